@@ -1,0 +1,18 @@
+# One place for the flags every target of the project gets.
+#
+#   vexar_target(<target>)   warnings (errors with VEXAR_WERROR), sanitizers with VEXAR_SANITIZE,
+#                            and the project root as the include root ("game/platform/screen.h").
+function(vexar_target target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                         -Wno-sign-conversion)
+  if(VEXAR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+if(VEXAR_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()

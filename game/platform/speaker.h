@@ -1,0 +1,76 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string_view>
+#include <vector>
+
+#include "game/platform/clock.h"
+
+namespace vexar::platform {
+
+// One stretch of sound on the timeline, in game time: the speaker sounds `frequency_hz` from
+// `start_ns` (inclusive) to `end_ns` (exclusive). Silence is the absence of a segment.
+struct ToneSegment {
+  int64_t start_ns = 0;
+  int64_t end_ns = 0;
+  double frequency_hz = 0.0;
+};
+
+// The PC speaker with its background tone player and the MML tune player.
+//
+// The tone player consumes the queue in game time: a tone queued at time t starts at t or when
+// the one before it ends, whichever is later. The queue holds at most 32 tones that have not
+// finished; playTone waits (in game time) while it is full. Everything that sounds is kept on
+// the timeline, which the backends render (window: audio device; headless: WAV or tone list).
+class Speaker {
+ public:
+  static constexpr std::size_t kQueueCapacity = 32;
+  // A tone's duration unit: 1/582.6 s; d ticks sound for round(32 x d) units, at least one.
+  static constexpr double kUnitsPerSecond = 582.6;
+
+  explicit Speaker(Clock& clock) : clock_(clock) {}
+
+  // frequency 37-32767 Hz, duration in clock ticks of 1/18.2 s (more than 0, at most 65535).
+  void playTone(double frequency_hz, double duration_ticks);
+  // Plays an MML string and returns when its notes have been played (see speaker.cpp).
+  void playTune(std::string_view music);
+  // Stops all sound now (endProgram): cuts the sounding tone and drops the waiting ones.
+  void stop();
+
+  // The exact PC-speaker frequency for a wanted one: 1193182 / floor(1193182 / f).
+  static double speakerFrequency(double frequency_hz);
+  // The sounding time of a tone of `duration_ticks`.
+  static int64_t toneDuration_ns(double duration_ticks);
+
+  // Tones not yet finished at the current game time (the queue as the game sees it).
+  std::size_t queued() const;
+  const std::vector<ToneSegment>& timeline() const { return timeline_; }
+
+  // The music state, persisting between playTune calls (start: T120 O4 L4).
+  int tempo() const { return tempo_; }
+  int octave() const { return octave_; }
+  int noteLength() const { return noteLength_; }
+
+ private:
+  struct Queued {
+    int64_t start_ns;
+    int64_t soundEnd_ns;  // end of the sounding part
+    int64_t end_ns;       // end including the silent part (articulation)
+  };
+  void enqueue(double frequency_hz, int64_t sound_ns, int64_t silence_ns);
+  void dropFinished() const;
+  void waitWhileFull();
+
+  Clock& clock_;
+  mutable std::deque<Queued> queue_;
+  std::vector<ToneSegment> timeline_;
+  int64_t lastEnd_ns_ = 0;
+  int64_t lastSoundEnd_ns_ = 0;
+  int tempo_ = 120;
+  int octave_ = 4;
+  int noteLength_ = 4;
+};
+
+}  // namespace vexar::platform

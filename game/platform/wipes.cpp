@@ -1,0 +1,9 @@
+// Skeleton: the wipes are being written.
+#include "game/platform/wipes.h"
+
+namespace vexar::platform {
+
+void wipeScreen(Screen&) {}
+void wipePlayArea(Screen&) {}
+
+}  // namespace vexar::platform

@@ -1,0 +1,9 @@
+// Placeholder until sector 2 lands: a win of sector 1 leads back to the menu.
+#include "game/state/scenes.h"
+
+namespace vexar {
+
+Scene setUpSector2(Game&) { return Scene::Menu; }
+Scene sector2Loop(Game&) { return Scene::Menu; }
+
+}  // namespace vexar

@@ -1,0 +1,10 @@
+// Placeholder until sector 3 lands.
+#include "game/state/scenes.h"
+
+namespace vexar {
+
+Scene setUpSector3(Game&) { return Scene::Menu; }
+Scene sector3Loop(Game&) { return Scene::Menu; }
+Scene playEnding(Game&) { return Scene::SetUpSector1; }
+
+}  // namespace vexar

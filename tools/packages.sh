@@ -1,0 +1,29 @@
+# Sourced by ./play and ./test: makes sure the Debian packages named are installed.
+#
+#   need_packages PKG...   installs the missing ones with apt-get (as root) or sudo apt-get;
+#                          where neither works, prints the exact command and fails.
+
+need_packages() {
+  local missing=() pkg
+  for pkg in "$@"; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed' || missing+=("$pkg")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  local cmd=(apt-get install -y --no-install-recommends "${missing[@]}")
+  echo "Installing: ${missing[*]}"
+  if [ "$(id -u)" -eq 0 ]; then
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
+  elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    sudo apt-get update -qq && sudo DEBIAN_FRONTEND=noninteractive "${cmd[@]}"
+  else
+    echo "Missing packages. Please run:  sudo apt-get install ${missing[*]}" >&2
+    return 1
+  fi
+}
+
+# What building the game needs.
+VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+# What the tests need on top: GoogleTest, Google Benchmark, the PC font's source, a virtual
+# display with a key sender for the window test, sox to measure recorded sound.
+VEXAR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xauth xdotool
+                     sox)
