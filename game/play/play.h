@@ -1,0 +1,24 @@
+#pragma once
+
+#include "game/state/game.h"
+
+namespace vexar {
+
+// Shared by the sectors' set-ups, loops and rooms.
+void startSector(Game& game);
+void showScore(Game& game);
+void drawSpark(Game& game, int x, int y, int segments);
+void playerFrame(Game& game);
+void awardDiskCode(Game& game);
+void loseLife(Game& game);
+void refillPower(Game& game);
+void drainPower(Game& game);
+
+// The work a jump step does in the current room (its bug step, then its check), by `room`.
+// Each sector supplies its own rooms' work.
+void roomJumpStep(Game& game);
+void sector1JumpStep(Game& game);  // rooms 1-3
+void sector2JumpStep(Game& game);  // rooms 21-24
+void sector3JumpStep(Game& game);  // rooms 31-33
+
+}  // namespace vexar
