@@ -26,4 +26,4 @@ VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zl
 # What the tests need on top: GoogleTest, Google Benchmark, the PC font's source, a virtual
 # display with a key sender for the window test, sox to measure recorded sound.
 VEXAR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xauth xdotool
-                     sox)
+                     sox appstream desktop-file-utils man-db)
