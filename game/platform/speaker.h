@@ -10,6 +10,8 @@
 
 namespace vexar::platform {
 
+class ToneSynth;
+
 // One stretch of sound on the timeline, in game time: the speaker sounds `frequency_hz` from
 // `start_ns` (inclusive) to `end_ns` (exclusive). Silence is the absence of a segment.
 struct ToneSegment {
@@ -48,6 +50,11 @@ class Speaker {
   std::size_t queued() const;
   const std::vector<ToneSegment>& timeline() const { return timeline_; }
 
+  // Hands every segment to `synth` as it is queued, and every cut (stop) too, so that a live
+  // audio output follows the timeline; nullptr detaches. The synth must outlive the speaker or
+  // be detached first. Only segments queued after the call are handed on.
+  void setSynth(ToneSynth* synth) { synth_ = synth; }
+
   // The music state, persisting between playTune calls (start: T120 O4 L4).
   int tempo() const { return tempo_; }
   int octave() const { return octave_; }
@@ -64,6 +71,7 @@ class Speaker {
   void waitWhileFull();
 
   Clock& clock_;
+  ToneSynth* synth_ = nullptr;
   mutable std::deque<Queued> queue_;
   std::vector<ToneSegment> timeline_;
   int64_t lastEnd_ns_ = 0;
