@@ -1,0 +1,147 @@
+// The three rooms of sector 3: the ledge (31), the two-bug bottom floor (32) and the platform
+// (33), with their checks, the floor bugs and the two transfers.
+#include "game/play/play.h"
+#include "game/sector3/sector3.h"
+
+namespace vexar {
+
+namespace sector3 {
+
+namespace {
+
+bool spacePressed(const GameState& state) { return state.lastKey == " "; }
+
+void standOnFloor(GameState& state) {
+  state.heroY = state.heroFloorY;
+  state.bugY = state.heroFloorY;
+}
+
+// A disk code still lying at the hero's x is picked up.
+void collectDisk(Game& game, const Disk& disk, int GameState::*stillThere) {
+  GameState& state = game.state;
+  if (state.heroX != disk.x || state.*stillThere != 1) return;
+  awardDiskCode(game);
+  state.*stillThere = 0;
+  state.diskCodes += 1;
+}
+
+// The ledge and the platform have no bug and no gap; a step past an open end marks the fall,
+// which the loop runs.
+void checkEdgeRoom(GameState& state, const EdgeRoom& room) {
+  state.jumpStop = 0;
+  if (state.heroX > room.fallAboveX || (room.fallBelowX && state.heroX < *room.fallBelowX)) {
+    state.fallPending = 1;
+  }
+  if (state.heroX == room.stopX && state.heroY == state.heroFloorY) state.jumpStop = 1;
+}
+
+// One floor bug's move: twice its step, drawn over its own background, turning only after it
+// has gone past a limit. The bugs keep to the floor's y whatever bugY holds.
+void moveFloorBug(Game& game, const FloorBug& bug) {
+  GameState& state = game.state;
+  auto& screen = game.pc.screen;
+  platform::ImageBuffer& background = game.images.*bug.background;
+  int& x = state.*bug.x;
+  int& step = state.*bug.step;
+  screen.putBlock(x, kFloorFloorY, background, platform::PutAction::Set);
+  x += 2 * step;
+  screen.captureBlock(x, kFloorFloorY, x + 8, kFloorFloorY + 8, background);
+  screen.putBlock(x, kFloorFloorY, game.images.bugImage, platform::PutAction::Set);
+  if (x < bug.lowerLimit) step = -step;
+  if (x > bug.upperLimit) step = -step;
+}
+
+}  // namespace
+
+void checkRoom31(Game& game) { checkEdgeRoom(game.state, kLedgeRoom); }
+void checkRoom32(Game& game) { checkRoomHazards(game, floorHazards()); }
+void checkRoom33(Game& game) { checkEdgeRoom(game.state, kPlatformRoom); }
+
+void moveFloorBugs(Game& game) {
+  GameState& state = game.state;
+  const bool second = state.bugTurn == 1;
+  moveFloorBug(game, kFloorBugs[second ? 1 : 0]);
+  state.bugTurn = second ? 0 : 1;
+}
+
+void runRoom31(Game& game) {
+  GameState& state = game.state;
+  standOnFloor(state);
+  checkRoom31(game);
+  collectDisk(game, kLedgeDisk, &GameState::diskInRoom);
+  if (spacePressed(state) && state.heroX == kLedgeChamber.stripeX) enterRoom32(game);
+}
+
+// The hero does not land in the floor's chamber but at a place of his own; the transfer runs
+// while the state still describes the ledge.
+void enterRoom32(Game& game) {
+  GameState& state = game.state;
+  state.targetX = kFloorArrivalX;
+  state.targetY = kFloorFloorY;
+  vaporizeTransfer(game);
+  state.bugX = kFloorBugs[0].startX;
+  state.secondBugX = kFloorBugs[1].startX;
+  state.bugStep = state.gameSpeed;
+  state.secondBugStep = state.gameSpeed;
+  state.room = 32;
+  state.heroFloorY = kFloorFloorY;
+  state.diskInRoom = 1;
+  state.secondDiskInRoom = 1;
+  state.heroX = kFloorArrivalX;
+  state.bugTurn = 0;
+  state.walkingLeft = 0;
+  state.walkingRight = 0;
+}
+
+// Unlike a jump step, the room routine checks before it moves a bug.
+void runRoom32(Game& game) {
+  GameState& state = game.state;
+  standOnFloor(state);
+  checkRoom32(game);
+  moveFloorBugs(game);
+  collectDisk(game, kFloorDisk, &GameState::diskInRoom);
+  collectDisk(game, kFloorSecondDisk, &GameState::secondDiskInRoom);
+  if (spacePressed(state) && state.heroX == kFloorChamber.stripeX) enterRoom33(game);
+}
+
+void enterRoom33(Game& game) {
+  GameState& state = game.state;
+  state.targetX = kPlatformArrivalX;
+  state.targetY = kPlatformFloorY;
+  vaporizeTransfer(game);
+  state.room = 33;
+  state.heroFloorY = kPlatformFloorY;
+  state.diskInRoom = 1;
+  state.heroX = kPlatformArrivalX;
+  state.walkingRight = 0;
+  state.walkingLeft = 0;
+}
+
+void runRoom33(Game& game) {
+  GameState& state = game.state;
+  standOnFloor(state);
+  checkRoom33(game);
+  collectDisk(game, kPlatformDisk, &GameState::diskInRoom);
+  if (spacePressed(state) && state.heroX == kPlatformChamber.stripeX &&
+      state.diskCodes == kDiskCodesToWin) {
+    completeControlCentre(game);
+  }
+}
+
+}  // namespace sector3
+
+// In room 32 a jump step moves a floor bug before the check; the ledge and the platform only
+// check.
+void sector3JumpStep(Game& game) {
+  switch (game.state.room) {
+    case 31: sector3::checkRoom31(game); break;
+    case 32:
+      sector3::moveFloorBugs(game);
+      sector3::checkRoom32(game);
+      break;
+    case 33: sector3::checkRoom33(game); break;
+    default: break;
+  }
+}
+
+}  // namespace vexar

@@ -1,0 +1,134 @@
+// Sector 3's set-up: the globe with the prompt between its two beams, the ledge, the bottom floor
+// with its four sparking gaps, the platform, the three chambers and the objects.
+#include "game/play/play.h"
+#include "game/sector3/sector3.h"
+#include "game/state/scenes.h"
+
+namespace vexar {
+
+namespace sector3 {
+
+namespace {
+
+using platform::kBlack;
+using platform::kCyan;
+using platform::kMagenta;
+using platform::kWhite;
+using platform::PutAction;
+
+int bandTopRow(const Band& band) { return band.rows.front(); }
+int bandBottomRow(const Band& band) { return band.rows.back(); }
+
+void drawBand(Game& game, const Band& band) {
+  auto& screen = game.pc.screen;
+  for (const int y : band.rows) screen.drawLine(band.fromX, y, band.toX, y, kWhite);
+  for (const auto& x : band.endLineXs) {
+    if (x) screen.drawLine(*x, bandTopRow(band), *x, bandBottomRow(band), kWhite);
+  }
+}
+
+// Each gap is cut row by row across all four gaps, then closed at its sides, then sparked.
+void drawFloorGaps(Game& game) {
+  auto& screen = game.pc.screen;
+  for (int y = bandTopRow(kFloor); y <= bandBottomRow(kFloor); ++y) {
+    for (const GapSpan& gap : kFloorGaps) screen.drawLine(gap.fromX, y, gap.toX, y, kBlack);
+  }
+  for (const GapSpan& gap : kFloorGaps) {
+    for (const int x : {gap.fromX, gap.toX}) {
+      screen.drawLine(x, bandTopRow(kFloor), x, bandBottomRow(kFloor), kWhite);
+    }
+  }
+  for (const GapSpan& gap : kFloorGaps) {
+    drawSpark(game, gap.fromX, kGapSparkY, kGapSparkSegments);
+  }
+}
+
+void putImage(Game& game, int x, int y, const platform::ImageBuffer& image) {
+  game.pc.screen.putBlock(x, y, image, PutAction::Set);
+}
+
+}  // namespace
+
+const RoomHazards& floorHazards() {
+  static const RoomHazards hazards = [] {
+    RoomHazards built;
+    built.hitLineY = kFloorHitLineY;
+    for (const GapSpan& gap : kFloorGaps) built.gaps.push_back({gap.fromX, gap.toX - kHeroWidth});
+    built.stopX = kFloorChamber.stripeX;
+    built.secondBug = true;
+    return built;
+  }();
+  return hazards;
+}
+
+// The disc is filled magenta inside its own outline, then the outline and the bands are drawn
+// black over it, so the globe shows black rings on magenta inside a white rim.
+void drawGlobe(Game& game) {
+  auto& screen = game.pc.screen;
+  screen.drawEllipse(kGlobeCentreX, kGlobeCentreY, kGlobeRadius, kMagenta);
+  screen.floodFill(kGlobeFillX, kGlobeFillY, kMagenta, kMagenta);
+  screen.drawEllipse(kGlobeCentreX, kGlobeCentreY, kGlobeRadius, kBlack);
+  for (const double aspect : kGlobeBandAspects) {
+    screen.drawEllipse(kGlobeCentreX, kGlobeCentreY, kGlobeRadius, kBlack, aspect);
+  }
+  screen.drawEllipse(kGlobeCentreX, kGlobeCentreY, kGlobeRimRadius, kWhite);
+}
+
+// Cyan stripes top to bottom, magenta stripes top to bottom, then the frame: left side upward,
+// top left to right, right side downward.
+void drawChamber(Game& game, const Chamber& chamber) {
+  auto& screen = game.pc.screen;
+  const int rightX = chamber.stripeX + kChamberStripeWidth - 1;
+  for (int y = chamber.cyanFirstY; y <= chamber.cyanLastY; y += 2) {
+    screen.drawLine(chamber.stripeX, y, rightX, y, kCyan);
+  }
+  for (int y = chamber.magentaFirstY; y <= chamber.magentaLastY; y += 2) {
+    screen.drawLine(chamber.stripeX, y, rightX, y, kMagenta);
+  }
+  screen.drawLine(chamber.frameLeftX, chamber.frameBottomY, chamber.frameLeftX, chamber.frameTopY,
+                  kWhite);
+  screen.drawLine(chamber.frameLeftX, chamber.frameTopY, chamber.frameRightX, chamber.frameTopY,
+                  kWhite);
+  screen.drawLine(chamber.frameRightX, chamber.frameTopY, chamber.frameRightX,
+                  chamber.frameBottomY, kWhite);
+}
+
+void drawSector(Game& game) {
+  auto& images = game.images;
+  drawGlobe(game);
+  for (const Spark& beam : kBeams) drawSpark(game, beam.x, beam.y, beam.segments);
+  putImage(game, kPromptX, kPromptY, images.promptImage);
+  drawBand(game, kLedge);
+  drawBand(game, kFloor);
+  drawBand(game, kPlatform);
+  drawFloorGaps(game);
+  for (const Chamber& chamber : kChambers) drawChamber(game, chamber);
+
+  // Taken before the hero is drawn: nine black rows over the ledge's top white row, so the
+  // hero's first step leaves the ledge looking as before.
+  game.pc.screen.captureBlock(kHeroStartX, kLedgeFloorY, kHeroStartX + 8, kLedgeFloorY + 9,
+                              images.heroBackground);
+
+  putImage(game, kHeroStartX, kLedgeFloorY, images.heroRightImage);
+  for (const FloorBug& bug : kFloorBugs) putImage(game, bug.startX, kFloorFloorY, images.bugImage);
+  for (const Disk& disk : {kLedgeDisk, kFloorDisk, kFloorSecondDisk, kPlatformDisk}) {
+    putImage(game, disk.x, disk.y, images.diskImage);
+  }
+}
+
+}  // namespace sector3
+
+Scene setUpSector3(Game& game) {
+  sector3::drawSector(game);
+  GameState& state = game.state;
+  state.fallPending = 0;
+  state.sector = 3;
+  state.heroX = sector3::kHeroStartX;
+  state.bugX = sector3::kFloorBugs[0].startX;
+  state.heroY = sector3::kLedgeFloorY;
+  state.room = 31;
+  startSector(game);
+  return Scene::Sector3Loop;
+}
+
+}  // namespace vexar
