@@ -1,0 +1,46 @@
+// Sector 2's frame loop: one pass is one frame, with no timer of its own.
+#include "game/platform/wipes.h"
+#include "game/play/play.h"
+#include "game/sector2/sector2.h"
+#include "game/state/scenes.h"
+
+namespace vexar {
+
+namespace {
+
+// The loop's two checks of a lost life: after playerFrame and after the room logic.
+std::optional<Scene> afterLostLife(const GameState& s) {
+  if (s.outcome == 2) return Scene::GameOver;
+  if (s.outcome == 1) return Scene::RestartAfterLoss;
+  return std::nullopt;
+}
+
+}  // namespace
+
+Scene sector2Loop(Game& game) {
+  GameState& s = game.state;
+  for (;;) {
+    game.pc.clock.chargeLoopLogic();
+    playerFrame(game);
+    if (const auto next = afterLostLife(s)) return *next;
+
+    // Each test reads the room left by the steps before it, so the drop is followed by room 22
+    // in the same pass and a vaporize by the next room's first frame.
+    if (s.room == 21) sector2::runRoom21(game);
+    if (s.dropPending == 1) sector2::dropToRoom22(game);
+    if (s.room == 22) sector2::runRoom22(game);
+    if (s.room == 23) sector2::runRoom23(game);
+    if (s.room == 24) sector2::runRoom24(game);
+
+    // Unlike sector 1, the change of sector is tested before ESC. The exit has already wiped
+    // the play area.
+    if (s.sector == 3) return Scene::SetUpSector3;
+    if (s.quitToMenu == 1) {
+      platform::wipeScreen(game.pc.screen);
+      return Scene::Menu;
+    }
+    if (const auto next = afterLostLife(s)) return *next;
+  }
+}
+
+}  // namespace vexar

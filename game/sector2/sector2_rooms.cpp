@@ -1,0 +1,251 @@
+// The four rooms of sector 2, the drop from the ledge and the three chamber actions.
+#include <array>
+#include <span>
+#include <string>
+#include <stdexcept>
+
+#include "game/platform/keyboard.h"
+#include "game/play/play.h"
+#include "game/sector2/sector2.h"
+
+namespace vexar::sector2 {
+
+namespace {
+
+using platform::PutAction;
+
+// A figure standing on a floor has its top 9 rows above the floor's top row; a room's bug-hit
+// line lies 9 rows above the standing figure.
+constexpr int kFigureHeight = 9;
+constexpr int kFloorGap = 9;
+
+constexpr int standingY(const Floor& floor) { return floor.topY - kFigureHeight; }
+
+// A gap drawn from g1 to g2 swallows a standing hero whose x lies strictly inside (g1, g2 - 8);
+// a floor whose left end line is at e is left by a hero whose x is below e - 8.
+constexpr int kHeroReach = 8;
+
+// The drop: the falling hero is an 8 x 9 block, one row lower per pass, down to the row above
+// the bottom floor's standing place.
+constexpr int kHeroBlockWidth = 8;
+constexpr int kDropToneBase_hz = 700;
+constexpr int kDropToneSlope_hz = 2;
+constexpr double kDropTone_ticks = 0.1;
+
+const std::array<Room, 4> kRooms = {{
+    {.number = 21,
+     .heroFloorY = standingY(kLedge),
+     .arrivalX = 80,
+     .bugStartX = std::nullopt,
+     .diskX = 68,
+     .chamber = std::nullopt},
+    {.number = 22,
+     .heroFloorY = standingY(kBottomFloor),
+     .arrivalX = std::nullopt,
+     .bugStartX = 70,
+     .bugFirstDirection = -1,
+     .bugLeft = 70,
+     .bugRight = 99,
+     .diskX = 290,
+     .chamber = kBottomRightChamber},
+    // The hero's pixels fly straight up from the bottom-right chamber to the middle floor's
+    // right end, and from the middle chamber to the top floor above it.
+    {.number = 23,
+     .heroFloorY = standingY(kMiddleFloor),
+     .arrivalX = kBottomRightChamber.stripeX,
+     .bugStartX = 262,
+     .bugFirstDirection = +1,
+     .bugLeft = 250,
+     .bugRight = 309,
+     .diskX = 300,
+     .chamber = kMiddleChamber},
+    {.number = 24,
+     .heroFloorY = standingY(kTopFloor),
+     .arrivalX = kMiddleChamber.stripeX,
+     .bugStartX = 210,
+     .bugFirstDirection = +1,
+     .bugLeft = 200,
+     .bugRight = 309,
+     .diskX = 230,
+     .chamber = kTopRightChamber},
+}};
+
+RoomHazards buildHazards(const Room& r, std::span<const GapSpan> gaps,
+                         const std::optional<Floor>& shortFloor) {
+  RoomHazards hazards;
+  hazards.hitLineY = r.heroFloorY - kFloorGap;
+  for (const GapSpan& gap : gaps) hazards.gaps.push_back({gap.fromX, gap.toX - kHeroReach});
+  if (shortFloor) hazards.floorStartX = shortFloor->fromX - kHeroReach;
+  if (r.chamber) hazards.stopX = r.chamber->stripeX;
+  return hazards;
+}
+
+const std::array<RoomHazards, 3> kHazards = {
+    buildHazards(kRooms[1], kBottomGaps, std::nullopt),  // the bottom floor reaches the wall
+    buildHazards(kRooms[2], {}, kMiddleFloor),
+    buildHazards(kRooms[3], {}, kTopFloor),
+};
+
+// The room's own pickup: the disk code lies at its x on the floor and is collected when the hero
+// stands exactly on it.
+void collectDiskCode(Game& game, const Room& r) {
+  GameState& s = game.state;
+  if (s.heroX == r.diskX && s.diskInRoom == 1) {
+    awardDiskCode(game);
+    s.diskInRoom = 0;
+    s.diskCodes += 1;
+  }
+}
+
+void standOnFloor(GameState& s) {
+  s.heroY = s.heroFloorY;
+  s.bugY = s.heroFloorY;
+}
+
+bool spaceOnChamberSpot(const GameState& s, const Room& r) {
+  return r.chamber && s.lastKey == platform::keys::kSpace && s.heroX == r.chamber->stripeX;
+}
+
+// Makes the next room current and carries the hero there from the chamber he stands in.
+void vaporizeTo(Game& game, const Room& next) {
+  GameState& s = game.state;
+  s.targetX = *next.arrivalX;
+  s.targetY = next.heroFloorY;
+  s.bugX = *next.bugStartX;
+  s.bugStep = next.bugFirstDirection * s.gameSpeed;
+  s.room = next.number;
+  s.heroFloorY = next.heroFloorY;
+  s.diskInRoom = 1;
+  s.heroX = *next.arrivalX;
+  vaporizeTransfer(game);
+}
+
+}  // namespace
+
+const Room& room(int number) {
+  if (number < kFirstRoom || number > kLastRoom) {
+    throw std::out_of_range("sector 2 has no room " + std::to_string(number));
+  }
+  return kRooms[static_cast<std::size_t>(number - kFirstRoom)];
+}
+
+const RoomHazards& roomHazards(int number) {
+  if (number <= kFirstRoom || number > kLastRoom) {
+    throw std::out_of_range("sector 2 has no hazard check for room " + std::to_string(number));
+  }
+  return kHazards[static_cast<std::size_t>(number - kFirstRoom - 1)];
+}
+
+void roomBugStep(Game& game, int number) {
+  const Room& r = room(number);
+  game.state.bugLeft = r.bugLeft;
+  game.state.bugRight = r.bugRight;
+  stepBug(game);
+}
+
+void roomCheck(Game& game, int number) { checkRoomHazards(game, roomHazards(number)); }
+
+// The ledge has no bug, no gap and no chamber: its check only notices the hero leaving it.
+void room21Check(Game& game) {
+  GameState& s = game.state;
+  s.jumpStop = 0;
+  if (s.heroX > kLedgeEndX) s.dropPending = 1;
+}
+
+void runRoom21(Game& game) {
+  standOnFloor(game.state);
+  room21Check(game);
+  collectDiskCode(game, room(21));
+}
+
+// The hero falls straight down from where he passed the end of the ledge. The drop itself costs
+// no life; a landing inside the first gap's range is caught by room 22's check in this frame.
+void dropToRoom22(Game& game) {
+  GameState& s = game.state;
+  Images& images = game.images;
+  platform::Screen& screen = game.pc.screen;
+  const Room& bottom = room(22);
+
+  s.dropPending = 0;
+  screen.captureBlock(s.heroX, s.heroY, s.heroX + kHeroBlockWidth - 1, s.heroY + kFigureHeight - 1,
+                      images.heroSnapshot);
+  screen.putBlock(s.heroX, s.heroY, images.heroBackground, PutAction::Set);
+  for (int y = s.heroY; y < bottom.heroFloorY; ++y) {
+    screen.captureBlock(s.heroX, y, s.heroX + kHeroBlockWidth - 1, y + kFigureHeight - 1,
+                        images.heroBackground);
+    screen.putBlock(s.heroX, y, images.heroSnapshot, PutAction::Set);
+    if (s.soundEffectsOn == 1) {
+      game.pc.speaker.playTone(kDropToneBase_hz - kDropToneSlope_hz * y, kDropTone_ticks);
+    }
+    screen.putBlock(s.heroX, y, images.heroBackground, PutAction::Set);
+  }
+  // Kept as the original has it: the hero is put on the floor without saving the block under
+  // him, so heroBackground still holds the block of the row above. Over the empty floor both
+  // blocks are black, and his next step erases him cleanly.
+  screen.putBlock(s.heroX, bottom.heroFloorY, images.heroSnapshot, PutAction::Set);
+
+  s.room = bottom.number;
+  s.heroFloorY = bottom.heroFloorY;
+  s.walkingRight = 0;
+  s.walkingLeft = 0;
+  s.diskInRoom = 1;
+  s.bugX = *bottom.bugStartX;
+  s.bugStep = bottom.bugFirstDirection * s.gameSpeed;
+}
+
+void runRoom22(Game& game) {
+  const Room& r = room(22);
+  standOnFloor(game.state);
+  roomBugStep(game, r.number);
+  roomCheck(game, r.number);
+  if (spaceOnChamberSpot(game.state, r)) vaporizeToRoom23(game);
+  collectDiskCode(game, r);
+}
+
+// Rooms 23 and 24 check before their bug steps, unlike room 22: a bug that steps into reach is
+// noticed only in the next frame or jump step.
+void runRoom23(Game& game) {
+  const Room& r = room(23);
+  standOnFloor(game.state);
+  roomCheck(game, r.number);
+  roomBugStep(game, r.number);
+  if (spaceOnChamberSpot(game.state, r)) vaporizeToRoom24(game);
+  collectDiskCode(game, r);
+}
+
+void runRoom24(Game& game) {
+  const Room& r = room(24);
+  standOnFloor(game.state);
+  roomCheck(game, r.number);
+  roomBugStep(game, r.number);
+  if (spaceOnChamberSpot(game.state, r) && game.state.diskCodes == kDiskCodesToLeave) {
+    leaveSector2(game);
+  }
+  collectDiskCode(game, r);
+}
+
+void vaporizeToRoom23(Game& game) { vaporizeTo(game, room(23)); }
+void vaporizeToRoom24(Game& game) { vaporizeTo(game, room(24)); }
+
+void leaveSector2(Game& game) {
+  game.state.sector = 3;
+  exitSector(game);
+}
+
+}  // namespace vexar::sector2
+
+namespace vexar {
+
+// A jump step in sector 2: on the ledge only its check; on the other floors the room's bug step,
+// then its check.
+void sector2JumpStep(Game& game) {
+  const int number = game.state.room;
+  if (number == sector2::kFirstRoom) {
+    sector2::room21Check(game);
+  } else if (number > sector2::kFirstRoom && number <= sector2::kLastRoom) {
+    sector2::roomBugStep(game, number);
+    sector2::roomCheck(game, number);
+  }
+}
+
+}  // namespace vexar
