@@ -62,9 +62,9 @@ class Speaker {
 
  private:
   struct Queued {
-    int64_t start_ns;
-    int64_t soundEnd_ns;  // end of the sounding part
-    int64_t end_ns;       // end including the silent part (articulation)
+    int64_t start_ns = 0;
+    int64_t soundEnd_ns = 0;  // end of the sounding part (of a rest: its end)
+    int64_t end_ns = 0;       // end including the silent part (articulation)
   };
   void enqueue(double frequency_hz, int64_t sound_ns, int64_t silence_ns);
   void dropFinished() const;
@@ -74,6 +74,8 @@ class Speaker {
   ToneSynth* synth_ = nullptr;
   mutable std::deque<Queued> queue_;
   std::vector<ToneSegment> timeline_;
+  // The last entry queued: its start, the end of its sound and its end.
+  int64_t lastStart_ns_ = 0;
   int64_t lastEnd_ns_ = 0;
   int64_t lastSoundEnd_ns_ = 0;
   int tempo_ = 120;
