@@ -22,8 +22,17 @@ struct RoomHazards {
   bool secondBug = false;            // also test secondBugX (sector 3's floor screen)
 };
 
+// A room bug's patrol limits (bugLeft, bugRight). A room's bug routine sets them just before
+// each patrol step.
+struct BugPatrol {
+  int bugLeft = 0;
+  int bugRight = 0;
+};
+
 // Shared by every sector.
 void stepBug(Game& game);
+// The room bug routine: sets bugLeft and bugRight from `patrol`, then stepBug.
+void patrolBug(Game& game, const BugPatrol& patrol);
 void checkRoomHazards(Game& game, const RoomHazards& hazards);
 void fallIntoGap(Game& game);
 void vaporizeTransfer(Game& game);

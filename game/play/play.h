@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "game/state/game.h"
 
 namespace vexar {
@@ -13,6 +15,20 @@ void awardDiskCode(Game& game);
 void loseLife(Game& game);
 void refillPower(Game& game);
 void drainPower(Game& game);
+
+// The hero's moves, run by playerFrame.
+void stepRight(Game& game);
+void stepLeft(Game& game);
+void jump(Game& game);
+
+// Where a sector loop goes after a lost life: gameOver when `outcome` is 2, restartAfterLoss
+// when it is 1, nowhere (keep playing) when it is 0.
+std::optional<Scene> sceneAfterLostLife(const Game& game);
+
+// The rooms of sector 1, run by its loop.
+void runRoom1(Game& game);
+void runRoom2(Game& game);
+void runRoom3(Game& game);
 
 // The work a jump step does in the current room (its bug step, then its check), by `room`.
 // Each sector supplies its own rooms' work.

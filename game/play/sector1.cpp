@@ -1,0 +1,190 @@
+// A new game, the screen of sector 1 and its frame loop, and the HUD of a game.
+#include <algorithm>
+#include <cstdio>
+
+#include "game/hazards/hazards.h"
+#include "game/platform/wipes.h"
+#include "game/play/play.h"
+#include "game/play/sector1_layout.h"
+#include "game/state/scenes.h"
+
+namespace vexar {
+
+namespace {
+
+using platform::kBlack;
+using platform::kCyan;
+using platform::kMagenta;
+using platform::kWhite;
+using platform::PutAction;
+
+// The score field is seven cells wide; an eighth digit would run into the separator lines.
+constexpr int32_t kLargestShownScore = 9'999'999;
+
+void writeText(Game& game, int row, int column, std::string_view text) {
+  game.pc.screen.locateText(row, column);
+  game.pc.screen.printText(text, true);
+}
+
+void drawFloor(Game& game, const sector1::FloorLayout& floor) {
+  auto& screen = game.pc.screen;
+  for (int y : floor.whiteRows) screen.drawLine(sector1::kPlayLeftX, y, sector1::kPlayRightX, y);
+
+  // Cut the gaps row by row across the band, then close each with white edges.
+  const int bandTopY = floor.whiteRows.front();
+  const int bandBottomY = floor.whiteRows.back();
+  for (int y = bandTopY; y <= bandBottomY; ++y) {
+    for (const auto& gap : floor.gaps) screen.drawLine(gap.leftX, y, gap.rightX, y, kBlack);
+  }
+  for (const auto& gap : floor.gaps) {
+    screen.drawLine(gap.leftX, bandTopY, gap.leftX, bandBottomY);
+    screen.drawLine(gap.rightX, bandTopY, gap.rightX, bandBottomY);
+  }
+
+  // Each spark starts two rows into the band and runs across its gap in 5-pixel segments.
+  for (int index : floor.sparkOrder) {
+    const auto& gap = floor.gaps[static_cast<std::size_t>(index)];
+    drawSpark(game, gap.leftX, bandTopY + 2, (gap.rightX - gap.leftX) / 5);
+  }
+}
+
+void drawChamber(Game& game, const sector1::ChamberLayout& chamber) {
+  auto& screen = game.pc.screen;
+  const int leftX = chamber.x;
+  const int rightX = chamber.x + 7;
+  // Nine stripes from the floor's standing row down, the top colour on the even offsets: the
+  // cyan rows first, then the magenta rows, each from the top down.
+  for (int colour : {int{kCyan}, int{kMagenta}}) {
+    const int firstOffset = colour == chamber.topStripeColour ? 0 : 1;
+    for (int offset = firstOffset; offset <= 8; offset += 2) {
+      screen.drawLine(leftX, chamber.floorY + offset, rightX, chamber.floorY + offset, colour);
+    }
+  }
+  const int frameLeftX = leftX - 1;
+  const int frameRightX = rightX + 1;
+  const int frameTopY = chamber.floorY - 1;
+  const int frameBottomY = chamber.floorY + 8;
+  screen.drawLine(frameLeftX, frameBottomY, frameLeftX, frameTopY);
+  screen.drawLine(frameLeftX, frameTopY, frameRightX, frameTopY);
+  screen.drawLine(frameRightX, frameTopY, frameRightX, frameBottomY);
+}
+
+const platform::ImageBuffer& figureImage(const Game& game, sector1::Figure figure) {
+  switch (figure) {
+    case sector1::Figure::Hero: return game.images.heroRightImage;
+    case sector1::Figure::Bug: return game.images.bugImage;
+    case sector1::Figure::Disk: return game.images.diskImage;
+  }
+  return game.images.heroRightImage;
+}
+
+}  // namespace
+
+void showScore(Game& game) {
+  // Scores of 10,000,000 and more hold at 9999999 on the screen, so the text always fits its
+  // seven cells; the score itself keeps counting.
+  const int32_t shown = std::clamp(game.state.score, int32_t{0}, kLargestShownScore);
+  char text[16] = {};
+  std::snprintf(text, sizeof text, "%07d", static_cast<int>(shown));
+  writeText(game, 4, 1, text);
+}
+
+void drawSpark(Game& game, int x, int y, int segments) {
+  int direction = +1;  // the first segment goes down
+  for (int segment = 0; segment < segments; ++segment) {
+    game.pc.screen.drawLine(x, y, x + 5, y + 2 * direction, kCyan);
+    x += 5;
+    y += 2 * direction;
+    direction = -direction;
+  }
+}
+
+void startSector(Game& game) {
+  refillPower(game);
+  auto& s = game.state;
+  s.walkingRight = 0;
+  s.walkingLeft = 0;
+  s.jumpDx = 0;
+  s.stepLeftPending = 0;
+  s.stepRightPending = 0;
+  s.jumpRequested = 0;
+  s.bugStep = -s.gameSpeed;
+  s.heroFloorY = s.heroY;
+  s.diskInRoom = 1;
+  s.secondDiskInRoom = 1;
+  s.diskCodes = 0;
+}
+
+Scene newGame(Game& game) {
+  auto& s = game.state;
+  auto& screen = game.pc.screen;
+  platform::wipeScreen(screen);
+  s.score = 0;
+  screen.setTextColour(kWhite);
+  writeText(game, 4, 1, "0000000");
+  writeText(game, 8, 1, " Lives");
+  screen.putBlock(40, 70, game.images.heroRightImage, PutAction::Set);
+  screen.putBlock(5, 70, game.images.heroRightImage, PutAction::Set);
+  writeText(game, 15, 1, " POWER");
+  s.lives = 2;
+  s.room = 1;
+  s.heroFloorY = sector1::kHeroStartY;
+  // A life lost in the frame of an ESC is never acted on, so its outcome would otherwise carry
+  // over into this game (with the last life, straight into the game-over box).
+  s.outcome = 0;
+  return Scene::SetUpSector1;
+}
+
+Scene setUpSector1(Game& game) {
+  auto& s = game.state;
+  auto& screen = game.pc.screen;
+  auto& images = game.images;
+  s.room = 1;
+  s.heroFloorY = sector1::kHeroStartY;
+
+  for (const auto& room : sector1::rooms()) drawFloor(game, room.floor);
+
+  // The backgrounds are taken before any figure is drawn (9 x 10, one row of floor included).
+  screen.captureBlock(80, 184, 88, 193, images.heroBackground);
+  screen.captureBlock(280, 184, 288, 193, images.bugBackground);
+
+  for (const auto& placement : sector1::kPlacements) {
+    screen.putBlock(placement.x, placement.y, figureImage(game, placement.figure),
+                    PutAction::Set);
+  }
+
+  s.heroX = sector1::kHeroStartX;
+  s.bugX = sector1::room(1).bugStartX;
+  s.bugStep = -s.gameSpeed;
+  s.heroY = sector1::kHeroStartY;
+
+  for (const auto& room : sector1::rooms()) drawChamber(game, room.chamber);
+
+  startSector(game);
+  s.sector = 1;
+  return Scene::Sector1Loop;
+}
+
+Scene sector1Loop(Game& game) {
+  auto& s = game.state;
+  for (;;) {
+    playerFrame(game);
+    if (auto next = sceneAfterLostLife(game)) return *next;
+
+    // Tested one after the other on the current room, so a room entered by vaporizing runs in
+    // the same pass.
+    if (s.room == 1) runRoom1(game);
+    if (s.room == 2) runRoom2(game);
+    if (s.room == 3) runRoom3(game);
+
+    // ESC is acted on before a life lost in the room logic of the same frame.
+    if (s.quitToMenu == 1) {
+      platform::wipeScreen(game.pc.screen);
+      return Scene::Menu;
+    }
+    if (s.sector == 2) return Scene::SetUpSector2;
+    if (auto next = sceneAfterLostLife(game)) return *next;
+  }
+}
+
+}  // namespace vexar
