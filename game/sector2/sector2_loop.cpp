@@ -1,4 +1,6 @@
 // Sector 2's frame loop: one pass is one frame, with no timer of its own.
+#include <optional>
+
 #include "game/platform/wipes.h"
 #include "game/play/play.h"
 #include "game/sector2/sector2.h"
@@ -20,8 +22,7 @@ std::optional<Scene> afterLostLife(const GameState& s) {
 Scene sector2Loop(Game& game) {
   GameState& s = game.state;
   for (;;) {
-    game.pc.clock.chargeLoopLogic();
-    playerFrame(game);
+    playerFrame(game);  // also charges the pass's fixed logic cost
     if (const auto next = afterLostLife(s)) return *next;
 
     // Each test reads the room left by the steps before it, so the drop is followed by room 22
