@@ -38,7 +38,9 @@ void printAt(Game& game, int row, int column, std::string_view text) {
   game.pc.screen.printText(text, true);
 }
 
-void drawScene(Game& game) {
+}  // namespace
+
+void drawEndingScene(Game& game) {
   auto& screen = game.pc.screen;
   auto& images = game.images;
   for (const int y : kPromptLedgeRows) {
@@ -64,7 +66,7 @@ void drawScene(Game& game) {
 
 // The hero hops in place to the tune, one step of endingTune at a time; each music step returns
 // only when its note or rest has been played, which paces the dance.
-void dance(Game& game) {
+void danceToEndingTune(Game& game) {
   GameState& state = game.state;
   auto& screen = game.pc.screen;
   auto& images = game.images;
@@ -80,8 +82,6 @@ void dance(Game& game) {
     if (state.soundEffectsOn == 1) game.pc.speaker.playTune(step.music);
   }
 }
-
-}  // namespace
 
 void completeControlCentre(Game& game) {
   GameState& state = game.state;
@@ -112,9 +112,9 @@ void dropBugOffLedge(Game& game, int startX) {
 
 // It reads no keys: nothing stops it once it has begun.
 Scene playEnding(Game& game) {
-  sector3::drawScene(game);
+  sector3::drawEndingScene(game);
   for (const int startX : sector3::kBugStartXs) sector3::dropBugOffLedge(game, startX);
-  sector3::dance(game);
+  sector3::danceToEndingTune(game);
   platform::wipePlayArea(game.pc.screen);
   return Scene::SetUpSector1;
 }

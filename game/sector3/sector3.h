@@ -148,7 +148,11 @@ void enterRoom33(Game& game);
 
 // The win and the ending.
 void completeControlCentre(Game& game);
+// The ending's steps: the prompt scene with the three bugs and the title stack, one bug's walk
+// off the prompt's ledge and its fall, and the hero's dance.
+void drawEndingScene(Game& game);
 void dropBugOffLedge(Game& game, int startX);
+void danceToEndingTune(Game& game);
 
 // One step of the ending's dance: a music string and how far the hero moves (negative is up).
 struct TuneStep {

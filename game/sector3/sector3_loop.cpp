@@ -6,17 +6,6 @@
 
 namespace vexar {
 
-namespace {
-
-// Where a lost life leads: the last one ends the game, any other restarts the sector.
-std::optional<Scene> afterLostLife(const GameState& state) {
-  if (state.outcome == 2) return Scene::GameOver;
-  if (state.outcome == 1) return Scene::RestartAfterLoss;
-  return std::nullopt;
-}
-
-}  // namespace
-
 namespace sector3 {
 
 // The hero drops straight down in 2-pixel steps until his top is level with the beam on his
@@ -51,9 +40,8 @@ Scene fallOffEdge(Game& game) {
 Scene sector3Loop(Game& game) {
   GameState& state = game.state;
   for (;;) {
-    game.pc.clock.chargeLoopLogic();
-    playerFrame(game);
-    if (const auto next = afterLostLife(state)) return *next;
+    playerFrame(game);  // also charges the pass's fixed logic cost
+    if (const auto next = sceneAfterLostLife(game)) return *next;
     if (state.room == 31) sector3::runRoom31(game);
     if (state.fallPending == 1) return sector3::fallOffEdge(game);
     if (state.room == 32) sector3::runRoom32(game);
@@ -63,7 +51,7 @@ Scene sector3Loop(Game& game) {
       platform::wipeScreen(game.pc.screen);
       return Scene::Menu;
     }
-    if (const auto next = afterLostLife(state)) return *next;
+    if (const auto next = sceneAfterLostLife(game)) return *next;
   }
 }
 
