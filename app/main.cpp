@@ -1,9 +1,12 @@
-// Skeleton: the command line and the script runner are being written.
-#include <cstdio>
+// vexar: the game in a window, or headless from a script. See app/README.md.
+#include <iostream>
+#include <string_view>
+#include <vector>
 
-#include "game/state/game.h"
+#include "app/program.h"
 
-int main() {
-  std::puts("VEXAR: the runner is being written");
-  return 0;
+int main(int argc, char** argv) {
+  std::vector<std::string_view> args;
+  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
+  return vexar::app::runProgram(args, std::cout, std::cerr);
 }

@@ -1,9 +1,19 @@
 #pragma once
 
+#include <cstdint>
+
 #include "game/platform/clock.h"
 #include "game/platform/machine.h"
 
 namespace vexar::platform {
+
+// What a backend counted during the run, for --stats at exit. The program itself measures wall
+// time, game time and CPU time; a backend without a window or audio device keeps the defaults.
+struct WindowStats {
+  int64_t framesPresented = 0;
+  int64_t longestPresentGap_ns = 0;  // the longest wall time between two presents
+  int64_t audioUnderruns = 0;
+};
 
 // Where the emulated PC meets the host: the window (sdl/) or the headless runner (headless/).
 // A backend hears every checkpoint of the clock; there it presents the screen, feeds keys,
@@ -14,6 +24,8 @@ class Backend : public ClockListener {
   virtual void attach(Machine& machine) = 0;
   // Called once when the game has ended by itself (ESC in the menu).
   virtual void finish() {}
+  // The counters for --stats, read once at exit.
+  virtual WindowStats stats() const { return {}; }
 };
 
 }  // namespace vexar::platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "app/state_fields.h"
+#include "app/tokens.h"
+#include "game/state/game.h"
+
+namespace vexar::app {
+
+enum class CompareOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
+
+// `NAME OP VALUE` of `until` and `expect`: NAME is a GameState field, `time` (seconds of game
+// time), `frame` (play-loop passes begun) or `scene`.
+struct Condition {
+  enum class Subject { Field, Time, Frame, Scene };
+
+  Subject subject = Subject::Field;
+  const StateField* field = nullptr;  // Subject::Field
+  std::string name;                   // as written
+  CompareOp op = CompareOp::Equal;
+  std::string opText;                 // as written
+  int64_t number = 0;                 // a field's or frame's value; time in nanoseconds
+  std::string text;                   // lastKey's text, or the scene name
+  std::string valueText;              // the value as messages show it
+};
+
+// Parses the three tokens NAME OP VALUE. On failure returns nothing and sets `error`.
+std::optional<Condition> parseCondition(std::span<const Token> tokens, std::string& error);
+
+struct ConditionCheck {
+  bool holds = false;
+  std::string actual;  // the current value of NAME, as messages show it
+};
+
+ConditionCheck checkCondition(const Condition& condition, const Game& game);
+
+// "heroX = 310": the condition as written, for messages.
+std::string describeCondition(const Condition& condition);
+
+// The scene the game is in now, by its script name.
+std::string currentSceneName(const Game& game);
+
+}  // namespace vexar::app

@@ -1,0 +1,76 @@
+#include "app/quoted_text.h"
+
+#include <cstdio>
+
+namespace vexar::app {
+
+namespace {
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::optional<std::string> decodeQuoted(std::string_view line, std::size_t& at,
+                                        std::string& error) {
+  std::string text;
+  while (at < line.size()) {
+    const char c = line[at];
+    if (c == '"') {
+      ++at;
+      return text;
+    }
+    if (c != '\\') {
+      text += c;
+      ++at;
+      continue;
+    }
+    if (at + 1 >= line.size()) break;
+    const char escaped = line[at + 1];
+    if (escaped == '"' || escaped == '\\') {
+      text += escaped;
+      at += 2;
+      continue;
+    }
+    if (escaped == 'x') {
+      const int high = at + 2 < line.size() ? hexDigit(line[at + 2]) : -1;
+      const int low = at + 3 < line.size() ? hexDigit(line[at + 3]) : -1;
+      if (high < 0 || low < 0) {
+        error = "\\x needs two hex digits";
+        return std::nullopt;
+      }
+      text += static_cast<char>(high * 16 + low);
+      at += 4;
+      continue;
+    }
+    error = std::string("unknown escape \\") + escaped + " (use \\xHH, \\\" or \\\\)";
+    return std::nullopt;
+  }
+  error = "the text has no closing quote";
+  return std::nullopt;
+}
+
+std::string quoteText(std::string_view text) {
+  std::string quoted = "\"";
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (code >= 0x20 && code < 0x7F) {
+      quoted += c;
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", code);
+      quoted += hex;
+    }
+  }
+  quoted += '"';
+  return quoted;
+}
+
+}  // namespace vexar::app

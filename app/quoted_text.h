@@ -1,0 +1,21 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexar::app {
+
+// Scripts write texts in double quotes: `\xHH` is the character with that code, `\"` and `\\`
+// the quote and the backslash; every other character stands for itself.
+
+// Decodes the text after an opening quote up to its closing quote. `line` holds the whole line
+// and `at` the index just after the opening quote; on success `at` ends just after the closing
+// quote. On failure returns nothing and sets `error`.
+std::optional<std::string> decodeQuoted(std::string_view line, std::size_t& at, std::string& error);
+
+// The text in double quotes, written so that decodeQuoted gives it back: printable ASCII as it
+// is, `"` and `\` escaped, every other byte as \xHH.
+std::string quoteText(std::string_view text);
+
+}  // namespace vexar::app

@@ -1,0 +1,45 @@
+#include "app/screen_text.h"
+
+#include "game/platform/pc_font.h"
+
+namespace vexar::app {
+
+bool cellShowsGlyph(const platform::Screen& screen, int row, int column, unsigned char code) {
+  const int left = (column - 1) * 8;
+  const int top = (row - 1) * 8;
+  const auto& glyph = platform::kPcFont[code];
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const bool glyphSet = ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
+      const bool pixelSet = screen.pixel(left + x, top + y) != platform::kBlack;
+      if (glyphSet != pixelSet) return false;
+    }
+  }
+  return true;
+}
+
+std::string readCells(const platform::Screen& screen, int row, int column, int count) {
+  std::string text;
+  for (int i = 0; i < count && column + i <= platform::Screen::kTextColumns; ++i) {
+    char shown = '?';
+    bool found = false;
+    // Printable characters first, then the rest of the set.
+    for (int code = 0x20; code < 0x7F && !found; ++code) {
+      if (cellShowsGlyph(screen, row, column + i, static_cast<unsigned char>(code))) {
+        shown = static_cast<char>(code);
+        found = true;
+      }
+    }
+    for (int code = 0; code < 256 && !found; ++code) {
+      if (code >= 0x20 && code < 0x7F) continue;
+      if (cellShowsGlyph(screen, row, column + i, static_cast<unsigned char>(code))) {
+        shown = static_cast<char>(code);
+        found = true;
+      }
+    }
+    text += shown;
+  }
+  return text;
+}
+
+}  // namespace vexar::app

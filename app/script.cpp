@@ -1,0 +1,204 @@
+#include "app/script.h"
+
+#include <array>
+#include <span>
+#include <utility>
+
+#include "game/platform/keyboard.h"
+#include "game/platform/screen.h"
+
+namespace vexar::app {
+
+namespace {
+
+namespace keys = platform::keys;
+
+struct NamedKey {
+  std::string_view name;
+  const std::string* key;
+};
+
+const std::array<NamedKey, 7>& namedKeys() {
+  static const std::array<NamedKey, 7> table = {{
+      {"ENTER", &keys::kEnter},
+      {"ESC", &keys::kEscape},
+      {"SPACE", &keys::kSpace},
+      {"UP", &keys::kCursorUp},
+      {"DOWN", &keys::kCursorDown},
+      {"LEFT", &keys::kCursorLeft},
+      {"RIGHT", &keys::kCursorRight},
+  }};
+  return table;
+}
+
+// A parse failure of the current line; caught once per line.
+struct LineError {
+  std::string message;
+};
+
+[[noreturn]] void fail(std::string message) { throw LineError{std::move(message)}; }
+
+void needArguments(std::span<const Token> args, std::size_t count, std::string_view usage) {
+  if (args.size() != count) fail("usage: " + std::string(usage));
+}
+
+int64_t seconds_ns(const Token& token, std::string_view what) {
+  const std::optional<int64_t> ns = token.quoted ? std::nullopt : parseSeconds_ns(token.text, false);
+  if (!ns) {
+    fail(std::string(what) + " takes seconds, like 2 or 0.5 (at most 9 decimals), not '" +
+         token.text + "'");
+  }
+  return *ns;
+}
+
+int wholeNumber(const Token& token, std::string_view what, int64_t low, int64_t high) {
+  const std::optional<int64_t> number = token.quoted ? std::nullopt : parseWholeNumber(token.text);
+  if (!number || *number < low || *number > high) {
+    fail(std::string(what) + " must be a whole number " + std::to_string(low) + "-" +
+         std::to_string(high) + ", not '" + token.text + "'");
+  }
+  return static_cast<int>(*number);
+}
+
+std::string pathArgument(std::span<const Token> args, std::string_view command) {
+  if (args.size() != 1 || args[0].text.empty()) {
+    fail("usage: " + std::string(command) + " PATH (in quotes if it has blanks)");
+  }
+  return args[0].text;
+}
+
+Condition condition(std::span<const Token> tokens) {
+  std::string error;
+  std::optional<Condition> parsed = parseCondition(tokens, error);
+  if (!parsed) fail(error);
+  return std::move(*parsed);
+}
+
+Command parseCommand(std::span<const Token> tokens) {
+  Command command;
+  const Token& word = tokens[0];
+  const std::span<const Token> args = tokens.subspan(1);
+  if (word.quoted) fail("a line starts with a command, not a quoted text");
+
+  if (word.text == "key") {
+    command.kind = Command::Kind::Keys;
+    if (args.empty()) fail("usage: key K ... (a printable character or ENTER ESC SPACE UP DOWN LEFT RIGHT)");
+    for (const Token& arg : args) {
+      std::optional<std::string> key = arg.quoted ? std::nullopt : keyByName(arg.text);
+      if (!key) {
+        fail("unknown key '" + arg.text +
+             "' (a printable character or ENTER ESC SPACE UP DOWN LEFT RIGHT)");
+      }
+      command.keys.push_back(std::move(*key));
+    }
+  } else if (word.text == "type") {
+    command.kind = Command::Kind::Keys;
+    if (args.size() != 1 || !args[0].quoted) fail("usage: type \"TEXT\"");
+    command.keys = keysOfText(args[0].text);
+    for (const std::string& key : command.keys) {
+      if (key == std::string(1, '\0')) fail("\\x00 starts a two-code key and needs a scan code after it");
+    }
+  } else if (word.text == "wait") {
+    command.kind = Command::Kind::Wait;
+    needArguments(args, 1, "wait SECONDS");
+    command.duration_ns = seconds_ns(args[0], "wait");
+  } else if (word.text == "frames") {
+    command.kind = Command::Kind::Frames;
+    needArguments(args, 1, "frames N");
+    command.frameCount = wholeNumber(args[0], "frames", 1, 1'000'000'000);
+  } else if (word.text == "until") {
+    command.kind = Command::Kind::Until;
+    command.duration_ns = kDefaultWithin_ns;
+    std::span<const Token> conditionTokens = args;
+    if (args.size() >= 2 && !args[args.size() - 2].quoted && args[args.size() - 2].text == "within") {
+      command.duration_ns = seconds_ns(args.back(), "within");
+      conditionTokens = args.first(args.size() - 2);
+    }
+    command.condition = condition(conditionTokens);
+  } else if (word.text == "expect" && !args.empty() && !args[0].quoted && args[0].text == "pixel") {
+    command.kind = Command::Kind::ExpectPixel;
+    if (args.size() != 5 || args[3].quoted || args[3].text != "=") fail("usage: expect pixel X Y = C");
+    command.x = wholeNumber(args[1], "X", 0, platform::Screen::kWidth - 1);
+    command.y = wholeNumber(args[2], "Y", 0, platform::Screen::kHeight - 1);
+    command.colour = wholeNumber(args[4], "the colour", 0, 3);
+  } else if (word.text == "expect" && !args.empty() && !args[0].quoted && args[0].text == "text") {
+    command.kind = Command::Kind::ExpectText;
+    if (args.size() != 4 || !args[3].quoted) fail("usage: expect text ROW COL \"TEXT\"");
+    command.row = wholeNumber(args[1], "ROW", 1, platform::Screen::kTextRows);
+    command.column = wholeNumber(args[2], "COL", 1, platform::Screen::kTextColumns);
+    command.text = args[3].text;
+    if (command.text.empty()) fail("expect text needs at least one character");
+    if (command.column - 1 + static_cast<int>(command.text.size()) > platform::Screen::kTextColumns) {
+      fail("the text runs past column " + std::to_string(platform::Screen::kTextColumns));
+    }
+  } else if (word.text == "expect") {
+    command.kind = Command::Kind::Expect;
+    command.condition = condition(args);
+  } else if (word.text == "screenshot") {
+    command.kind = Command::Kind::Screenshot;
+    command.path = pathArgument(args, "screenshot");
+  } else if (word.text == "dump") {
+    command.kind = Command::Kind::Dump;
+    command.path = pathArgument(args, "dump");
+  } else if (word.text == "quit") {
+    command.kind = Command::Kind::Quit;
+    needArguments(args, 0, "quit");
+  } else {
+    fail("unknown command '" + word.text +
+         "' (key type wait frames until expect screenshot dump quit)");
+  }
+  return command;
+}
+
+}  // namespace
+
+std::optional<std::string> keyByName(std::string_view name) {
+  for (const NamedKey& named : namedKeys()) {
+    if (named.name == name) return *named.key;
+  }
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return std::string(name);
+  return std::nullopt;
+}
+
+std::vector<std::string> keysOfText(std::string_view text) {
+  std::vector<std::string> result;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\0' && at + 1 < text.size()) {
+      result.emplace_back(text.substr(at, 2));
+      ++at;
+    } else {
+      result.emplace_back(1, text[at]);
+    }
+  }
+  return result;
+}
+
+Script parseScript(std::string_view text, std::string fileName, std::vector<ScriptError>& errors) {
+  Script script;
+  script.fileName = std::move(fileName);
+  int lineNumber = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    ++lineNumber;
+    try {
+      if (line.find('\0') != std::string_view::npos) fail("the line holds a NUL byte");
+      std::string error;
+      std::optional<std::vector<Token>> tokens = tokenizeLine(line, error);
+      if (!tokens) fail(error);
+      if (tokens->empty()) continue;
+      Command command = parseCommand(*tokens);
+      command.line = lineNumber;
+      command.source = std::string(line);
+      script.commands.push_back(std::move(command));
+    } catch (const LineError& error) {
+      errors.push_back({lineNumber, error.message});
+    }
+  }
+  return script;
+}
+
+}  // namespace vexar::app

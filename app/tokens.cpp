@@ -1,0 +1,109 @@
+#include "app/tokens.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "app/quoted_text.h"
+
+namespace vexar::app {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<std::vector<Token>> tokenizeLine(std::string_view line, std::string& error) {
+  std::vector<Token> tokens;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    const char c = line[at];
+    if (isBlank(c)) {
+      ++at;
+    } else if (c == '#') {
+      break;
+    } else if (c == '"') {
+      ++at;
+      std::optional<std::string> text = decodeQuoted(line, at, error);
+      if (!text) return std::nullopt;
+      if (at < line.size() && !isBlank(line[at]) && line[at] != '#') {
+        error = "a quoted text must be followed by a blank";
+        return std::nullopt;
+      }
+      tokens.push_back({std::move(*text), true});
+    } else {
+      const std::size_t start = at;
+      while (at < line.size() && !isBlank(line[at])) ++at;
+      tokens.push_back({std::string(line.substr(start, at - start)), false});
+    }
+  }
+  return tokens;
+}
+
+std::optional<int64_t> parseWholeNumber(std::string_view text) {
+  std::size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) ++at;
+  const std::size_t digits = text.size() - at;
+  if (digits == 0 || digits > 15) return std::nullopt;
+  int64_t value = 0;
+  for (; at < text.size(); ++at) {
+    if (!isDigit(text[at])) return std::nullopt;
+    value = value * 10 + (text[at] - '0');
+  }
+  return negative ? -value : value;
+}
+
+std::optional<int64_t> parseSeconds_ns(std::string_view text, bool allowNegative) {
+  std::size_t at = 0;
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) {
+    if (!allowNegative) return std::nullopt;
+    ++at;
+  }
+  // Whole seconds: 1 to 9 digits keep every value far inside 64-bit nanoseconds.
+  int64_t whole = 0;
+  const std::size_t wholeStart = at;
+  while (at < text.size() && isDigit(text[at])) whole = whole * 10 + (text[at++] - '0');
+  const std::size_t wholeDigits = at - wholeStart;
+  if (wholeDigits == 0 || wholeDigits > 9) return std::nullopt;
+  int64_t fraction_ns = 0;
+  if (at < text.size()) {
+    if (text[at] != '.') return std::nullopt;
+    ++at;
+    const std::size_t fractionStart = at;
+    int64_t scale = 100'000'000;
+    while (at < text.size() && isDigit(text[at])) {
+      if (scale == 0) return std::nullopt;  // more than nine decimals
+      fraction_ns += (text[at++] - '0') * scale;
+      scale /= 10;
+    }
+    if (at == fractionStart || at != text.size()) return std::nullopt;
+  }
+  const int64_t ns = whole * 1'000'000'000 + fraction_ns;
+  return negative ? -ns : ns;
+}
+
+std::string formatSeconds(int64_t ns, int decimals) {
+  int64_t unit = 1;
+  for (int i = decimals; i < 9; ++i) unit *= 10;
+  const bool negative = ns < 0;
+  const int64_t magnitude = negative ? -ns : ns;
+  const int64_t units = (magnitude + unit / 2) / unit;
+  const char* sign = negative && units != 0 ? "-" : "";
+  int64_t perSecond = 1;
+  for (int i = 0; i < decimals; ++i) perSecond *= 10;
+  char text[48];
+  if (decimals == 0) {
+    std::snprintf(text, sizeof text, "%s%lld", sign,
+                  static_cast<long long>(units));
+  } else {
+    std::snprintf(text, sizeof text, "%s%lld.%0*lld", sign,
+                  static_cast<long long>(units / perSecond), decimals,
+                  static_cast<long long>(units % perSecond));
+  }
+  return text;
+}
+
+}  // namespace vexar::app

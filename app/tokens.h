@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vexar::app {
+
+// One word of a script line: a run of non-blank characters, or a text in double quotes (decoded).
+struct Token {
+  std::string text;
+  bool quoted = false;
+};
+
+// Splits a script line into tokens; `#` outside a quoted text starts a comment. On a malformed
+// text returns nothing and sets `error`.
+std::optional<std::vector<Token>> tokenizeLine(std::string_view line, std::string& error);
+
+// A whole number, strictly decimal: an optional minus sign and 1 to 15 digits.
+std::optional<int64_t> parseWholeNumber(std::string_view text);
+
+// A decimal number of seconds (`12`, `0.5`, `3.141592653`; at most 9 decimals) in nanoseconds.
+std::optional<int64_t> parseSeconds_ns(std::string_view text, bool allowNegative);
+
+// Seconds for messages and dumps: `ns` with exactly `decimals` decimals, rounded half up.
+std::string formatSeconds(int64_t ns, int decimals);
+
+}  // namespace vexar::app
