@@ -1,0 +1,70 @@
+#pragma once
+
+// The speaker through the host's audio device: the synthesiser renders the speaker's timeline
+// a fixed latency behind game time, with game time mapped to wall time by the pacing's origin.
+//
+// The game thread tells this class two things at every serviced checkpoint: where the wall-time
+// origin is (it moves at a rebase and after a pause) and how far game time has got. The audio
+// callback reads both from atomics; it never blocks and never allocates.
+
+#include <atomic>
+#include <cstdint>
+
+#include "game/platform/sdl/sdl_handles.h"
+#include "game/platform/tone_synth.h"
+
+namespace vexar::platform::sdl {
+
+// The host's monotonic clock in nanoseconds, shared by pacing and the audio callback.
+int64_t wallNow_ns();
+
+class AudioOutput {
+ public:
+  static constexpr int kRate_hz = 48'000;
+  // Sound follows game time this far behind, so that the tones a checkpoint queues are in the
+  // synthesiser before the callback reaches them.
+  static constexpr int64_t kLatency_ns = 24'000'000;
+  // The callback keeps rendering on from where it was while its position stays this close to
+  // where it should be; beyond that (a stall, a pause, a late callback) it jumps.
+  static constexpr int64_t kResync_ns = 6'000'000;
+  static constexpr int kBufferSamples = 256;  // 5.3 ms
+  // The wave's height at volume 100: loud enough, with room left for the band-limited edges.
+  static constexpr double kFullVolumeAmplitude = 0.25;
+
+  // Opens the default audio device. Without one, prints one warning line and stays silent.
+  AudioOutput(ToneSynth& synth, int volume_percent);
+  ~AudioOutput();
+  AudioOutput(const AudioOutput&) = delete;
+  AudioOutput& operator=(const AudioOutput&) = delete;
+
+  bool open() const { return device_.id() != 0; }
+
+  // Starts the callback: game time `game_ns` is now.
+  void start(int64_t origin_ns);
+  // Game time is wall time minus `origin_ns`.
+  void setOrigin(int64_t origin_ns) { origin_ns_.store(origin_ns, std::memory_order_relaxed); }
+  // The game has got as far as `game_ns`: sound up to there is known.
+  void setGameTime(int64_t game_ns) { gameTime_ns_.store(game_ns, std::memory_order_release); }
+  // While paused the callback plays silence and the synthesiser stands still.
+  void setPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
+
+  // Blocks that needed sound the game had not yet reached, or came so late that the sound
+  // jumped.
+  uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+
+ private:
+  static void callback(void* self, Uint8* stream, int bytes);
+  void fill(float* out, std::size_t count);
+
+  ToneSynth& synth_;
+  Subsystem subsystem_{SDL_INIT_AUDIO};
+  AudioDevice device_;
+  std::atomic<int64_t> origin_ns_{0};
+  std::atomic<int64_t> gameTime_ns_{0};
+  std::atomic<bool> paused_{false};
+  std::atomic<bool> started_{false};
+  std::atomic<uint64_t> underruns_{0};
+  bool firstBlock_ = true;  // audio thread only
+};
+
+}  // namespace vexar::platform::sdl

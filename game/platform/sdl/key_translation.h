@@ -1,0 +1,34 @@
+#pragma once
+
+// Which host keys are which PC keys: pure functions over SDL's key codes (no SDL calls), so the
+// table is tested without a display.
+//
+// Keys are taken by the character they type on the user's layout: printable characters come
+// from text input (so a French keyboard's A is "a", and Shift gives capitals), the keys without
+// a character from key-down events. The port's own keys (fullscreen, screenshot, pause) are
+// decided first and never reach the game.
+
+#include <SDL_keycode.h>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vexar::platform {
+
+enum class PortKey { None, ToggleFullscreen, Screenshot, Pause };
+
+// Alt+Enter and F11 toggle fullscreen, F12 writes a screenshot, Pause/Break pauses.
+PortKey portKeyFor(SDL_Keycode key, Uint16 modifiers);
+
+// The game key typed by a text-input event: one printable ASCII character (letters in their
+// case, digits, SPACE, punctuation). Anything else (accented letters, several characters from an
+// input method, control characters) is not a key of the PC's game and gives nothing.
+std::optional<std::string> gameKeyFromText(std::string_view utf8);
+
+// The game key of a key-down without a character: Enter 13, ESC 27, the cursor keys as code 0 +
+// scan code (up 72, down 80, left 75, right 77). Printable keys give nothing here (they arrive as
+// text), nor do port keys.
+std::optional<std::string> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers);
+
+}  // namespace vexar::platform

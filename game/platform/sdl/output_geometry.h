@@ -1,0 +1,54 @@
+#pragma once
+
+// Where the 320 x 200 screen goes in the window: pure arithmetic, no SDL, so it is tested alone.
+//
+// The PC showed its 320 x 200 screen on a 4:3 monitor, so each pixel is 5/6 as wide as it is
+// tall. Two ways of scaling:
+//   - sharp (the default): the picture fills the largest 4:3 rectangle that fits, centred, with
+//     black bars (letterbox or pillarbox). It is first blown up by whole factors with nearest-
+//     neighbour sampling to at least that size, then filtered linearly down to it, so edges stay
+//     crisp at any size without the uneven pixels of plain nearest-neighbour scaling;
+//   - integer: every screen pixel covers the same whole block of output pixels, a wide x
+//     round(1.2 x wide) tall (the nearest whole-number shape to 5:6), the largest that fits.
+
+namespace vexar::platform {
+
+struct OutputRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const OutputRect&, const OutputRect&) = default;
+};
+
+enum class ScalingMode { Sharp, Integer };
+
+struct OutputGeometry {
+  OutputRect rect;        // where the picture lands, in output (drawable) pixels
+  int prescaleX = 1;      // the whole factors of the nearest-neighbour step
+  int prescaleY = 1;
+  bool needsLinear = false;  // the prescaled picture differs in size from rect
+  friend bool operator==(const OutputGeometry&, const OutputGeometry&) = default;
+};
+
+inline constexpr int kSourceWidth = 320;
+inline constexpr int kSourceHeight = 200;
+// The 4:3 frame the source fills: 320 x 240 in square pixels.
+inline constexpr int kAspectWidth = 320;
+inline constexpr int kAspectHeight = 240;
+
+// The picture's place in an output of `outputWidth` x `outputHeight` pixels. An output smaller
+// than one source pixel per pixel still gets a (shrunk) sharp picture; an empty output gets an
+// empty rectangle.
+OutputGeometry computeOutputGeometry(int outputWidth, int outputHeight, ScalingMode mode);
+
+struct WindowSize {
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const WindowSize&, const WindowSize&) = default;
+};
+
+// The window's size at start: `scale` x 320 x 240, or 960 x 720 for scale 0.
+WindowSize initialWindowSize(int scale);
+
+}  // namespace vexar::platform

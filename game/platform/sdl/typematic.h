@@ -1,0 +1,49 @@
+#pragma once
+
+// The PC keyboard's typematic repeat, in game time: a held key is typed once when it goes down,
+// again 500 ms later, and then about 10.9 times a second until it comes up. Only the key pressed
+// last repeats, as on the PC: pressing another key takes the repeat over, and releasing the
+// repeating key ends it even if an earlier one is still held.
+//
+// The host's own repeat events are ignored; repeats are generated here from key-down and key-up
+// at the game times they were seen, so that a held key gives the same keys however fast the
+// host runs the game.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vexar::platform {
+
+class Typematic {
+ public:
+  static constexpr int64_t kDelay_ns = 500'000'000;
+  static constexpr double kRate_hz = 10.9;
+
+  // `hostKey` (an SDL scan code) went down at game time `t_ns`, typing `key`. The caller types
+  // the first key itself; the repeats come from nextRepeat().
+  void keyDown(int hostKey, const std::string& key, int64_t t_ns);
+  // `hostKey` came up: its repeat ends (a key that is not repeating changes nothing).
+  void keyUp(int hostKey);
+  // Every key is up (focus lost, pause).
+  void releaseAll() { held_.reset(); }
+
+  // The next repeat due at or before `now_ns`, if any; call until it gives nothing. Repeats fall
+  // at exact times from the key-down, so late calls neither lose nor drift them.
+  std::optional<std::string> nextRepeat(int64_t now_ns);
+
+  // The game time of the repeat after `repeatsDone` repeats of a key that went down at
+  // `down_ns`.
+  static int64_t repeatTime_ns(int64_t down_ns, int64_t repeatsDone);
+
+ private:
+  struct Held {
+    int hostKey = 0;
+    std::string key;
+    int64_t down_ns = 0;
+    int64_t repeatsDone = 0;
+  };
+  std::optional<Held> held_;
+};
+
+}  // namespace vexar::platform

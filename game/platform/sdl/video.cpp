@@ -1,0 +1,116 @@
+#include "game/platform/sdl/video.h"
+
+#include <stdexcept>
+
+namespace vexar::platform::sdl {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& what) {
+  throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+}  // namespace
+
+Video::Video(const VideoOptions& options)
+    : scaling_(options.scaling), fullscreen_(options.fullscreen) {
+  if (!subsystem_.ok()) fail("cannot open a window (no display?)");
+
+  const WindowSize size = initialWindowSize(options.scale);
+  windowedWidth_ = size.width;
+  windowedHeight_ = size.height;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow("VEXAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 size.width, size.height, flags));
+  if (!window_) fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_.get(), kAspectWidth, kAspectHeight);
+
+  // A GPU renderer with vsync where there is one; otherwise SDL's software renderer, which is
+  // all a virtual display offers.
+  renderer_.reset(SDL_CreateRenderer(
+      window_.get(), -1,
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) {
+    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
+                                       SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+  }
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) fail("cannot draw in the window");
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr) {
+    rendererName_ = info.name;
+  }
+
+  source_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, Screen::kWidth, Screen::kHeight));
+  if (!source_) fail("cannot make the screen's texture");
+  SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
+
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_.get());
+  if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
+    refreshPeriod_ns_ = 1'000'000'000 / mode.refresh_rate;
+  }
+}
+
+void Video::ensurePrescaled(const OutputGeometry& geometry) {
+  const int width = geometry.prescaleX * Screen::kWidth;
+  const int height = geometry.prescaleY * Screen::kHeight;
+  if (prescaled_ && prescaledWidth_ == width && prescaledHeight_ == height) return;
+  prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_TARGET, width, height));
+  prescaledWidth_ = width;
+  prescaledHeight_ = height;
+  if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+}
+
+void Video::present(const Screen::Pixels& pixels) {
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    argb_[i] = 0xFF000000u | kPaletteRgb[pixels[i] & 3u];
+  }
+  SDL_UpdateTexture(source_.get(), nullptr, argb_.data(),
+                    static_cast<int>(Screen::kWidth * sizeof(uint32_t)));
+
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
+  const OutputGeometry geometry = computeOutputGeometry(outputWidth, outputHeight, scaling_);
+  const SDL_Rect target{geometry.rect.x, geometry.rect.y, geometry.rect.width,
+                        geometry.rect.height};
+
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+  SDL_RenderClear(renderer);
+  SDL_Texture* shown = source_.get();
+  if (geometry.needsLinear) {
+    // Sharp scaling: whole factors with nearest-neighbour, then linear to the final size.
+    // Without render targets, plain linear scaling is the fallback.
+    ensurePrescaled(geometry);
+    if (prescaled_ && SDL_SetRenderTarget(renderer, prescaled_.get()) == 0) {
+      SDL_RenderCopy(renderer, source_.get(), nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+      shown = prescaled_.get();
+    } else {
+      SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeLinear);
+    }
+  }
+  SDL_RenderCopy(renderer, shown, nullptr, &target);
+  SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
+  SDL_RenderPresent(renderer);
+  dirty_ = false;
+}
+
+void Video::toggleFullscreen() {
+  if (fullscreen_) {
+    SDL_SetWindowFullscreen(window_.get(), 0);
+    SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
+  } else {
+    SDL_GetWindowSize(window_.get(), &windowedWidth_, &windowedHeight_);
+    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
+  fullscreen_ = !fullscreen_;
+  dirty_ = true;
+}
+
+}  // namespace vexar::platform::sdl
