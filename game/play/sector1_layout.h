@@ -41,6 +41,7 @@ struct Room {
   int room = 0;
   FloorLayout floor;
   ChamberLayout chamber;
+  int arrivalX = 0;  // where the hero lands when he vaporizes in from the room below
   int bugStartX = 0;
   int bugDirection = 0;  // the sign of bugStep when the room is entered
   BugPatrol patrol;

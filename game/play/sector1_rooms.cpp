@@ -28,17 +28,17 @@ bool spaceInChamber(const GameState& s, const sector1::Room& room) {
   return s.lastKey == platform::keys::kSpace && s.heroX == room.chamber.x;
 }
 
-// Makes the room above current and carries the hero there from his chamber.
+// Makes the room above current and carries the hero up there from his chamber.
 void vaporizeTo(Game& game, const sector1::Room& next) {
   auto& s = game.state;
-  s.targetX = next.chamber.x;
+  s.targetX = next.arrivalX;
   s.targetY = next.floor.heroFloorY;
   s.bugX = next.bugStartX;
   s.bugStep = next.bugDirection * s.gameSpeed;
   s.room = next.room;
   s.heroFloorY = next.floor.heroFloorY;
   s.diskInRoom = 1;
-  s.heroX = next.chamber.x;
+  s.heroX = next.arrivalX;
   vaporizeTransfer(game);
 }
 
