@@ -22,6 +22,8 @@ using Picture = std::vector<std::string>;
 
 inline const Picture kHeroRight = {"...cc...", ".cccccc.", ".ccc..c.", "cccc..cc", "ccc.cccc",
                                    ".ccc....", ".cccccc.", "...cc...", "###..###"};
+inline const Picture kHeroLeft = {"...cc...", ".cccccc.", ".c..cccc", "cc..cccc", "cccc.ccc",
+                                  "....ccc.", ".cccccc.", "...cc...", "###..###"};
 inline const Picture kBug = {".mm..mm..", "..m..m...", ".mmmmmm..", "m..mm..m.", "m.#mm#.m.",
                              "mmmmmmmm.", "mm....mm.", "m.mmmm.m.", ".mmmmmm.."};
 inline const Picture kDisk = {"mmmmmmm", "m..mmmm", "mmmmmm.", "mmm.mmm",
@@ -103,6 +105,7 @@ struct Sector3Test : ::testing::Test {
                           static_cast<int>(rows.size()) - 1, buffer);
     };
     capture(kHeroRight, images.heroRightImage);
+    capture(kHeroLeft, images.heroLeftImage);
     capture(kBug, images.bugImage);
     capture(kDisk, images.diskImage);
     // The "A>" prompt: a white mark on magenta, 16 x 8.
