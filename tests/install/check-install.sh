@@ -19,8 +19,8 @@ for size in 16 22 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vexar.png"
   [ -f "$icon" ] || fail "missing $icon"
   # The PNG header holds the width and height at bytes 16-23.
-  dims=$(od -An -tu1 -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')
-  [ "$dims" = "0 0 0 $size 0 0 0 $size" ] || fail "$icon is not ${size}x${size} ($dims)"
+  dims=$(od -An -tu4 --endian=big -j16 -N8 "$icon" | tr -s ' ' | sed 's/^ //')
+  [ "$dims" = "$size $size" ] || fail "$icon is not ${size}x${size} ($dims)"
 done
 
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
