@@ -1,0 +1,208 @@
+// The script language as the parser sees it: every command, the escapes, every class of error
+// with its line number.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/script.h"
+
+namespace vexar::app {
+namespace {
+
+using Kind = Command::Kind;
+
+Script parseGood(const std::string& text) {
+  std::vector<ScriptError> errors;
+  Script script = parseScript(text, "t.vxs", errors);
+  EXPECT_TRUE(errors.empty()) << text << "\n -> line " << errors.at(0).line << ": "
+                              << errors.at(0).message;
+  return script;
+}
+
+Command parseOne(const std::string& line) {
+  Script script = parseGood(line);
+  EXPECT_EQ(script.commands.size(), 1u) << line;
+  return script.commands.empty() ? Command{} : script.commands[0];
+}
+
+TEST(ScriptParser, KeysByNameAndCharacter) {
+  // `"` and `#` are no key words (a text, a comment): `type` gives them.
+  const Command command = parseOne("key ENTER ESC SPACE UP DOWN LEFT RIGHT p P 8 \\ ~");
+  EXPECT_EQ(command.kind, Kind::Keys);
+  const std::vector<std::string> expected = {
+      "\r", "\x1b", " ", std::string("\0H", 2), std::string("\0P", 2), std::string("\0K", 2),
+      std::string("\0M", 2), "p", "P", "8", "\\", "~"};
+  EXPECT_EQ(command.keys, expected);
+}
+
+TEST(ScriptParser, TypeDecodesEscapesAndPairsCodeZeroWithItsScanCode) {
+  struct Case {
+    std::string line;
+    std::vector<std::string> keys;
+  };
+  const std::vector<Case> cases = {
+      {R"(type "pO q")", {"p", "O", " ", "q"}},
+      {R"(type "\x10\x11")", {"\x10", "\x11"}},
+      {R"(type "a\"b\\c")", {"a", "\"", "b", "\\", "c"}},
+      {R"(type "\x00H\x00P")", {std::string("\0H", 2), std::string("\0P", 2)}},
+      {R"(type "#not a comment")", {"#", "n", "o", "t", " ", "a", " ", "c", "o", "m", "m", "e", "n", "t"}},
+      {R"(type "\xff\xAb")", {"\xff", "\xab"}},
+      {R"(type "")", {}},
+  };
+  for (const Case& c : cases) {
+    const Command command = parseOne(c.line);
+    EXPECT_EQ(command.kind, Kind::Keys) << c.line;
+    EXPECT_EQ(command.keys, c.keys) << c.line;
+  }
+}
+
+TEST(ScriptParser, WaitingCommands) {
+  Command wait = parseOne("wait 1.25");
+  EXPECT_EQ(wait.kind, Kind::Wait);
+  EXPECT_EQ(wait.duration_ns, 1'250'000'000);
+  EXPECT_EQ(parseOne("wait 0").duration_ns, 0);
+  EXPECT_EQ(parseOne("wait 12.000000001").duration_ns, 12'000'000'001);
+
+  Command frames = parseOne("frames 17");
+  EXPECT_EQ(frames.kind, Kind::Frames);
+  EXPECT_EQ(frames.frameCount, 17);
+
+  Command until = parseOne("until scene = menu");
+  EXPECT_EQ(until.kind, Kind::Until);
+  EXPECT_EQ(until.duration_ns, kDefaultWithin_ns);
+  EXPECT_EQ(until.condition.subject, Condition::Subject::Scene);
+  EXPECT_EQ(until.condition.text, "menu");
+
+  Command within = parseOne("until time >= 12.345678901 within 72");
+  EXPECT_EQ(within.condition.subject, Condition::Subject::Time);
+  EXPECT_EQ(within.condition.op, CompareOp::GreaterOrEqual);
+  EXPECT_EQ(within.condition.number, 12'345'678'901);
+  EXPECT_EQ(within.duration_ns, 72'000'000'000);
+}
+
+TEST(ScriptParser, Expectations) {
+  Command field = parseOne("expect bugStep != -2");
+  EXPECT_EQ(field.kind, Kind::Expect);
+  ASSERT_NE(field.condition.field, nullptr);
+  EXPECT_EQ(field.condition.field->name, "bugStep");
+  EXPECT_EQ(field.condition.op, CompareOp::NotEqual);
+  EXPECT_EQ(field.condition.number, -2);
+
+  Command key = parseOne(R"(expect lastKey = "\x00H")");
+  EXPECT_EQ(key.condition.text, std::string("\0H", 2));
+
+  Command pixel = parseOne("expect pixel 319 199 = 3");
+  EXPECT_EQ(pixel.kind, Kind::ExpectPixel);
+  EXPECT_EQ(pixel.x, 319);
+  EXPECT_EQ(pixel.y, 199);
+  EXPECT_EQ(pixel.colour, 3);
+
+  Command text = parseOne(R"(expect text 15 15 "P...Play")");
+  EXPECT_EQ(text.kind, Kind::ExpectText);
+  EXPECT_EQ(text.row, 15);
+  EXPECT_EQ(text.column, 15);
+  EXPECT_EQ(text.text, "P...Play");
+  EXPECT_EQ(parseOne(R"(expect text 25 40 "x")").column, 40);
+}
+
+TEST(ScriptParser, OutputsQuitCommentsAndLineNumbers) {
+  const Script script = parseGood(
+      "# a comment line\n"
+      "\n"
+      "screenshot shots/menu.png   # trailing comment\n"
+      "   \t\n"
+      "dump \"with blank.json\"\r\n"
+      "quit\n");
+  ASSERT_EQ(script.commands.size(), 3u);
+  EXPECT_EQ(script.commands[0].kind, Kind::Screenshot);
+  EXPECT_EQ(script.commands[0].path, "shots/menu.png");
+  EXPECT_EQ(script.commands[0].line, 3);
+  EXPECT_EQ(script.commands[1].kind, Kind::Dump);
+  EXPECT_EQ(script.commands[1].path, "with blank.json");
+  EXPECT_EQ(script.commands[1].line, 5);
+  EXPECT_EQ(script.commands[2].kind, Kind::Quit);
+  EXPECT_EQ(script.commands[2].line, 6);
+}
+
+TEST(ScriptParser, EveryBadLineIsReportedWithItsLineNumber) {
+  struct Case {
+    std::string line;
+    std::string message;  // a part of the message
+  };
+  const std::vector<Case> cases = {
+      {"jump", "unknown command 'jump'"},
+      {"\"key\" p", "starts with a command"},
+      {"key", "usage: key K"},
+      {"key enter", "unknown key 'enter'"},
+      {"key pq", "unknown key 'pq'"},
+      {"key \"p\"", "unknown key 'p'"},
+      {"type p", "usage: type \"TEXT\""},
+      {"type \"a\" \"b\"", "usage: type \"TEXT\""},
+      {"type \"abc", "no closing quote"},
+      {"type \"a\\qb\"", "unknown escape \\q"},
+      {"type \"\\x4\"", "\\x needs two hex digits"},
+      {"type \"\\xZZ\"", "\\x needs two hex digits"},
+      {"type \"ab\\x00\"", "\\x00 starts a two-code key"},
+      {"type \"ab\"cd", "followed by a blank"},
+      {"wait", "usage: wait SECONDS"},
+      {"wait -1", "wait takes seconds"},
+      {"wait 1e3", "wait takes seconds"},
+      {"wait 1.", "wait takes seconds"},
+      {"wait .5", "wait takes seconds"},
+      {"wait 0.1234567891", "wait takes seconds"},
+      {"wait 2 3", "usage: wait SECONDS"},
+      {"frames 0", "frames must be a whole number 1-"},
+      {"frames 2.5", "frames must be a whole number"},
+      {"until", "NAME OP VALUE"},
+      {"until heroX = 3 within", "NAME OP VALUE"},
+      {"until heroX = 3 within soon", "within takes seconds"},
+      {"expect heroZ = 3", "unknown name 'heroZ'"},
+      {"expect heroX == 3", "unknown operator '=='"},
+      {"expect heroX =3", "NAME OP VALUE"},
+      {"expect heroX = 3.5", "heroX takes a whole number, not '3.5'"},
+      {"expect heroX = \"3\"", "heroX takes a whole number"},
+      {"expect heroX = 0x10", "heroX takes a whole number"},
+      {"expect frame = many", "frame takes a whole number"},
+      {"expect time > soon", "time takes seconds"},
+      {"expect scene = sector4", "unknown scene 'sector4'"},
+      {"expect scene < menu", "scene can only be compared with = or !="},
+      {"expect lastKey = p", "lastKey takes a quoted text"},
+      {"expect lastKey >= \"p\"", "lastKey can only be compared with = or !="},
+      {"expect pixel 320 0 = 1", "X must be a whole number 0-319"},
+      {"expect pixel 0 200 = 1", "Y must be a whole number 0-199"},
+      {"expect pixel 0 0 = 4", "the colour must be a whole number 0-3"},
+      {"expect pixel 0 0 1", "usage: expect pixel X Y = C"},
+      {"expect text 26 1 \"a\"", "ROW must be a whole number 1-25"},
+      {"expect text 1 0 \"a\"", "COL must be a whole number 1-40"},
+      {"expect text 1 1 abc", "usage: expect text ROW COL \"TEXT\""},
+      {"expect text 1 1 \"\"", "at least one character"},
+      {"expect text 1 39 \"abc\"", "runs past column 40"},
+      {"screenshot", "usage: screenshot PATH"},
+      {"screenshot a.png b.png", "usage: screenshot PATH"},
+      {"dump \"\"", "usage: dump PATH"},
+      {"quit now", "usage: quit"},
+  };
+  for (const Case& c : cases) {
+    // The bad line sits after two good ones, so its number must be 3.
+    std::vector<ScriptError> errors;
+    const Script script = parseScript("key p\n# note\n" + c.line + "\nwait 1\n", "t.vxs", errors);
+    ASSERT_EQ(errors.size(), 1u) << c.line;
+    EXPECT_EQ(errors[0].line, 3) << c.line;
+    EXPECT_NE(errors[0].message.find(c.message), std::string::npos)
+        << c.line << "\n  gave: " << errors[0].message << "\n  wanted: " << c.message;
+    EXPECT_EQ(script.commands.size(), 2u) << c.line;
+  }
+}
+
+TEST(ScriptParser, ReportsAllBadLinesInOrder) {
+  std::vector<ScriptError> errors;
+  parseScript("jump\nkey p\nwait x\n\nexpect heroQ = 1", "t.vxs", errors);
+  ASSERT_EQ(errors.size(), 3u);
+  EXPECT_EQ(errors[0].line, 1);
+  EXPECT_EQ(errors[1].line, 3);
+  EXPECT_EQ(errors[2].line, 5);
+}
+
+}  // namespace
+}  // namespace vexar::app

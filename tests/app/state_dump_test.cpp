@@ -1,0 +1,97 @@
+// The dump and the conditions name every field of the game state record.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/state_dump.h"
+#include "app/state_fields.h"
+
+namespace vexar::app {
+namespace {
+
+// The record's fields, written out here on purpose: a field added to GameState without being
+// added to the table fails this test.
+const std::vector<std::string> kGameStateFields = {
+    "soundEffectsOn", "gameSpeed",     "menuCursorRow",   "score",
+    "lives",          "sector",        "room",            "outcome",
+    "quitToMenu",     "power",         "powerMark",       "diskCodes",
+    "diskInRoom",     "secondDiskInRoom", "heroX",        "heroY",
+    "heroFloorY",     "walkingLeft",   "walkingRight",    "stepLeftPending",
+    "stepRightPending", "jumpRequested", "jumpDx",        "jumpStop",
+    "lastKey",        "bugX",          "bugY",            "bugStep",
+    "bugLeft",        "bugRight",      "secondBugX",      "secondBugStep",
+    "bugTurn",        "targetX",       "targetY",         "dropPending",
+    "fallPending"};
+
+TEST(StateFields, TheTableNamesEveryFieldOfTheRecord) {
+  std::vector<std::string> names;
+  for (const StateField& field : stateFields()) names.emplace_back(field.name);
+  EXPECT_EQ(names, kGameStateFields);
+}
+
+TEST(StateFields, EachNameReadsItsOwnField) {
+  // Give every numeric field a different value, through the record itself, and read each back.
+  GameState state;
+  int* const numbers[] = {
+      &state.soundEffectsOn, &state.gameSpeed,     &state.menuCursorRow,  &state.score,
+      &state.lives,          &state.sector,        &state.room,           &state.outcome,
+      &state.quitToMenu,     &state.power,         &state.powerMark,      &state.diskCodes,
+      &state.diskInRoom,     &state.secondDiskInRoom, &state.heroX,       &state.heroY,
+      &state.heroFloorY,     &state.walkingLeft,   &state.walkingRight,   &state.stepLeftPending,
+      &state.stepRightPending, &state.jumpRequested, &state.jumpDx,       &state.jumpStop,
+      &state.bugX,           &state.bugY,          &state.bugStep,        &state.bugLeft,
+      &state.bugRight,       &state.secondBugX,    &state.secondBugStep,  &state.bugTurn,
+      &state.targetX,        &state.targetY,       &state.dropPending,    &state.fallPending};
+  int value = 100;
+  for (int* number : numbers) *number = value++;
+  state.lastKey = "q";
+  value = 100;
+  for (const StateField& field : stateFields()) {
+    if (field.isText()) {
+      EXPECT_EQ(field.text(state), "q");
+    } else {
+      EXPECT_EQ(field.number(state), value++) << field.name;
+    }
+  }
+  EXPECT_EQ(value, 136);
+}
+
+TEST(StateDump, EveryFieldThenTimeFrameAndScene) {
+  platform::Machine machine;
+  Game game(machine);
+  game.state.score = 1000;
+  game.state.bugStep = -2;
+  game.state.lastKey = std::string("\0H", 2);
+  game.state.sector = 1;
+  game.scene = Scene::Sector1Loop;
+  game.frame = 7;
+  machine.clock.spend(3'141'592'653);
+  const std::string json = dumpStateJson(game);
+
+  std::size_t at = 0;
+  for (const std::string& name : kGameStateFields) {
+    const std::size_t found = json.find("\n  \"" + name + "\": ", at);
+    ASSERT_NE(found, std::string::npos) << name << " missing or out of order";
+    at = found;
+  }
+  EXPECT_NE(json.find("\"score\": 1000,"), std::string::npos);
+  EXPECT_NE(json.find("\"bugStep\": -2,"), std::string::npos);
+  EXPECT_NE(json.find("\"lastKey\": \"\\u0000H\","), std::string::npos);
+  EXPECT_NE(json.find("\"time\": 3.141593,"), std::string::npos);
+  EXPECT_NE(json.find("\"frame\": 7,"), std::string::npos);
+  EXPECT_NE(json.find("\"scene\": \"sector1\"\n}\n"), std::string::npos);
+  EXPECT_EQ(json.front(), '{');
+}
+
+TEST(StateDump, JsonStringsEscapeEverythingOutsidePrintableAscii) {
+  EXPECT_EQ(jsonString(""), "\"\"");
+  EXPECT_EQ(jsonString("p"), "\"p\"");
+  EXPECT_EQ(jsonString("\r"), "\"\\u000D\"");
+  EXPECT_EQ(jsonString("\x1b"), "\"\\u001B\"");
+  EXPECT_EQ(jsonString("\"\\"), "\"\\\"\\\\\"");
+  EXPECT_EQ(jsonString("\x7f\xe9"), "\"\\u007F\\u00E9\"");
+}
+
+}  // namespace
+}  // namespace vexar::app
