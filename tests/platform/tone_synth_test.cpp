@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -414,15 +416,20 @@ TEST(ToneList, FromTheSpeakersTimeline) {
 }
 
 TEST(ToneOutput, UnwritablePathsAreReportedNotThrown) {
-  // A folder that does not exist, and a folder in place of the file.
-  const std::string paths[] = {"/nonexistent-vexar-dir/out", ::testing::TempDir()};
-  for (const std::string& path : paths) {
+  // A folder that does not exist, and a folder in place of the file: the cause, for the
+  // caller's one-line message.
+  struct Case {
+    std::string path;
+    int cause;
+  };
+  const Case cases[] = {{"/nonexistent-vexar-dir/out", ENOENT}, {::testing::TempDir(), EISDIR}};
+  for (const Case& c : cases) {
     std::string reason;
-    EXPECT_FALSE(writeToneList(path, {{0, 1, 440.0}}, reason));
-    EXPECT_NE(reason.find(path), std::string::npos) << reason;
+    EXPECT_FALSE(writeToneList(c.path, {{0, 1, 440.0}}, reason));
+    EXPECT_EQ(reason, std::strerror(c.cause)) << c.path;
     reason.clear();
-    EXPECT_FALSE(writeWav(path, {{0, 1, 440.0}}, kSecond_ns, reason));
-    EXPECT_NE(reason.find(path), std::string::npos) << reason;
+    EXPECT_FALSE(writeWav(c.path, {{0, 1, 440.0}}, kSecond_ns, reason));
+    EXPECT_EQ(reason, std::strerror(c.cause)) << c.path;
   }
 }
 

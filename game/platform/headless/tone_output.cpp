@@ -25,17 +25,17 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 File openForWriting(const std::string& path, std::string& reason) {
   errno = 0;
   File file(std::fopen(path.c_str(), "wb"));
-  if (!file) reason = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+  if (!file) reason = std::strerror(errno != 0 ? errno : EIO);
   return file;
 }
 
 // Flushes and closes, reporting a failure the buffered writes may have hidden (a full disk).
-bool finish(File file, const std::string& path, std::string& reason) {
+bool finish(File file, std::string& reason) {
   const bool written = std::ferror(file.get()) == 0;
   errno = 0;
   const bool closed = std::fclose(file.release()) == 0;
   if (written && closed) return true;
-  reason = "cannot write " + path + ": " + std::strerror(errno != 0 ? errno : EIO);
+  reason = std::strerror(errno != 0 ? errno : EIO);
   return false;
 }
 
@@ -64,7 +64,7 @@ bool writeToneList(const std::string& path, const std::vector<ToneSegment>& time
     printSeconds(file.get(), segment.end_ns);
     std::fprintf(file.get(), ",%.3f\n", segment.frequency_hz);
   }
-  return finish(std::move(file), path, reason);
+  return finish(std::move(file), reason);
 }
 
 bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline, int64_t end_ns,
@@ -73,7 +73,7 @@ bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
       std::max<int64_t>(0, std::llround(static_cast<double>(end_ns) * kWavRate_hz * 1e-9));
   constexpr int64_t kMaxSamples = (int64_t{1} << 31) / 2 - 64;  // a RIFF size fits 32 bits
   if (sampleCount > kMaxSamples) {
-    reason = "cannot write " + path + ": the sound is too long for a WAV file";
+    reason = "the sound is too long for a WAV file";
     return false;
   }
   File file = openForWriting(path, reason);
@@ -113,7 +113,7 @@ bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
     if (std::fwrite(bytes.data(), 2, count, file.get()) != count) break;
     done += static_cast<int64_t>(count);
   }
-  return finish(std::move(file), path, reason);
+  return finish(std::move(file), reason);
 }
 
 }  // namespace vexar::platform
