@@ -373,7 +373,11 @@ TEST(ToneSynthControls, AmplitudeScalesTheWaveAndIsClamped) {
 
 // --- The headless writers ---
 
-std::string outputPath(const std::string& name) { return ::testing::TempDir() + name; }
+// A file of the running test's own, so that tests running side by side never share one.
+std::string outputPath(const std::string& extension) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  return ::testing::TempDir() + "vexar_" + test->test_suite_name() + "_" + test->name() + extension;
+}
 
 std::string readText(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
@@ -381,7 +385,7 @@ std::string readText(const std::string& path) {
 }
 
 TEST(ToneList, OneRowPerSegmentWithSixAndThreeDecimals) {
-  const std::string path = outputPath("vexar_tones.csv");
+  const std::string path = outputPath(".csv");
   const std::vector<ToneSegment> timeline = {
       {0, kSecond_ns, pcFrequency(300)},
       {1'234'567'890, 1'234'568'500, 1'193'182.0 / 1000},
@@ -403,7 +407,7 @@ TEST(ToneList, FromTheSpeakersTimeline) {
   Clock clock;
   Speaker speaker(clock);
   speaker.playTune("t130 o4 l16 d e d");
-  const std::string path = outputPath("vexar_tune.csv");
+  const std::string path = outputPath(".csv");
   std::string reason;
   ASSERT_TRUE(writeToneList(path, speaker.timeline(), reason)) << reason;
   std::istringstream lines(readText(path));
@@ -456,7 +460,7 @@ struct Wav {
 };
 
 Wav writeAndRead(const std::vector<ToneSegment>& timeline, int64_t end_ns) {
-  const std::string path = outputPath("vexar_sound.wav");
+  const std::string path = outputPath(".wav");
   std::string reason;
   EXPECT_TRUE(writeWav(path, timeline, end_ns, reason)) << reason;
   return Wav{readText(path)};
