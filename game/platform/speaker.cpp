@@ -20,8 +20,8 @@ constexpr double kPitHz = 1'193'182.0;
 constexpr int64_t kTuneReturnLead_ns = 16'666'667;
 
 // The pitches of octave 0, C to B; octave n doubles them n times.
-constexpr std::array<double, 12> kOctaveZero_hz = {66.0,  70.12, 74.25, 78.37, 82.5,   88.0,
-                                                   93.5,  99.0,  104.5, 110.0, 116.75, 123.75};
+constexpr std::array<double, 12> kOctaveZero_hz = {66.0, 70.12, 74.25, 78.37, 82.5,   88.0,
+                                                   93.5, 99.0,  104.5, 110.0, 116.75, 123.75};
 
 std::string formatNumber(double value) {
   std::ostringstream text;
@@ -53,20 +53,35 @@ class TuneParser {
     while (position_ < text_.size()) {
       const char command = text_[position_++];
       switch (command) {
-        case 'T': tempo_ = number("tempo", 32, 255); break;
-        case 'O': octave_ = number("octave", 0, 6); break;
-        case 'L': noteLength_ = number("length", 1, 64); break;
+        case 'T':
+          tempo_ = number("tempo", 32, 255);
+          break;
+        case 'O':
+          octave_ = number("octave", 0, 6);
+          break;
+        case 'L':
+          noteLength_ = number("length", 1, 64);
+          break;
         case 'N': {
           const int note = number("note number", 0, 84);
           steps.push_back(note == 0 ? rest(noteLength_) : this->note(note - 1, noteLength_));
           break;
         }
         case 'P':
-        case 'R': steps.push_back(rest(optionalLength())); break;
-        case 'A': case 'B': case 'C': case 'D': case 'E': case 'F': case 'G':
+        case 'R':
+          steps.push_back(rest(optionalLength()));
+          break;
+        case 'A':
+        case 'B':
+        case 'C':
+        case 'D':
+        case 'E':
+        case 'F':
+        case 'G':
           steps.push_back(letterNote(command));
           break;
-        default: fail(std::string("unknown command '") + command + "'");
+        default:
+          fail(std::string("unknown command '") + command + "'");
       }
     }
     return steps;
@@ -120,9 +135,8 @@ class TuneParser {
 
   // `index` counts semitones from C of octave 0.
   TuneStep note(int index, int length) {
-    const double frequency_hz =
-        Speaker::speakerFrequency(kOctaveZero_hz[static_cast<std::size_t>(index % 12)] *
-                                  std::ldexp(1.0, index / 12));
+    const double frequency_hz = Speaker::speakerFrequency(
+        kOctaveZero_hz[static_cast<std::size_t>(index % 12)] * std::ldexp(1.0, index / 12));
     const int64_t total_ns = length_ns(length);
     const int64_t sound_ns = (total_ns * 7 + 4) / 8;  // normal articulation: 7/8 sounds
     return TuneStep{frequency_hz, sound_ns, total_ns - sound_ns};

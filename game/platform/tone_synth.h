@@ -41,7 +41,8 @@ namespace vexar::platform {
 //       const int64_t wanted_ns = gameTime_ns.load() - kLatency_ns;
 //       // Follow the game a fixed latency behind; jump only after a stall or a pause, so the
 //       // jitter of the callback's timing never breaks the wave.
-//       if (std::llabs(synth.position_ns() - wanted_ns) > kResync_ns) synth.renderAt(wanted_ns, out, n);
+//       const int64_t drift_ns = synth.position_ns() - wanted_ns;
+//       if (drift_ns > kResync_ns || drift_ns < -kResync_ns) synth.renderAt(wanted_ns, out, n);
 //       else synth.render(out, n);
 //     }
 //
@@ -116,13 +117,13 @@ class ToneSynth {
   std::array<ToneSegment, kPendingCapacity> pending_{};  // a circular list of known segments
   std::size_t pendingFirst_ = 0;
   std::size_t pendingCount_ = 0;
-  int64_t origin_ns_ = 0;      // game time of sample 0
-  int64_t sample_ = 0;         // the next sample to render, counted from origin_ns_
-  bool voiceActive_ = false;   // the first pending segment has begun sounding
-  double phase_ = 0.0;         // of the sounding segment, in [0, 1)
-  double level_ = 0.0;         // the ideal wave's value at the next sample: -1, 0 or +1
-  double carry_ = 0.0;         // band-limiting correction owed to the next sample
-  double nowCorrection_ = 0.0; // correction for the sample being rendered
+  int64_t origin_ns_ = 0;       // game time of sample 0
+  int64_t sample_ = 0;          // the next sample to render, counted from origin_ns_
+  bool voiceActive_ = false;    // the first pending segment has begun sounding
+  double phase_ = 0.0;          // of the sounding segment, in [0, 1)
+  double level_ = 0.0;          // the ideal wave's value at the next sample: -1, 0 or +1
+  double carry_ = 0.0;          // band-limiting correction owed to the next sample
+  double nowCorrection_ = 0.0;  // correction for the sample being rendered
 };
 
 }  // namespace vexar::platform

@@ -51,16 +51,16 @@ TEST(ClockWait, WaitsWholeTicksEachEndingAtATickBoundary) {
   };
   const int64_t midTick_ns = Clock::tickStart_ns(5) + 30'000'000;  // 30 ms into tick 5
   const Case cases[] = {
-      {0.01, 0, 0},            // less than half a tick waits nothing (the POWER meter's pause)
-      {0.01, midTick_ns, 0},
-      {0.0, 0, 0},
-      {0.05, 0, 1},            // one tick
-      {0.05, midTick_ns, 1},   // ... which ends at the next boundary: a short first tick
-      {0.0275, 0, 1},          // just over half a tick rounds up
-      {0.027, 0, 0},           // just under rounds down
-      {1.0, 0, 18},
-      {1.0, midTick_ns, 18},
-      {3.0, 0, 55},
+      {0.01, 0, 0},           // less than half a tick waits nothing (the POWER meter's pause)
+      {0.01, midTick_ns, 0},  // ... wherever in a tick it starts
+      {0.0, 0, 0},            // nothing
+      {0.05, 0, 1},           // one tick
+      {0.05, midTick_ns, 1},  // ... which ends at the next boundary: a short first tick
+      {0.0275, 0, 1},         // just over half a tick rounds up
+      {0.027, 0, 0},          // just under rounds down
+      {1.0, 0, 18},           // 18.2 ticks a second
+      {1.0, midTick_ns, 18},  //
+      {3.0, 0, 55},           // 54.6 rounds up
   };
   for (const Case& c : cases) {
     Clock clock;

@@ -55,8 +55,8 @@ TEST(SpeakerTone, DurationIsWholeUnitsOf1Over582_6Seconds) {
     Bench bench;
     bench.speaker.playTone(300, c.ticks);
     ASSERT_EQ(bench.speaker.timeline().size(), 1u);
-    EXPECT_NEAR(static_cast<double>(lengthOf(bench.speaker.timeline()[0])),
-                c.units * 1e9 / 582.6, 1.0)
+    EXPECT_NEAR(static_cast<double>(lengthOf(bench.speaker.timeline()[0])), c.units * 1e9 / 582.6,
+                1.0)
         << c.ticks << " ticks";
   }
 }
@@ -67,11 +67,11 @@ TEST(SpeakerTone, SoundsTheSpeakersExactFrequency) {
     double sounded_hz;
   };
   const Case cases[] = {
-      {300, 1'193'182.0 / 3977},  // the transfer's flash tone
-      {440, 1'193'182.0 / 2711},
-      {50, 1'193'182.0 / 23863},
-      {37, 1'193'182.0 / 32248},
-      {32767, 1'193'182.0 / 36},
+      {300, 1'193'182.0 / 3977},       // the transfer's flash tone
+      {440, 1'193'182.0 / 2711},       // A of octave 2
+      {50, 1'193'182.0 / 23863},       // the lowest the game plays
+      {37, 1'193'182.0 / 32248},       // the lowest the speaker takes
+      {32767, 1'193'182.0 / 36},       // the highest
       {1193.182, 1'193'182.0 / 1000},  // already exact: unchanged
   };
   for (const Case& c : cases) {
@@ -89,8 +89,8 @@ TEST(SpeakerTone, ArgumentsOutsideTheRangesArePlatformErrors) {
     double frequency_hz;
     double ticks;
   };
-  const Case cases[] = {{36.9, 1},  {32768, 1}, {0, 1},     {-300, 1},
-                        {300, 0},   {300, -1},  {300, 65536}, {nan, 1}, {300, nan}};
+  const Case cases[] = {{36.9, 1}, {32768, 1},   {0, 1},   {-300, 1}, {300, 0},
+                        {300, -1}, {300, 65536}, {nan, 1}, {300, nan}};
   for (const Case& c : cases) {
     Bench bench;
     try {
@@ -190,7 +190,8 @@ TEST(SpeakerStop, InTheSilentPartOfANoteKeepsWhatHasSounded) {
     EXPECT_EQ(after[i].end_ns, before[i].end_ns) << i;
   }
   bench.speaker.playTune("c");  // and the next note does not wait for the dropped silence
-  EXPECT_EQ(bench.speaker.timeline().back().start_ns, before.back().end_ns + 1 + bench.toneCall_ns());
+  EXPECT_EQ(bench.speaker.timeline().back().start_ns,
+            before.back().end_ns + 1 + bench.toneCall_ns());
 }
 
 // --- Tunes ---
@@ -219,21 +220,21 @@ TEST(SpeakerTune, NotePitches) {
     int octave;
   };
   const Case cases[] = {
-      {"o2 a", 110.0, 2},        // 440 Hz
-      {"o2 a+", 116.75, 2},      // sharp
-      {"o3 b-", 116.75, 3},      // flat: B flat is A sharp
-      {"f+", 93.5, 4},           // the start octave is 4
-      {"C#", 70.12, 4},          // "#" sharps too, capitals are fine
-      {"o4 c-", 123.75, 3},      // a flat below C is the B of the octave below
-      {"o0 c", 66.0, 0},
-      {"o6 b", 123.75, 6},
-      {"n1", 66.0, 0},           // note numbers count semitones from C of octave 0
-      {"n34", 110.0, 2},
-      {"n84", 123.75, 6},
-      {"o5 d#", 78.37, 5},
-      {"o1 g", 99.0, 1},
-      {"o3 e", 82.5, 3},
-      {"o3 g+", 104.5, 3},
+      {"o2 a", 110.0, 2},    // 440 Hz
+      {"o2 a+", 116.75, 2},  // sharp
+      {"o3 b-", 116.75, 3},  // flat: B flat is A sharp
+      {"f+", 93.5, 4},       // the start octave is 4
+      {"C#", 70.12, 4},      // "#" sharps too, capitals are fine
+      {"o4 c-", 123.75, 3},  // a flat below C is the B of the octave below
+      {"o0 c", 66.0, 0},     // the lowest note
+      {"o6 b", 123.75, 6},   // the highest
+      {"n1", 66.0, 0},       // note numbers count semitones from C of octave 0
+      {"n34", 110.0, 2},     // A of octave 2
+      {"n84", 123.75, 6},    // B of octave 6
+      {"o5 d#", 78.37, 5},   // and a few more of the octave-0 table
+      {"o1 g", 99.0, 1},     //
+      {"o3 e", 82.5, 3},     //
+      {"o3 g+", 104.5, 3},   //
   };
   for (const Case& c : cases) {
     Bench bench;
@@ -254,16 +255,16 @@ TEST(SpeakerTune, NoteAndRestLengths) {
     double wholeNotes;
   };
   const Case cases[] = {
-      {"c", 1, 1.0 / 4},             // default length 4
-      {"c8", 1, 1.0 / 8},            // a length after the note
+      {"c", 1, 1.0 / 4},   // default length 4
+      {"c8", 1, 1.0 / 8},  // a length after the note
       {"l16 c d", 2, 2.0 / 16},
       {"c8 d", 2, 1.0 / 8 + 1.0 / 4},  // a length after a note is for that note only
-      {"c4.", 1, 1.5 / 4},           // dotted
-      {"l8 n0 c", 1, 2.0 / 8},       // N0: a rest of the default length
+      {"c4.", 1, 1.5 / 4},             // dotted
+      {"l8 n0 c", 1, 2.0 / 8},         // N0: a rest of the default length
       {"p2 c", 1, 1.0 / 2 + 1.0 / 4},
       {"r8 c", 1, 1.0 / 8 + 1.0 / 4},
       {"n0", 0, 1.0 / 4},
-      {"t60 c", 1, 1.0 / 4 * 2},     // half the tempo, twice as long
+      {"t60 c", 1, 1.0 / 4 * 2},  // half the tempo, twice as long
   };
   for (const Case& c : cases) {
     Bench bench;
@@ -286,17 +287,16 @@ TEST(SpeakerTune, NoteAndRestLengths) {
 }
 
 TEST(SpeakerTune, BadStringsArePlatformErrorsAndChangeNothing) {
-  const char* const cases[] = {"x",    "t",    "t31",  "t256", "o7",    "o",     "l0",
-                               "l65",  "n85",  "n",    "c65",  "c0",    "mf c",  "> c",
-                               "c,d",  "o0 c-", "o6 b+", "p0",  "t120 q", "c\n"};
+  const char* const cases[] = {"x",   "t",     "t31",   "t256", "o7",     "o",    "l0",
+                               "l65", "n85",   "n",     "c65",  "c0",     "mf c", "> c",
+                               "c,d", "o0 c-", "o6 b+", "p0",   "t120 q", "c\n"};
   for (const char* music : cases) {
     Bench bench;
     try {
       bench.speaker.playTune(std::string("t200 o2 l8 c ") + music);
       ADD_FAILURE() << '"' << music << "\" was accepted";
     } catch (const PlatformError& error) {
-      EXPECT_EQ(std::string(error.what()).rfind("playTune(\"t200 o2 l8 c ", 0), 0u)
-          << error.what();
+      EXPECT_EQ(std::string(error.what()).rfind("playTune(\"t200 o2 l8 c ", 0), 0u) << error.what();
     }
     EXPECT_TRUE(bench.speaker.timeline().empty()) << music;
     EXPECT_EQ(bench.speaker.tempo(), 120) << music;
@@ -314,8 +314,7 @@ TEST(SpeakerTune, ReturnsAFrameBeforeTheLastSoundEnds) {
   // A closing rest counts as sounding for its whole length.
   Bench rest;
   rest.speaker.playTune("c n0");
-  const int64_t restEnd_ns =
-      rest.toneCall_ns() + 2 * std::llround(noteLength_ns(120, 4));
+  const int64_t restEnd_ns = rest.toneCall_ns() + 2 * std::llround(noteLength_ns(120, 4));
   EXPECT_NEAR(static_cast<double>(rest.clock.now_ns()), static_cast<double>(restEnd_ns - kFrame_ns),
               2.0);
 

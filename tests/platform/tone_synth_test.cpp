@@ -29,9 +29,7 @@ namespace {
 constexpr double kRate_hz = 48'000.0;
 constexpr int64_t kSecond_ns = 1'000'000'000;
 
-double pcFrequency(double wanted_hz) {
-  return 1'193'182.0 / std::floor(1'193'182.0 / wanted_hz);
-}
+double pcFrequency(double wanted_hz) { return 1'193'182.0 / std::floor(1'193'182.0 / wanted_hz); }
 
 // The game time of a (fractional) sample position at 48 kHz.
 int64_t atSample(double sample) { return std::llround(sample * 1e9 / kRate_hz); }
@@ -81,9 +79,8 @@ double largestJump(const std::vector<float>& samples, std::size_t from, std::siz
 TEST(ToneSynthWave, SteadyToneHasTheSegmentsExactFundamental) {
   // Periods of a non-whole number of samples: a wave rounded to whole samples would be off by
   // up to a percent at the high end.
-  const double frequencies_hz[] = {pcFrequency(50),   pcFrequency(440), 1'193'182.0 / 1000,
-                                   pcFrequency(3001), pcFrequency(123.75 * 64),
-                                   pcFrequency(15000)};
+  const double frequencies_hz[] = {pcFrequency(50),   pcFrequency(440),         1'193'182.0 / 1000,
+                                   pcFrequency(3001), pcFrequency(123.75 * 64), pcFrequency(15000)};
   for (const double frequency_hz : frequencies_hz) {
     const std::vector<float> samples =
         renderTimeline({{kSecond_ns / 10, 2 * kSecond_ns, frequency_hz}}, 2 * 48'000);
@@ -415,7 +412,7 @@ TEST(ToneList, FromTheSpeakersTimeline) {
   std::vector<std::string> rows;
   while (std::getline(lines, line)) rows.push_back(line);
   ASSERT_EQ(rows.size(), 4u);
-  EXPECT_EQ(rows[1].substr(0, 9), "0.000200,");                  // after the call's cost
+  EXPECT_EQ(rows[1].substr(0, 9), "0.000200,");                   // after the call's cost
   EXPECT_EQ(rows[1].substr(rows[1].rfind(',') + 1), "1188.428");  // 74.25 Hz x 16 on the PC
 }
 
