@@ -60,21 +60,20 @@ void AudioOutput::fill(float* out, std::size_t count) {
   }
   const int64_t wanted_ns =
       wallNow_ns() - origin_ns_.load(std::memory_order_relaxed) - kLatency_ns;
-  const int64_t drift_ns = synth_.position_ns() - wanted_ns;
-  if (firstBlock_ || drift_ns > kResync_ns || drift_ns < -kResync_ns) {
-    // The first block, or the callback lost its place: a stall, a rebase, the end of a pause
-    // (which moves the origin by the pause, so the drift stays small), or a late callback.
-    if (!firstBlock_) underruns_.fetch_add(1, std::memory_order_relaxed);
-    firstBlock_ = false;
-    synth_.renderAt(wanted_ns, out, count);
-  } else {
-    synth_.render(out, count);
+  switch (decideAudioStep(synth_.position_ns() - wanted_ns, firstBlock_, endedSilent_)) {
+    case AudioStep::Continue: synth_.render(out, count); break;
+    case AudioStep::Jump:
+      jumps_.fetch_add(1, std::memory_order_relaxed);
+      synth_.renderAt(wanted_ns, out, count);
+      break;
+    case AudioStep::QuietJump: synth_.renderAt(wanted_ns, out, count); break;
   }
+  firstBlock_ = false;
+  // The synthesiser's silence is exact zeros; a sounding wave is hardly ever exactly zero.
+  endedSilent_ = count == 0 || out[count - 1] == 0.0f;
   // Sound past the point the game has reached may miss tones it has yet to queue.
-  const int64_t blockEnd_ns =
-      synth_.position_ns();
-  if (blockEnd_ns > gameTime_ns_.load(std::memory_order_acquire)) {
-    underruns_.fetch_add(1, std::memory_order_relaxed);
+  if (synth_.position_ns() > gameTime_ns_.load(std::memory_order_acquire)) {
+    overruns_.fetch_add(1, std::memory_order_relaxed);
   }
 }
 

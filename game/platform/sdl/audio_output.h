@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "game/platform/sdl/audio_sync.h"
 #include "game/platform/sdl/sdl_handles.h"
 #include "game/platform/tone_synth.h"
 
@@ -23,11 +24,11 @@ class AudioOutput {
   static constexpr int kRate_hz = 48'000;
   // Sound follows game time this far behind, so that the tones a checkpoint queues are in the
   // synthesiser before the callback reaches them.
-  static constexpr int64_t kLatency_ns = 24'000'000;
-  // The callback keeps rendering on from where it was while its position stays this close to
-  // where it should be; beyond that (a stall, a pause, a late callback) it jumps.
-  static constexpr int64_t kResync_ns = 6'000'000;
-  static constexpr int kBufferSamples = 256;  // 5.3 ms
+  // With the drift audio_sync.h allows, the sound is 12-30 ms behind, mostly 21-23.
+  static constexpr int64_t kLatency_ns = 22'000'000;
+  // 10 ms blocks: a whole number of milliseconds, which the timer-driven drivers (disk, dummy)
+  // keep best.
+  static constexpr int kBufferSamples = 480;
   // The wave's height at volume 100: loud enough, with room left for the band-limited edges.
   static constexpr double kFullVolumeAmplitude = 0.25;
 
@@ -48,9 +49,11 @@ class AudioOutput {
   // While paused the callback plays silence and the synthesiser stands still.
   void setPaused(bool paused) { paused_.store(paused, std::memory_order_relaxed); }
 
-  // Blocks that needed sound the game had not yet reached, or came so late that the sound
-  // jumped.
-  uint64_t underruns() const { return underruns_.load(std::memory_order_relaxed); }
+  // Blocks that needed sound the game had not yet reached, or had to jump while sounding.
+  uint64_t underruns() const { return jumps() + overruns(); }
+  // The two kinds apart: jumps while sounding, and blocks past the game's time.
+  uint64_t jumps() const { return jumps_.load(std::memory_order_relaxed); }
+  uint64_t overruns() const { return overruns_.load(std::memory_order_relaxed); }
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);
@@ -63,8 +66,11 @@ class AudioOutput {
   std::atomic<int64_t> gameTime_ns_{0};
   std::atomic<bool> paused_{false};
   std::atomic<bool> started_{false};
-  std::atomic<uint64_t> underruns_{0};
-  bool firstBlock_ = true;  // audio thread only
+  std::atomic<uint64_t> jumps_{0};
+  std::atomic<uint64_t> overruns_{0};
+  // Audio thread only.
+  bool firstBlock_ = true;
+  bool endedSilent_ = true;  // the last block's last sample was silence
 };
 
 }  // namespace vexar::platform::sdl

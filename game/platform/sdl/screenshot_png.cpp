@@ -12,9 +12,14 @@ namespace vexar::platform {
 std::string screenshotFileName(const std::tm& when, int attempt) {
   std::array<char, 32> stamp{};
   std::strftime(stamp.data(), stamp.size(), "%Y%m%d-%H%M%S", &when);
-  std::string name = "vexar-" + std::string(stamp.data());
-  if (attempt > 1) name += "-" + std::to_string(attempt);
-  return name + ".png";
+  std::string name = "vexar-";
+  name += stamp.data();
+  if (attempt > 1) {
+    name += '-';
+    name += std::to_string(attempt);
+  }
+  name += ".png";
+  return name;
 }
 
 std::optional<std::string> writeScreenPng(const Screen::Pixels& pixels,

@@ -255,10 +255,12 @@ void WindowBackend::printDetails() const {
   // What the program's own --stats line does not know: how the window drew and kept pace.
   std::fprintf(stderr,
                "vexar window: renderer %s, refresh %.1f Hz, longest wait of a changed screen "
-               "%.1f ms, %lld stalls rebased, sound %s\n",
+               "%.1f ms, %lld stalls rebased, sound %s (%llu jumps, %llu blocks past the game)\n",
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
                seconds(longestPresentWait_ns_) * 1e3, static_cast<long long>(rebases_),
-               !audio_ ? "muted" : audio_->open() ? "on" : "none");
+               !audio_ ? "muted" : audio_->open() ? "on" : "none",
+               static_cast<unsigned long long>(audio_ ? audio_->jumps() : 0),
+               static_cast<unsigned long long>(audio_ ? audio_->overruns() : 0));
 }
 
 }  // namespace vexar::platform::sdl
