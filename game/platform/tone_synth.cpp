@@ -100,7 +100,7 @@ void ToneSynth::advanceInterval() {
   double cursor = static_cast<double>(sample_);
   while (pendingCount_ > 0) {
     const Voice voice = voiceOf(pending_[pendingFirst_]);
-    const bool audible = voice.increment < kHighestIncrement;
+    const bool audible = voice.increment > 0.0 && voice.increment < kHighestIncrement;
     if (!voiceActive_) {
       if (voice.end <= cursor) {  // ended before it could begin (cut, or arrived too late)
         dropPendingFront();
@@ -168,7 +168,8 @@ void ToneSynth::seek(int64_t t_ns) {
   const double elapsed = static_cast<double>(t_ns - front.start_ns) * 1e-9 * front.frequency_hz;
   phase_ = elapsed - std::floor(elapsed);
   voiceActive_ = true;
-  if (front.frequency_hz / rate_hz_ < kHighestIncrement) level_ = phase_ < 0.5 ? 1.0 : -1.0;
+  const double increment = front.frequency_hz / rate_hz_;
+  if (increment > 0.0 && increment < kHighestIncrement) level_ = phase_ < 0.5 ? 1.0 : -1.0;
 }
 
 void ToneSynth::renderAt(int64_t t_ns, float* out, std::size_t count) {

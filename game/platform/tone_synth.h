@@ -18,7 +18,8 @@ namespace vexar::platform {
 // seen through a two-sample triangle window), so nothing clicks and nothing overshoots: every
 // sample lies within [-amplitude, amplitude], and silence is exact zeros. The phase is a double
 // in [0, 1) that wraps, so a tone may last for hours. A segment whose frequency is at or above
-// 0.45 x the sample rate is rendered as silence: it is inaudible, and would only alias.
+// 0.45 x the sample rate is rendered as silence: it is inaudible, and would only alias (so is
+// one without a positive frequency).
 //
 // Threads. One producer (the game thread) calls push() and cut(); one consumer (the audio
 // thread) calls render() / renderAt() / seek() / position_ns(). They meet only in a

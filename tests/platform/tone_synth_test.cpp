@@ -141,9 +141,13 @@ TEST(ToneSynthWave, SilenceIsExactZeros) {
   for (std::size_t i = 1003; i < 1998; ++i) ASSERT_EQ(gap[i], 0.0f) << i;
   for (std::size_t i = 3003; i < gap.size(); ++i) ASSERT_EQ(gap[i], 0.0f) << i;
 
-  // A tone above the audible range would only alias: it renders as silence.
-  const std::vector<float> high = renderTimeline({{0, kSecond_ns / 10, pcFrequency(32767)}}, 4'800);
-  EXPECT_TRUE(std::all_of(high.begin(), high.end(), [](float s) { return s == 0.0f; }));
+  // A tone above the audible range would only alias, and one of no frequency is no tone: both
+  // render as silence.
+  for (const double frequency_hz : {pcFrequency(32767), 0.0}) {
+    const std::vector<float> quiet = renderTimeline({{0, kSecond_ns / 10, frequency_hz}}, 4'800);
+    EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](float s) { return s == 0.0f; }))
+        << frequency_hz;
+  }
 }
 
 TEST(ToneSynthWave, TonesStartAndEndWithoutAClick) {
