@@ -36,7 +36,11 @@ class Speaker {
 
   // frequency 37-32767 Hz, duration in clock ticks of 1/18.2 s (more than 0, at most 65535).
   void playTone(double frequency_hz, double duration_ticks);
-  // Plays an MML string and returns when its notes have been played (see speaker.cpp).
+  // Plays a string of the PC's music language (T, O, L, N, P/R, notes A-G with "+", "#" or "-",
+  // lengths and dots; spaces ignored, either case); tempo, octave and length carry over from
+  // call to call. Each note sounds 7/8 of its length. Returns when everything before the last
+  // entry has finished and the last one's sound is within 1/60 s of its end, so calls in a row
+  // sound as one tune. A bad string is a PlatformError and plays nothing.
   void playTune(std::string_view music);
   // Stops all sound now (endProgram): cuts the sounding tone and drops the waiting ones.
   void stop();
