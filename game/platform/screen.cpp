@@ -213,8 +213,7 @@ void Screen::drawEllipse(int centreX, int centreY, int radius, int colour,
   clock_.checkpoint();
   const auto colourArgument = static_cast<long long>(colour);
   if (radius < 0 || radius > kMaxEllipseRadius) {
-    fail("drawEllipse", {centreX, centreY, radius, colourArgument},
-         "the radius must be 0-32767");
+    fail("drawEllipse", {centreX, centreY, radius, colourArgument}, "the radius must be 0-32767");
   }
   if (aspect && !(std::isfinite(*aspect) && *aspect > 0.0)) {
     std::ostringstream message;
@@ -343,8 +342,8 @@ void Screen::putBlock(int x, int y, const ImageBuffer& buffer, PutAction action)
            << ", more than the buffer holds";
     fail("putBlock", {x, y, actionArgument}, reason.str(), buffer.name());
   }
-  if (!onScreen(x, y) || !onScreen(static_cast<long long>(x) + width - 1,
-                                    static_cast<long long>(y) + height - 1)) {
+  if (!onScreen(x, y) ||
+      !onScreen(static_cast<long long>(x) + width - 1, static_cast<long long>(y) + height - 1)) {
     std::ostringstream reason;
     reason << "the " << width << " x " << height << " block does not lie wholly on the screen";
     fail("putBlock", {x, y, actionArgument}, reason.str(), buffer.name());

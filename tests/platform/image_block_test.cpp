@@ -1,11 +1,12 @@
 // captureBlock and putBlock: the ImageBlock byte layout, set and invert, and the range checks.
+#include "game/platform/image_block.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
-#include "game/platform/image_block.h"
 #include "game/platform/platform_error.h"
 #include "game/platform/screen.h"
 #include "tests/platform/screen_fixture.h"
@@ -137,8 +138,8 @@ TEST(ImageBlock, InvertDrawsThreeMinusEachColourAndTwiceRestores) {
 TEST(ImageBlock, InvertedHeroShowsAMagentaBodyAndBlackFeet) {
   OpenScreen pc;
   testing::draw(pc.screen, 0, 0,
-                {"...cc...", ".cccccc.", ".ccc..c.", "cccc..cc", "ccc.cccc", ".ccc....",
-                 ".cccccc.", "...cc...", "###..###"});
+                {"...cc...", ".cccccc.", ".ccc..c.", "cccc..cc", "ccc.cccc", ".ccc....", ".cccccc.",
+                 "...cc...", "###..###"});
   ImageBuffer hero("heroRightImage", 201);
   pc.screen.captureBlock(0, 0, 7, 8, hero);
   pc.screen.putBlock(150, 100, hero, PutAction::Invert);
@@ -160,16 +161,14 @@ TEST(ImageBlock, OutOfRangeCallsThrowAndNameTheBuffer) {
        "captureBlock(9, 0, 8, 8, heroBackground)"},
       {"y1 > y2", [](Screen& s, ImageBuffer& b) { s.captureBlock(0, 9, 8, 8, b); }, 201,
        "captureBlock(0, 9, 8, 8, heroBackground)"},
-      {"left of the screen", [](Screen& s, ImageBuffer& b) { s.captureBlock(-1, 0, 7, 8, b); },
-       201, "captureBlock(-1, 0, 7, 8, heroBackground)"},
-      {"right of the screen",
-       [](Screen& s, ImageBuffer& b) { s.captureBlock(312, 0, 320, 8, b); }, 201,
-       "captureBlock(312, 0, 320, 8, heroBackground)"},
+      {"left of the screen", [](Screen& s, ImageBuffer& b) { s.captureBlock(-1, 0, 7, 8, b); }, 201,
+       "captureBlock(-1, 0, 7, 8, heroBackground)"},
+      {"right of the screen", [](Screen& s, ImageBuffer& b) { s.captureBlock(312, 0, 320, 8, b); },
+       201, "captureBlock(312, 0, 320, 8, heroBackground)"},
       {"below the screen", [](Screen& s, ImageBuffer& b) { s.captureBlock(0, 192, 8, 200, b); },
        201, "captureBlock(0, 192, 8, 200, heroBackground)"},
       {"the title into a small buffer",
-       [](Screen& s, ImageBuffer& b) { s.captureBlock(0, 0, 160, 20, b); }, 201,
-       "heroBackground"},
+       [](Screen& s, ImageBuffer& b) { s.captureBlock(0, 0, 160, 20, b); }, 201, "heroBackground"},
       {"one byte more than the buffer holds",  // 4 + 99 x 1 = 103 bytes > 102
        [](Screen& s, ImageBuffer& b) { s.captureBlock(0, 0, 3, 98, b); }, 51, "heroBackground"},
       {"a buffer never captured",

@@ -22,7 +22,8 @@ inline std::vector<std::string> picture(const Screen& screen, int x, int y, int 
   std::vector<std::string> rows;
   for (int row = 0; row < height; ++row) {
     std::string line;
-    for (int column = 0; column < width; ++column) line += ".cm#"[screen.pixel(x + column, y + row)];
+    for (int column = 0; column < width; ++column)
+      line += ".cm#"[screen.pixel(x + column, y + row)];
     rows.push_back(line);
   }
   return rows;

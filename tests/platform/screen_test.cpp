@@ -1,4 +1,6 @@
 // Lines, points, flood fills, ellipses, the costs of the screen operations and their errors.
+#include "game/platform/screen.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -12,7 +14,6 @@
 
 #include "game/platform/image_block.h"
 #include "game/platform/platform_error.h"
-#include "game/platform/screen.h"
 #include "tests/platform/screen_fixture.h"
 
 namespace vexar::platform {
@@ -62,17 +63,36 @@ TEST(ScreenLine, DrawsExactlyTheExpectedPixels) {
       {"single point", 100, 100, 100, 100, {{100, 100}}},
       {"diagonal: one pixel per row", 0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},
       {"wide: one pixel per column in the nearest row",
-       0, 0, 10, 2,
+       0,
+       0,
+       10,
+       2,
        {{0, 0}, {1, 0}, {2, 0}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}, {8, 2}, {9, 2}, {10, 2}}},
       {"steep: one pixel per row in the nearest column",
-       50, 50, 52, 60,
-       {{50, 50}, {50, 51}, {50, 52}, {51, 53}, {51, 54}, {51, 55}, {51, 56}, {51, 57},
-        {52, 58}, {52, 59}, {52, 60}}},
+       50,
+       50,
+       52,
+       60,
+       {{50, 50},
+        {50, 51},
+        {50, 52},
+        {51, 53},
+        {51, 54},
+        {51, 55},
+        {51, 56},
+        {51, 57},
+        {52, 58},
+        {52, 59},
+        {52, 60}}},
       {"clipped at both sides", -10, 50, 400, 50, rowSpan(50, 0, 319)},
       {"clipped below the screen", 67, 199, 67, 201, {{67, 199}}},
       {"wholly below the screen", 67, 200, 319, 200, {}},
       {"wholly left of the screen", -5, 0, -1, 199, {}},
-      {"diagonal entering at the corner", -5, -5, 5, 5,
+      {"diagonal entering at the corner",
+       -5,
+       -5,
+       5,
+       5,
        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
       {"the spark line cut at the right edge", 226, 120, 321, 120, rowSpan(120, 226, 319)},
       {"the widest int coordinates", INT_MIN, 10, INT_MAX, 10, rowSpan(10, 0, 319)},
@@ -249,9 +269,8 @@ TEST(ScreenEllipse, RadiiFollowTheAspectRules) {
   const std::vector<EllipseCase> cases = {
       {30, std::nullopt, 30, 25}, {31, std::nullopt, 31, 26},  // 25.83 rounds up
       {10, std::nullopt, 10, 8},                               // 8.33 rounds down
-      {30, 0.8, 30, 24},          {30, 0.6, 30, 18},
-      {30, 0.4, 30, 12},          {40, 1.0, 40, 40},
-      {20, 2.0, 10, 20},          {30, 1.5, 20, 30},
+      {30, 0.8, 30, 24},          {30, 0.6, 30, 18},          {30, 0.4, 30, 12},
+      {40, 1.0, 40, 40},          {20, 2.0, 10, 20},          {30, 1.5, 20, 30},
       {0, std::nullopt, 0, 0},
   };
   for (const EllipseCase& c : cases) {
@@ -276,8 +295,8 @@ TEST(ScreenEllipse, RadiiFollowTheAspectRules) {
 // bounding box, for every radius the globe could use and the aspects it does use; and it
 // reaches every pixel of the box that lies well inside the ideal ellipse.
 TEST(ScreenEllipse, OutlineIsClosedSoAFillFromTheCentreNeverLeaks) {
-  std::vector<std::optional<double>> aspects = {std::nullopt, 0.8, 0.75, 0.6, 0.4, 0.15,
-                                                1.0,          1.25, 3.0};
+  std::vector<std::optional<double>> aspects = {std::nullopt, 0.8, 0.75, 0.6, 0.4,
+                                                0.15,         1.0, 1.25, 3.0};
   for (const std::optional<double>& aspect : aspects) {
     for (int radius = 2; radius <= 70; ++radius) {
       SCOPED_TRACE("radius " + std::to_string(radius) + " aspect " +
@@ -397,8 +416,8 @@ TEST(ScreenCosts, EachOperationCheckpointsFirstThenSpendsExactlyItsCost) {
        costs.blockBase_ns + 81 * costs.blockPerPixel_ns, false},
       {"putBlock", [&] { screen.putBlock(0, 0, buffer, PutAction::Invert); },
        costs.blockBase_ns + 81 * costs.blockPerPixel_ns, true},
-      {"floodFill on the border", [&] { screen.floodFill(0, 0, kCyan, kCyan); },
-       costs.fillBase_ns, false},
+      {"floodFill on the border", [&] { screen.floodFill(0, 0, kCyan, kCyan); }, costs.fillBase_ns,
+       false},
       {"clearScreen", [&] { screen.clearScreen(); }, costs.clearScreen_ns, true},
       {"floodFill of the screen", [&] { screen.floodFill(0, 0, kWhite, kCyan); },
        costs.fillBase_ns + 64'000 * costs.fillPerPixel_ns, true},
@@ -406,8 +425,7 @@ TEST(ScreenCosts, EachOperationCheckpointsFirstThenSpendsExactlyItsCost) {
        costs.ellipseBase_ns + 4 * costs.ellipsePerPixel_ns, false},
       {"locateText", [&] { screen.locateText(1, 1); }, costs.locateText_ns, false},
       {"setTextColour", [&] { screen.setTextColour(2); }, costs.setTextColour_ns, false},
-      {"printText", [&] { screen.printText("Table", true); }, 5 * costs.textPerCharacter_ns,
-       true},
+      {"printText", [&] { screen.printText("Table", true); }, 5 * costs.textPerCharacter_ns, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,4 +1,6 @@
 // The curtain wipes: which pixels they clear, which they leave, and the curtain pass by pass.
+#include "game/platform/wipes.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -6,7 +8,6 @@
 
 #include "game/platform/clock.h"
 #include "game/platform/screen.h"
-#include "game/platform/wipes.h"
 #include "tests/platform/screen_fixture.h"
 
 namespace vexar::platform {
@@ -83,10 +84,10 @@ TEST(Wipes, MagentaCurtainSweepsDownThreeRowsAPass) {
         for (int x = 0; x < Screen::kWidth; ++x) {
           const bool wiped = inPlayArea(x) || (c.clearsStatusColumn && inStatusColumn(x));
           const std::size_t at = static_cast<std::size_t>(y * 320 + x);
-          const int expected = !wiped           ? before[at]
-                               : y < curtainY   ? int{kBlack}
-                               : y == curtainY  ? int{kMagenta}
-                                                : before[at];
+          const int expected = !wiped          ? before[at]
+                               : y < curtainY  ? int{kBlack}
+                               : y == curtainY ? int{kMagenta}
+                                               : before[at];
           ASSERT_EQ(frame[at], expected) << "after pass " << pass << " at " << x << "," << y;
         }
       }
