@@ -70,8 +70,7 @@ struct Room {
                                 // the drop lands him wherever he left the ledge
   std::optional<int> bugStartX;
   int bugFirstDirection = 0;  // -1 left, +1 right: bugStep is this times gameSpeed
-  int bugLeft = 0;
-  int bugRight = 0;
+  BugPatrol patrol;           // the bug's limits; it walks one step past each
   int diskX = 0;              // the disk code lies at (diskX, heroFloorY); picked up there
   std::optional<Chamber> chamber;  // SPACE on its stripes' x vaporizes the hero onward
 };
@@ -101,7 +100,7 @@ void vaporizeToRoom23(Game& game);
 void vaporizeToRoom24(Game& game);
 void leaveSector2(Game& game);
 
-// A room's bug routine (its limits, then stepBug) and its check, for rooms 22-24.
+// A room's bug routine (its limits, then the patrol step) and its check, for rooms 22-24.
 void roomBugStep(Game& game, int number);
 void roomCheck(Game& game, int number);
 

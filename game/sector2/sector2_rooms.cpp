@@ -37,6 +37,7 @@ const std::array<Room, 4> kRooms = {{
      .heroFloorY = standingY(kLedge),
      .arrivalX = 80,
      .bugStartX = std::nullopt,
+     .patrol = {},
      .diskX = 68,
      .chamber = std::nullopt},
     {.number = 22,
@@ -44,8 +45,7 @@ const std::array<Room, 4> kRooms = {{
      .arrivalX = std::nullopt,
      .bugStartX = 70,
      .bugFirstDirection = -1,
-     .bugLeft = 70,
-     .bugRight = 99,
+     .patrol = {70, 99},
      .diskX = 290,
      .chamber = kBottomRightChamber},
     // The hero's pixels fly straight up from the bottom-right chamber to the middle floor's
@@ -55,8 +55,7 @@ const std::array<Room, 4> kRooms = {{
      .arrivalX = kBottomRightChamber.stripeX,
      .bugStartX = 262,
      .bugFirstDirection = +1,
-     .bugLeft = 250,
-     .bugRight = 309,
+     .patrol = {250, 309},
      .diskX = 300,
      .chamber = kMiddleChamber},
     {.number = 24,
@@ -64,8 +63,7 @@ const std::array<Room, 4> kRooms = {{
      .arrivalX = kMiddleChamber.stripeX,
      .bugStartX = 210,
      .bugFirstDirection = +1,
-     .bugLeft = 200,
-     .bugRight = 309,
+     .patrol = {200, 309},
      .diskX = 230,
      .chamber = kTopRightChamber},
 }};
@@ -136,12 +134,7 @@ const RoomHazards& roomHazards(int number) {
   return kHazards[static_cast<std::size_t>(number - kFirstRoom - 1)];
 }
 
-void roomBugStep(Game& game, int number) {
-  const Room& r = room(number);
-  game.state.bugLeft = r.bugLeft;
-  game.state.bugRight = r.bugRight;
-  stepBug(game);
-}
+void roomBugStep(Game& game, int number) { patrolBug(game, room(number).patrol); }
 
 void roomCheck(Game& game, int number) { checkRoomHazards(game, roomHazards(number)); }
 

@@ -345,18 +345,22 @@ TEST_F(Sector2Test, JumpStepsRunEachRoomsWork) {
   EXPECT_EQ(s.dropPending, 1);
   EXPECT_EQ(s.bugX, 70);
 
-  // On the floors: the bug steps, then the check sees the chamber spot.
+  // On the floors, the bug steps first, even in rooms 23 and 24: a bug 10 pixels to the left
+  // steps into reach and hits in the same jump step. The check also sees the chamber spot.
   for (const int number : {22, 23, 24}) {
     SCOPED_TRACE(testing::Message() << "room " << number);
     machine.screen.clearScreen();
     setUpSector2(game);
+    s.outcome = 0;
+    s.lives = 2;
     enterRoom(number);
     const int chamberX = number == 23 ? 252 : 310;
     standHeroAt(chamberX);
-    const int bugBefore = s.bugX;
-    const int step = s.bugStep;
+    s.bugX = chamberX - 10;
+    s.bugStep = +1;
     sector2JumpStep(game);
-    EXPECT_EQ(s.bugX, bugBefore + step);
+    EXPECT_EQ(s.bugX, chamberX - 9);
+    EXPECT_EQ(s.outcome, 1);
     EXPECT_EQ(s.jumpStop, 1);
   }
 }
@@ -453,6 +457,96 @@ TEST_F(Sector2Test, TheTopRightChamberLetsTheHeroOutOnlyWithFourCodes) {
   EXPECT_EQ(s.sector, 3);
   EXPECT_EQ(s.score, 9900);  // 99 bonus steps of 100 points
   EXPECT_EQ(pixel(313, 78), kBlack);  // the play area is wiped
+}
+
+// The room-22 bug's first patrol step puts back the empty block saved at set-up where the still
+// bug stood, then draws it one step on: with Fast bugs nothing of the old picture is left.
+TEST_F(Sector2Test, TheFirstPatrolStepErasesTheStillBug) {
+  game.state.gameSpeed = 2;
+  setUpSector2(game);
+  enterRoom(22);
+  sector2::runRoom22(game);
+  EXPECT_EQ(game.state.bugX, 68);
+  EXPECT_EQ(pixel(68, 184), kMagenta);
+  EXPECT_EQ(pixel(76, 184), kBlack);  // the new picture's black last column
+  EXPECT_EQ(pixel(77, 184), kBlack);  // the old picture's last magenta column, erased
+  EXPECT_EQ(pixel(77, 193), kWhite);  // and the floor under it put back
+}
+
+// Runs sector2Loop on `keys` followed by ESC, which ends it after the next pass.
+Scene runLoopOn(Game& game, const std::vector<std::string>& keys) {
+  for (const std::string& key : keys) game.pc.keyboard.press(key);
+  game.pc.keyboard.press(platform::keys::kEscape);
+  return sector2Loop(game);
+}
+
+// SPACE on a chamber spot while walking: the frame's walking step comes before the room's SPACE
+// test. At 310 the step right is refused, so he vaporizes (and room 23's bug steps in that same
+// pass and once more in the ESC pass); every other step takes him off the spot.
+TEST_F(Sector2Test, SpaceOnAChamberSpotWhileWalking) {
+  struct Case {
+    int room;
+    int heroX;
+    bool walkingRight;
+    int roomAfter;
+    int heroXAfter;
+  };
+  for (const Case c : {Case{22, 310, true, 23, 310}, Case{22, 310, false, 22, 308},
+                       Case{23, 252, true, 23, 254}, Case{23, 252, false, 23, 250}}) {
+    SCOPED_TRACE(testing::Message() << "room " << c.room << (c.walkingRight ? " right" : " left"));
+    machine.screen.clearScreen();
+    setUpSector2(game);
+    auto& s = game.state;
+    s.quitToMenu = 0;
+    enterRoom(c.room);
+    if (c.room == 23) s.bugX = 300;
+    standHeroAt(c.heroX);
+    s.walkingRight = c.walkingRight ? 1 : 0;
+    s.walkingLeft = c.walkingRight ? 0 : 1;
+
+    EXPECT_EQ(runLoopOn(game, {platform::keys::kSpace}), Scene::Menu);
+    EXPECT_EQ(s.room, c.roomAfter);
+    EXPECT_EQ(s.heroX, c.heroXAfter);
+    EXPECT_EQ(s.outcome, 0);
+    if (c.room == 22 && c.roomAfter == 23) {
+      EXPECT_EQ(s.bugX, 264);
+    }
+  }
+}
+
+TEST_F(Sector2Test, TheLoopActsOnALifeLostInTheRoomLogic) {
+  struct Case {
+    int lives;
+    Scene next;
+  };
+  for (const Case c : {Case{2, Scene::RestartAfterLoss}, Case{0, Scene::GameOver}}) {
+    SCOPED_TRACE(testing::Message() << "lives " << c.lives);
+    machine.screen.clearScreen();
+    setUpSector2(game);
+    auto& s = game.state;
+    s.outcome = 0;
+    s.lives = c.lives;
+    enterRoom(22);
+    standHeroAt(110);  // over the first gap: room 22's check drops him in
+    EXPECT_EQ(sector2Loop(game), c.next);
+    EXPECT_EQ(s.lives, c.lives - 1);
+    EXPECT_EQ(s.heroY, 191);
+  }
+}
+
+// In-game ESC and the top-right chamber's SPACE cannot fall in one frame, so the order shows
+// only with quitToMenu already set: the change of sector wins.
+TEST_F(Sector2Test, TheChangeOfSectorIsTestedBeforeEsc) {
+  setUpSector2(game);
+  auto& s = game.state;
+  enterRoom(24);
+  s.bugX = 240;
+  standHeroAt(310);
+  s.diskCodes = 4;
+  s.quitToMenu = 1;
+  game.pc.keyboard.press(platform::keys::kSpace);
+  EXPECT_EQ(sector2Loop(game), Scene::SetUpSector3);
+  EXPECT_EQ(s.sector, 3);
 }
 
 }  // namespace
