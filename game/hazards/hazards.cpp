@@ -148,8 +148,8 @@ void vaporizeTransfer(Game& game) {
   screen.putBlock(s.targetX, s.targetY, images.heroRightImage, PutAction::Set);
 
   // Blank backgrounds: the new room's bug erases its set-up image with its first patrol step.
-  for (auto* buffer : {&images.heroBackground, &images.bugBackground,
-                       &images.secondBugBackground}) {
+  for (auto* buffer :
+       {&images.heroBackground, &images.bugBackground, &images.secondBugBackground}) {
     screen.captureBlock(kBlankCornerX, kBlankCornerY, kBlankCornerX + 7, kBlankCornerY + 8,
                         *buffer);
   }

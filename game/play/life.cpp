@@ -86,9 +86,12 @@ Scene restartAfterLoss(Game& game) {
   // quitToMenu is left as it is: an ESC in the frame of the loss takes effect in the restarted
   // sector's first frame.
   switch (s.sector) {
-    case 2: return Scene::SetUpSector2;
-    case 3: return Scene::SetUpSector3;
-    default: return Scene::SetUpSector1;
+    case 2:
+      return Scene::SetUpSector2;
+    case 3:
+      return Scene::SetUpSector3;
+    default:
+      return Scene::SetUpSector1;
   }
 }
 

@@ -71,9 +71,12 @@ void drawChamber(Game& game, const sector1::ChamberLayout& chamber) {
 
 const platform::ImageBuffer& figureImage(const Game& game, sector1::Figure figure) {
   switch (figure) {
-    case sector1::Figure::Hero: return game.images.heroRightImage;
-    case sector1::Figure::Bug: return game.images.bugImage;
-    case sector1::Figure::Disk: return game.images.diskImage;
+    case sector1::Figure::Hero:
+      return game.images.heroRightImage;
+    case sector1::Figure::Bug:
+      return game.images.bugImage;
+    case sector1::Figure::Disk:
+      return game.images.diskImage;
   }
   return game.images.heroRightImage;
 }
@@ -149,8 +152,7 @@ Scene setUpSector1(Game& game) {
   screen.captureBlock(280, 184, 288, 193, images.bugBackground);
 
   for (const auto& placement : sector1::kPlacements) {
-    screen.putBlock(placement.x, placement.y, figureImage(game, placement.figure),
-                    PutAction::Set);
+    screen.putBlock(placement.x, placement.y, figureImage(game, placement.figure), PutAction::Set);
   }
 
   s.heroX = sector1::kHeroStartX;

@@ -12,21 +12,12 @@ std::vector<Gap> fallRanges(const FloorLayout& floor) {
   return ranges;
 }
 
-Room makeRoom(int number, FloorLayout floor, ChamberLayout chamber, int arrivalX, int bugStartX,
-              int bugDirection, BugPatrol patrol) {
-  Room room;
-  room.room = number;
-  room.floor = std::move(floor);
-  room.chamber = chamber;
-  room.arrivalX = arrivalX;
-  room.bugStartX = bugStartX;
-  room.bugDirection = bugDirection;
-  room.patrol = patrol;
-  // The hit line lies 9 rows above a standing figure's top row; no floor of sector 1 has a
-  // floor start (every floor reaches the left wall).
+// Completes a room with its check: the hit line lies 9 rows above a standing figure's top row,
+// and no floor of sector 1 has a floor start (every floor reaches the left wall).
+Room withHazards(Room room) {
   room.hazards.hitLineY = room.floor.heroFloorY - 9;
   room.hazards.gaps = fallRanges(room.floor);
-  room.hazards.stopX = chamber.x;
+  room.hazards.stopX = room.chamber.x;
   return room;
 }
 
@@ -36,16 +27,31 @@ std::array<Room, 3> makeRooms() {
   using platform::kCyan;
   using platform::kMagenta;
   return {
-      makeRoom(1, FloorLayout{184, {193, 194, 196, 199}, {{100, 125}}, {0}},
-               ChamberLayout{310, 184, kMagenta}, 80, 280, -1, BugPatrol{130, 306}),
-      makeRoom(2,
-               FloorLayout{134, {143, 144, 146, 149}, {{120, 155}, {170, 205}, {220, 255}},
-                           {1, 0, 2}},
-               ChamberLayout{100, 134, kCyan}, 310, 85, +1, BugPatrol{71, 109}),
-      makeRoom(3,
-               FloorLayout{74, {83, 84, 86, 89}, {{105, 140}, {145, 180}, {220, 255}},
-                           {0, 1, 2}},
-               ChamberLayout{310, 74, kMagenta}, 100, 80, +1, BugPatrol{71, 99}),
+      withHazards({.room = 1,
+                   .floor = {184, {193, 194, 196, 199}, {{100, 125}}, {0}},
+                   .chamber = {310, 184, kMagenta},
+                   .arrivalX = 80,
+                   .bugStartX = 280,
+                   .bugDirection = -1,
+                   .patrol = {130, 306},
+                   .hazards = {}}),
+      withHazards(
+          {.room = 2,
+           .floor = {134, {143, 144, 146, 149}, {{120, 155}, {170, 205}, {220, 255}}, {1, 0, 2}},
+           .chamber = {100, 134, kCyan},
+           .arrivalX = 310,
+           .bugStartX = 85,
+           .bugDirection = +1,
+           .patrol = {71, 109},
+           .hazards = {}}),
+      withHazards({.room = 3,
+                   .floor = {74, {83, 84, 86, 89}, {{105, 140}, {145, 180}, {220, 255}}, {0, 1, 2}},
+                   .chamber = {310, 74, kMagenta},
+                   .arrivalX = 100,
+                   .bugStartX = 80,
+                   .bugDirection = +1,
+                   .patrol = {71, 99},
+                   .hazards = {}}),
   };
 }
 

@@ -22,10 +22,10 @@ struct GapSpan {
 };
 
 struct FloorLayout {
-  int heroFloorY = 0;                // top y of a hero or bug standing on the floor
-  std::array<int, 4> whiteRows{};    // the band's white rows, top first
-  std::vector<GapSpan> gaps;         // left to right: the order of drawing and of testing
-  std::vector<int> sparkOrder;       // indices into gaps, in the order the sparks are drawn
+  int heroFloorY = 0;              // top y of a hero or bug standing on the floor
+  std::array<int, 4> whiteRows{};  // the band's white rows, top first
+  std::vector<GapSpan> gaps;       // left to right: the order of drawing and of testing
+  std::vector<int> sparkOrder;     // indices into gaps, in the order the sparks are drawn
 };
 
 // A Vapor Chamber: 8 x 9 stripes at the room's chamber spot, the top stripe in topStripeColour,

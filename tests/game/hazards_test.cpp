@@ -58,8 +58,8 @@ TEST_F(HazardsTest, BugHitsAtTheBoundaryDistancesOnBothSides) {
       {150, 173, 151, false},  // higher up
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "heroX " << c.heroX << " heroY " << c.heroY << " bugX "
-                                      << c.bugX);
+    SCOPED_TRACE(::testing::Message()
+                 << "heroX " << c.heroX << " heroY " << c.heroY << " bugX " << c.bugX);
     s.heroX = c.heroX;
     s.heroY = c.heroY;
     s.bugX = c.bugX;
@@ -88,9 +88,9 @@ TEST_F(HazardsTest, GapRangesAreOpenAndSkippedDuringAJump) {
     bool falls;
   };
   const Case cases[] = {
-      {100, 0, false}, {101, 0, true}, {116, 0, true}, {117, 0, false},
-      {108, 1, false},  // in the air over the gap
-      {130, 0, true},   // inside the second gap of the list
+      {100, 0, false}, {101, 0, true},  {116, 0, true},
+      {117, 0, false}, {108, 1, false},  // in the air over the gap
+      {130, 0, true},                    // inside the second gap of the list
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "heroX " << c.heroX << " jump " << c.jumpRequested);

@@ -30,9 +30,9 @@ TEST_F(LifeTest, LoseLifeCountsDownAndSetsTheOutcome) {
     int outcomeAfter;
   };
   const Case cases[] = {
-      {2, 0, 1, 1}, {1, 0, 0, 1}, {0, 0, -1, 2},
-      {0, 1, -1, 2},   // a second loss in the frame with no spare life left
-      {-1, 2, -2, 2},  // a 2 stays 2
+      {2, 0, 1, 1},   {1, 0, 0, 1},
+      {0, 0, -1, 2},  {0, 1, -1, 2},  // a second loss in the frame with no spare life left
+      {-1, 2, -2, 2},                 // a 2 stays 2
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "lives " << c.lives << " outcome " << c.outcome);
@@ -131,8 +131,8 @@ TEST_F(LifeTest, SceneAfterALostLifeFollowsTheOutcome) {
     int outcome;
     std::optional<Scene> next;
   };
-  for (const Case& c : {Case{0, std::nullopt}, Case{1, Scene::RestartAfterLoss},
-                        Case{2, Scene::GameOver}}) {
+  for (const Case& c :
+       {Case{0, std::nullopt}, Case{1, Scene::RestartAfterLoss}, Case{2, Scene::GameOver}}) {
     s.outcome = c.outcome;
     EXPECT_EQ(sceneAfterLostLife(game), c.next) << "outcome " << c.outcome;
   }

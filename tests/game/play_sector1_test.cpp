@@ -27,8 +27,8 @@ TEST_F(Sector1Test, ShowScoreWritesSevenDigitsAndHoldsAtTheLargest) {
     const char* text;
   };
   const Case cases[] = {
-      {0, "0000000"},          {1000, "0001000"},        {49900, "0049900"},
-      {1234500, "1234500"},    {9999900, "9999900"},     {10'000'000, "9999999"},
+      {0, "0000000"},          {1000, "0001000"},          {49900, "0049900"},
+      {1234500, "1234500"},    {9999900, "9999900"},       {10'000'000, "9999999"},
       {12'345'600, "9999999"}, {2'147'483'600, "9999999"},
   };
   for (const Case& c : cases) {
@@ -44,8 +44,8 @@ TEST_F(Sector1Test, ShowScoreWritesSevenDigitsAndHoldsAtTheLargest) {
 TEST_F(Sector1Test, SparkZigZagsAcrossItsSegments) {
   drawSpark(game, 100, 195, 5);
   // Down, up, down, up, down: the segments' corners.
-  for (auto [x, y] : {std::pair{100, 195}, {105, 197}, {110, 195}, {115, 197}, {120, 195},
-                      {125, 197}}) {
+  for (auto [x, y] :
+       {std::pair{100, 195}, {105, 197}, {110, 195}, {115, 197}, {120, 195}, {125, 197}}) {
     EXPECT_EQ(screen.pixel(x, y), kCyan) << x;
   }
   EXPECT_EQ(screen.pixel(126, 196), kBlack);
@@ -190,8 +190,7 @@ TEST_F(Sector1RoomsTest, DiskCodesAreCollectedOnceOnTheirSpot) {
     int floorY;
     int x;
   };
-  for (const Case& c : {Case{1, 184, 70}, Case{1, 184, 210}, Case{2, 134, 160},
-                        Case{3, 74, 300}}) {
+  for (const Case& c : {Case{1, 184, 70}, Case{1, 184, 210}, Case{2, 134, 160}, Case{3, 74, 300}}) {
     SCOPED_TRACE(::testing::Message() << "room " << c.room << " x " << c.x);
     const int codes = s.diskCodes;
     const int32_t score = s.score;
