@@ -26,32 +26,71 @@ Video::Video(const VideoOptions& options)
   if (!window_) fail("cannot open a window");
   SDL_SetWindowMinimumSize(window_.get(), kAspectWidth, kAspectHeight);
 
-  // A GPU renderer with vsync where there is one; otherwise SDL's software renderer, which is
-  // all a virtual display offers.
-  renderer_.reset(SDL_CreateRenderer(
-      window_.get(), -1,
-      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
-  if (!renderer_) {
-    renderer_.reset(SDL_CreateRenderer(window_.get(), -1,
-                                       SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
-  }
-  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
-  if (!renderer_) fail("cannot draw in the window");
-  SDL_RendererInfo info{};
-  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr) {
-    rendererName_ = info.name;
-  }
-
-  source_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                  SDL_TEXTUREACCESS_STREAMING, Screen::kWidth, Screen::kHeight));
-  if (!source_) fail("cannot make the screen's texture");
-  SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
+  if (!openGpuRenderer() && !openWindowSurface()) openSoftwareRenderer();
 
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_.get());
   if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate > 0) {
     refreshPeriod_ns_ = 1'000'000'000 / mode.refresh_rate;
   }
+}
+
+bool Video::openGpuRenderer() {
+  renderer_.reset(SDL_CreateRenderer(
+      window_.get(), -1,
+      SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) return false;
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr) {
+    rendererName_ = info.name;
+  }
+  // OpenGL may be a software rasteriser in disguise (Mesa's llvmpipe on a virtual display): it
+  // would burn several cores on what the CPU path does with a fraction of one.
+  if (rendererName_.rfind("opengl", 0) == 0) {
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    const std::string gl = name != nullptr ? reinterpret_cast<const char*>(name) : "";
+    for (const char* software : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+      if (gl.find(software) != std::string::npos) {
+        renderer_.reset();
+        rendererName_.clear();
+        return false;
+      }
+    }
+  }
+  openSourceTexture();
+  return true;
+}
+
+bool Video::openWindowSurface() {
+  // The window's pixels in plain memory, sent to the display as they are (shared memory on X11),
+  // not through a hidden renderer.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return false;
+  rendererName_ = "window surface";
+  return true;
+}
+
+void Video::openSoftwareRenderer() {
+  renderer_.reset(
+      SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE));
+  if (!renderer_) renderer_.reset(SDL_CreateRenderer(window_.get(), -1, SDL_RENDERER_SOFTWARE));
+  if (!renderer_) fail("cannot draw in the window");
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer_.get(), &info) == 0 && info.name != nullptr) {
+    rendererName_ = info.name;
+  }
+  openSourceTexture();
+}
+
+void Video::openSourceTexture() {
+  source_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                  SDL_TEXTUREACCESS_STREAMING, Screen::kWidth, Screen::kHeight));
+  if (!source_) fail("cannot make the screen's texture");
+  SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
 }
 
 void Video::ensurePrescaled(const OutputGeometry& geometry) {
@@ -66,6 +105,46 @@ void Video::ensurePrescaled(const OutputGeometry& geometry) {
 }
 
 void Video::present(const Screen::Pixels& pixels) {
+  if (renderer_) {
+    presentWithRenderer(pixels);
+  } else {
+    presentToSurface(pixels);
+  }
+  dirty_ = false;
+}
+
+void Video::presentToSurface(const Screen::Pixels& pixels) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
+  if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+    surface_ = surface;
+    surfaceWidth_ = surface->w;
+    surfaceHeight_ = surface->h;
+    std::array<uint32_t, 4> palette{};
+    for (std::size_t i = 0; i < palette.size(); ++i) {
+      palette[i] = SDL_MapRGBA(surface->format, static_cast<Uint8>(kPaletteRgb[i] >> 16),
+                               static_cast<Uint8>(kPaletteRgb[i] >> 8),
+                               static_cast<Uint8>(kPaletteRgb[i]), 255);
+    }
+    scaler_.configure(computeOutputGeometry(surfaceWidth_, surfaceHeight_, scaling_),
+                      surfaceWidth_, surfaceHeight_, palette);
+  }
+  if (dirty_) scaler_.invalidate();
+
+  if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  const auto& spans = scaler_.draw(pixels, static_cast<uint32_t*>(surface->pixels),
+                                   surface->pitch / 4);
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (spans.empty()) return;
+  updateRects_.clear();
+  for (const RowSpan& span : spans) {
+    updateRects_.push_back({0, span.firstRow, surfaceWidth_, span.rowCount});
+  }
+  SDL_UpdateWindowSurfaceRects(window_.get(), updateRects_.data(),
+                               static_cast<int>(updateRects_.size()));
+}
+
+void Video::presentWithRenderer(const Screen::Pixels& pixels) {
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     argb_[i] = 0xFF000000u | kPaletteRgb[pixels[i] & 3u];
   }
@@ -98,7 +177,6 @@ void Video::present(const Screen::Pixels& pixels) {
   SDL_RenderCopy(renderer, shown, nullptr, &target);
   SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
   SDL_RenderPresent(renderer);
-  dirty_ = false;
 }
 
 void Video::toggleFullscreen() {

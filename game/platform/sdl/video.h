@@ -2,13 +2,21 @@
 
 // The window and what is drawn in it: the 320 x 200 screen scaled into a resizable window (see
 // output_geometry.h), letterboxed, with the exact palette.
+//
+// Two ways to draw. With a GPU, SDL's renderer: the screen is a texture, blown up into a render
+// target and filtered down to the window, presented with vsync. Without one (SDL offers only a
+// software OpenGL or its software renderer, as on a virtual display) the window's own pixels are
+// drawn on the CPU by SharpScaler, and only the rows that changed are sent to the display: the
+// software renderer would scale and send the whole window for every present.
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/platform/screen.h"
 #include "game/platform/sdl/output_geometry.h"
 #include "game/platform/sdl/sdl_handles.h"
+#include "game/platform/sdl/sharp_scaler.h"
 
 namespace vexar::platform::sdl {
 
@@ -44,6 +52,12 @@ class Video {
   const std::string& rendererName() const { return rendererName_; }
 
  private:
+  bool openGpuRenderer();
+  bool openWindowSurface();
+  void openSoftwareRenderer();
+  void openSourceTexture();
+  void presentWithRenderer(const Screen::Pixels& pixels);
+  void presentToSurface(const Screen::Pixels& pixels);
   void ensurePrescaled(const OutputGeometry& geometry);
 
   Subsystem subsystem_{SDL_INIT_VIDEO};
@@ -61,6 +75,13 @@ class Video {
   int64_t refreshPeriod_ns_ = 16'666'667;
   std::string rendererName_;
   std::array<uint32_t, Screen::kWidth * Screen::kHeight> argb_{};
+
+  // The window-surface way (no renderer_).
+  SDL_Surface* surface_ = nullptr;  // owned by the window; changes when the window does
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  SharpScaler scaler_;
+  std::vector<SDL_Rect> updateRects_;
 };
 
 }  // namespace vexar::platform::sdl
