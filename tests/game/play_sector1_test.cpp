@@ -237,6 +237,16 @@ TEST_F(Sector1RoomsTest, SpaceInTheBottomChamberVaporizesToTheMiddleFloor) {
   EXPECT_EQ(screen.pixel(85, 138), kBlack);
 }
 
+TEST_F(Sector1RoomsTest, RoomBugsSetOffAtTheGameSpeed) {
+  s.gameSpeed = 2;
+  standHeroAt(310);
+  s.lastKey = keys::kSpace;
+  runRoom1(game);
+  EXPECT_EQ(s.bugStep, +2);
+  runRoom2(game);
+  EXPECT_EQ(s.bugX, 87);
+}
+
 TEST_F(Sector1RoomsTest, SpaceInTheMiddleChamberVaporizesToTheTopFloor) {
   s.room = 2;
   s.heroFloorY = 134;
