@@ -534,8 +534,8 @@ TEST_F(Sector2Test, TheLoopActsOnALifeLostInTheRoomLogic) {
   }
 }
 
-// In-game ESC and the top-right chamber's SPACE cannot fall in one frame, so the order shows
-// only with quitToMenu already set: the change of sector wins.
+// In-game ESC and the top-right chamber's SPACE cannot fall in one frame, so the order of their
+// tests shows only with quitToMenu already set: the change of sector wins.
 TEST_F(Sector2Test, TheChangeOfSectorIsTestedBeforeEsc) {
   setUpSector2(game);
   auto& s = game.state;
