@@ -28,7 +28,7 @@ inline constexpr std::array<std::string_view, 3> kShareNotice = {
 inline constexpr std::array<std::string_view, 4> kFeedbackNotice = {
     "If you enjoy the game, share it with the",
     "friends you play with and please tell us",
-    "what you think of it: each word you send",
+    "what you think of it: every word we hear",
     "helps the VEXAR team make the next one.",
 };
 
