@@ -33,8 +33,20 @@ struct FillPoint {
   int y = 0;
 };
 inline constexpr std::array<FillPoint, 14> kLogoFillPoints = {{
-    {81, 17}, {125, 17}, {157, 17}, {189, 17}, {205, 17}, {71, 20}, {93, 20},
-    {109, 20}, {109, 32}, {149, 20}, {117, 24}, {133, 28}, {173, 28}, {81, 32},
+    {81, 17},
+    {125, 17},
+    {157, 17},
+    {189, 17},
+    {205, 17},
+    {71, 20},
+    {93, 20},
+    {109, 20},
+    {109, 32},
+    {149, 20},
+    {117, 24},
+    {133, 28},
+    {173, 28},
+    {81, 32},
 }};
 // Where the title lies while its letters are filled.
 inline constexpr int kLogoFillX = 65;

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "game/platform/keyboard.h"

@@ -61,9 +61,12 @@ TEST(FrontendTexts, AcronymSpellsTheHerosName) {
   std::string spelt;
   bool inBrackets = false;
   for (char ch : acronym) {
-    if (ch == '(') inBrackets = true;
-    else if (ch == ')') inBrackets = false;
-    else if (inBrackets) spelt += ch;
+    if (ch == '(')
+      inBrackets = true;
+    else if (ch == ')')
+      inBrackets = false;
+    else if (inBrackets)
+      spelt += ch;
   }
   EXPECT_EQ(spelt, "VEXAR");
   EXPECT_EQ(acronym.back(), '.');

@@ -31,7 +31,8 @@ TEST(TitleTune, PlaysItsNotesAtTempo130AndLeavesTheMusicStateForTheEnding) {
   EXPECT_NEAR(expected_s, 7.531, 0.001);
   // The tune ends with a note, whose silent eighth is the only part not on the timeline.
   const double lastNote_s = 240.0 / 130.0 / 12;
-  const double sounded_s = static_cast<double>(timeline.back().end_ns - timeline.front().start_ns) * 1e-9;
+  const double sounded_s =
+      static_cast<double>(timeline.back().end_ns - timeline.front().start_ns) * 1e-9;
   EXPECT_NEAR(sounded_s, expected_s - lastNote_s / 8, 0.02);
   // playTune returns as the last note ends, so the screen goes on right after the tune.
   EXPECT_NEAR(static_cast<double>(pc.clock.now_ns() - start_ns) * 1e-9, expected_s - lastNote_s / 8,

@@ -193,7 +193,8 @@ TEST_F(BuiltImages, TitleCopiesHaveEveryLetterPixelRecoloured) {
 
 TEST_F(BuiltImages, LeaveTheScratchCornerBlackAndTheLayeredTitleShown) {
   for (int y = 0; y <= 15; ++y) {
-    for (int x = 0; x <= 39; ++x) ASSERT_EQ(pc.screen.pixel(x, y), platform::kBlack) << x << "," << y;
+    for (int x = 0; x <= 39; ++x)
+      ASSERT_EQ(pc.screen.pixel(x, y), platform::kBlack) << x << "," << y;
   }
   // The white title lies in front at (65, 15); the cyan copy shows below and to its right.
   const ImageBuffer& white = game.images.logoImage;
