@@ -237,6 +237,22 @@ TEST_F(Sector1RoomsTest, SpaceInTheBottomChamberVaporizesToTheMiddleFloor) {
   EXPECT_EQ(screen.pixel(85, 138), kBlack);
 }
 
+// A hit in the room's check does not stop the room: the vaporize of the same frame still runs,
+// and the loop acts on the lost life afterwards.
+TEST_F(Sector1RoomsTest, HitAndChamberInOneFrameBothHappen) {
+  standHeroAt(310);
+  screen.putBlock(s.bugX, s.bugY, game.images.bugBackground, platform::PutAction::Set);
+  s.bugX = 300;
+  s.bugStep = +1;
+  screen.captureBlock(300, 184, 308, 192, game.images.bugBackground);
+  s.lastKey = keys::kSpace;
+  runRoom1(game);
+  EXPECT_EQ(s.outcome, 1);
+  EXPECT_EQ(s.lives, 1);
+  EXPECT_EQ(s.room, 2);
+  EXPECT_EQ(s.heroY, 134);
+}
+
 TEST_F(Sector1RoomsTest, RoomBugsSetOffAtTheGameSpeed) {
   s.gameSpeed = 2;
   standHeroAt(310);
