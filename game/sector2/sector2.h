@@ -47,7 +47,7 @@ inline constexpr int kSparkDropY = 2;  // a spark starts 2 rows below its floor'
 // A Vapor Chamber: cyan and magenta stripes 8 pixels wide, every other row, under a white frame
 // open at the bottom.
 struct Chamber {
-  int stripeX = 0;       // left x of the stripes; the hero stands here to vaporize
+  int stripeX = 0;  // left x of the stripes; the hero stands here to vaporize
   int cyanFirstY = 0;
   int cyanLastY = 0;
   int magentaFirstY = 0;
@@ -65,13 +65,13 @@ inline constexpr Chamber kTopRightChamber{310, 75, 81, 74, 82, 309, 318, 73, 82}
 // One room of the sector: its floor, its bug, its disk code and its chamber.
 struct Room {
   int number = 0;
-  int heroFloorY = 0;         // the hero's and the bug's top y on this floor
+  int heroFloorY = 0;           // the hero's and the bug's top y on this floor
   std::optional<int> arrivalX;  // where the hero starts in the room; none for room 22, where
                                 // the drop lands him wherever he left the ledge
   std::optional<int> bugStartX;
-  int bugFirstDirection = 0;  // -1 left, +1 right: bugStep is this times gameSpeed
-  BugPatrol patrol;           // the bug's limits; it walks one step past each
-  int diskX = 0;              // the disk code lies at (diskX, heroFloorY); picked up there
+  int bugFirstDirection = 0;       // -1 left, +1 right: bugStep is this times gameSpeed
+  BugPatrol patrol;                // the bug's limits; it walks one step past each
+  int diskX = 0;                   // the disk code lies at (diskX, heroFloorY); picked up there
   std::optional<Chamber> chamber;  // SPACE on its stripes' x vaporizes the hero onward
 };
 

@@ -1,8 +1,8 @@
 // The four rooms of sector 2, the drop from the ledge and the three chamber actions.
 #include <array>
 #include <span>
-#include <string>
 #include <stdexcept>
+#include <string>
 
 #include "game/platform/keyboard.h"
 #include "game/play/play.h"

@@ -54,7 +54,8 @@ void drawBottomGaps(Game& game) {
 
 void drawChamber(platform::Screen& screen, const Chamber& c) {
   const int right = c.stripeX + kChamberStripeWidth - 1;
-  for (int y = c.cyanFirstY; y <= c.cyanLastY; y += 2) screen.drawLine(c.stripeX, y, right, y, kCyan);
+  for (int y = c.cyanFirstY; y <= c.cyanLastY; y += 2)
+    screen.drawLine(c.stripeX, y, right, y, kCyan);
   for (int y = c.magentaFirstY; y <= c.magentaLastY; y += 2) {
     screen.drawLine(c.stripeX, y, right, y, kMagenta);
   }

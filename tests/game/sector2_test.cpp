@@ -1,5 +1,7 @@
 // Sector 2 on a headless machine: the set-up's picture and start state, the ledge and the drop,
 // the rooms' checks, bugs, disk codes and chamber actions.
+#include "game/sector2/sector2.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -9,7 +11,6 @@
 #include "game/platform/keyboard.h"
 #include "game/platform/machine.h"
 #include "game/play/play.h"
-#include "game/sector2/sector2.h"
 #include "game/state/game.h"
 #include "game/state/scenes.h"
 
@@ -39,13 +40,11 @@ class Sector2Test : public ::testing::Test {
   }
 
   // A picture `width` x `height` filled with `colour`; the bug's ninth column stays black.
-  void makePicture(int x, int y, int width, int height, int colour,
-                   platform::ImageBuffer& buffer) {
+  void makePicture(int x, int y, int width, int height, int colour, platform::ImageBuffer& buffer) {
     auto& screen = machine.screen;
     screen.clearScreen();
     for (int row = y; row < y + height; ++row) screen.drawLine(x, row, x + width - 1, row, colour);
-    screen.captureBlock(x, y, x + width - 1 + (colour == kMagenta ? 1 : 0), y + height - 1,
-                        buffer);
+    screen.captureBlock(x, y, x + width - 1 + (colour == kMagenta ? 1 : 0), y + height - 1, buffer);
   }
 
   int pixel(int x, int y) const { return machine.screen.pixel(x, y); }
@@ -285,8 +284,8 @@ TEST_F(Sector2Test, FloorStartsOfTheShortFloors) {
     int heroX;
     bool falls;
   };
-  for (const Case c : {Case{23, 242, false}, Case{23, 240, true}, Case{24, 192, false},
-                       Case{24, 190, true}}) {
+  for (const Case c :
+       {Case{23, 242, false}, Case{23, 240, true}, Case{24, 192, false}, Case{24, 190, true}}) {
     SCOPED_TRACE(testing::Message() << "room " << c.room << " x " << c.heroX);
     machine.screen.clearScreen();
     setUpSector2(game);
@@ -455,7 +454,7 @@ TEST_F(Sector2Test, TheTopRightChamberLetsTheHeroOutOnlyWithFourCodes) {
   s.lastKey = platform::keys::kSpace;
   sector2::runRoom24(game);
   EXPECT_EQ(s.sector, 3);
-  EXPECT_EQ(s.score, 9900);  // 99 bonus steps of 100 points
+  EXPECT_EQ(s.score, 9900);           // 99 bonus steps of 100 points
   EXPECT_EQ(pixel(313, 78), kBlack);  // the play area is wiped
 }
 
