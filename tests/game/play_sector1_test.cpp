@@ -237,6 +237,28 @@ TEST_F(Sector1RoomsTest, SpaceInTheBottomChamberVaporizesToTheMiddleFloor) {
   EXPECT_EQ(screen.pixel(85, 138), kBlack);
 }
 
+// The pickup is made by the room routine, after the frame's jump: passing over a code in the air
+// does not collect it, landing on it does.
+TEST_F(Sector1RoomsTest, JumpCollectsACodeOnlyWhereItLands) {
+  struct Case {
+    int startX;
+    int diskCodes;
+  };
+  for (const Case& c : {Case{190, 0}, Case{178, 1}}) {
+    SCOPED_TRACE(::testing::Message() << "jump from " << c.startX);
+    standHeroAt(c.startX);
+    s.secondDiskInRoom = 1;
+    s.diskCodes = 0;
+    s.walkingRight = 1;
+    s.bugX = 280;
+    pc.keyboard.press(keys::kSpace);
+    playerFrame(game);
+    runRoom1(game);
+    EXPECT_EQ(s.heroX, c.startX + 32);
+    EXPECT_EQ(s.diskCodes, c.diskCodes);
+  }
+}
+
 // A hit in the room's check does not stop the room: the vaporize of the same frame still runs,
 // and the loop acts on the lost life afterwards.
 TEST_F(Sector1RoomsTest, HitAndChamberInOneFrameBothHappen) {
