@@ -32,7 +32,7 @@ constexpr int kDropToneBase_hz = 700;
 constexpr int kDropToneSlope_hz = 2;
 constexpr double kDropTone_ticks = 0.1;
 
-const std::array<Room, 4> kRooms = {{
+constexpr std::array<Room, 4> kRooms = {{
     {.number = 21,
      .heroFloorY = standingY(kLedge),
      .arrivalX = 80,
