@@ -224,5 +224,37 @@ TEST_F(FrontendScenes, EscapeInTheMenuClearsTheScreenAndEndsTheProgram) {
   EXPECT_TRUE(std::all_of(pixels.begin(), pixels.end(), [](uint8_t c) { return c == kBlack; }));
 }
 
+// The information pages draw and wipe only the play area: the status column with the menu's
+// chevron and letters, the separators and the banner stay as the menu left them, and the play
+// area is black when the menu takes over again.
+TEST_F(FrontendScenes, GameInfoTouchesOnlyThePlayArea) {
+  startGame();
+  pc.keyboard.press("i");
+  ASSERT_EQ(runOptionsMenu(game), Scene::GameInfo);
+  const platform::Screen::Pixels before = pc.screen.pixels();
+  bool storyShown = false;
+  watch = [&] {
+    // The hero in the bracket of row 9 is the last thing the story page draws.
+    if (!storyShown && pc.screen.pixel(155, 62) == kCyan) {
+      storyShown = true;
+      pc.keyboard.press(" ");
+      pc.keyboard.press(platform::keys::kEscape);
+      pc.keyboard.press(platform::keys::kEnter);
+      pc.keyboard.press(platform::keys::kEnter);
+    }
+  };
+  EXPECT_EQ(run(showGameInfo), Scene::Menu);
+  EXPECT_TRUE(storyShown);
+  EXPECT_EQ(pc.keyboard.waiting(), 0u);
+  for (int y = 0; y < platform::Screen::kHeight; ++y) {
+    for (int x = 0; x < platform::Screen::kWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * platform::Screen::kWidth + x);
+      const bool playArea = x >= 67 && y >= 43;
+      ASSERT_EQ(pc.screen.pixel(x, y), playArea ? 0 : int{before[i]}) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(pc.screen.textColour(), kWhite);
+}
+
 }  // namespace
 }  // namespace vexar
