@@ -177,6 +177,7 @@ int runWindow(const Options& options, const RunStats& runStats, std::ostream& ou
     backend = platform::makeWindowBackend(windowOptions);
   } catch (const std::exception& error) {
     err << "vexar: " << error.what() << std::endl;
+    recorder.discard();
     return kExitFailed;
   }
 

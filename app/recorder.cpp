@@ -59,6 +59,12 @@ std::optional<std::string> KeyRecorder::finish(int64_t time_ns) {
   return std::nullopt;
 }
 
+void KeyRecorder::discard() {
+  if (!file_) return;
+  file_.reset();
+  std::remove(path_.c_str());
+}
+
 void KeyRecorder::writeLine(const std::string& line) {
   if (!file_ || failed_) return;
   // Flushed line by line: a run that ends abruptly still leaves its keys on disk.

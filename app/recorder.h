@@ -23,6 +23,9 @@ class KeyRecorder {
   // The run ended at `time_ns`. Returns the reason when the file could not be written whole.
   std::optional<std::string> finish(int64_t time_ns);
 
+  // The run never started (no window): closes the file and removes it.
+  void discard();
+
   const std::string& path() const { return path_; }
 
  private:
