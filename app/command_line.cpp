@@ -92,9 +92,10 @@ Options parseCommandLine(std::span<const std::string_view> args) {
 
   const auto has = [&](std::string_view name) { return given.contains(name); };
   if (options.headless) {
-    for (const std::string_view windowOnly :
-         {"--fullscreen", "--integer-scale", "--scale", "--mute", "--volume", "--record", "--replay"}) {
-      if (has(windowOnly)) usageError(std::string(windowOnly) + " is for the window, not --headless");
+    for (const std::string_view windowOnly : {"--fullscreen", "--integer-scale", "--scale",
+                                              "--mute", "--volume", "--record", "--replay"}) {
+      if (has(windowOnly))
+        usageError(std::string(windowOnly) + " is for the window, not --headless");
     }
     if (!has("--script")) usageError("--headless needs --script FILE");
   } else {

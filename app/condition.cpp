@@ -28,12 +28,18 @@ constexpr std::array<std::string_view, 10> kSceneNames = {
 template <typename T>
 bool compare(const T& actual, CompareOp op, const T& wanted) {
   switch (op) {
-    case CompareOp::Equal: return actual == wanted;
-    case CompareOp::NotEqual: return actual != wanted;
-    case CompareOp::Less: return actual < wanted;
-    case CompareOp::LessOrEqual: return actual <= wanted;
-    case CompareOp::Greater: return actual > wanted;
-    case CompareOp::GreaterOrEqual: return actual >= wanted;
+    case CompareOp::Equal:
+      return actual == wanted;
+    case CompareOp::NotEqual:
+      return actual != wanted;
+    case CompareOp::Less:
+      return actual < wanted;
+    case CompareOp::LessOrEqual:
+      return actual <= wanted;
+    case CompareOp::Greater:
+      return actual > wanted;
+    case CompareOp::GreaterOrEqual:
+      return actual >= wanted;
   }
   return false;
 }
@@ -94,7 +100,8 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     condition.valueText = quoteText(value.text);
   } else if (condition.subject == Condition::Subject::Scene) {
     bool known = false;
-    for (const std::string_view name : kSceneNames) known = known || (!value.quoted && value.text == name);
+    for (const std::string_view name : kSceneNames)
+      known = known || (!value.quoted && value.text == name);
     if (!known) {
       error = "unknown scene '" + value.text +
               "' (credits menu gameInfo newGame sector1 sector2 sector3 gameOver ending)";
@@ -103,7 +110,8 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     condition.text = value.text;
     condition.valueText = value.text;
   } else if (condition.subject == Condition::Subject::Time) {
-    const std::optional<int64_t> ns = value.quoted ? std::nullopt : parseSeconds_ns(value.text, true);
+    const std::optional<int64_t> ns =
+        value.quoted ? std::nullopt : parseSeconds_ns(value.text, true);
     if (!ns) {
       error = "time takes seconds, like 12 or 0.25 (at most 9 decimals), not '" + value.text + "'";
       return std::nullopt;
@@ -111,7 +119,8 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     condition.number = *ns;
     condition.valueText = value.text;
   } else {
-    const std::optional<int64_t> number = value.quoted ? std::nullopt : parseWholeNumber(value.text);
+    const std::optional<int64_t> number =
+        value.quoted ? std::nullopt : parseWholeNumber(value.text);
     if (!number) {
       error = condition.name + " takes a whole number, not '" + value.text + "'";
       return std::nullopt;

@@ -22,10 +22,10 @@ struct Condition {
   const StateField* field = nullptr;  // Subject::Field
   std::string name;                   // as written
   CompareOp op = CompareOp::Equal;
-  std::string opText;                 // as written
-  int64_t number = 0;                 // a field's or frame's value; time in nanoseconds
-  std::string text;                   // lastKey's text, or the scene name
-  std::string valueText;              // the value as messages show it
+  std::string opText;     // as written
+  int64_t number = 0;     // a field's or frame's value; time in nanoseconds
+  std::string text;       // lastKey's text, or the scene name
+  std::string valueText;  // the value as messages show it
 };
 
 // Parses the three tokens NAME OP VALUE. On failure returns nothing and sets `error`.

@@ -187,7 +187,8 @@ int runWindow(const Options& options, const RunStats& runStats, std::ostream& ou
   if (script) runner.emplace(*script, game, *backend, err);
   backend->attach(machine);
   // The runner, when there is one, stands in front of the window and forwards every checkpoint.
-  machine.clock.setListener(runner ? static_cast<platform::ClockListener*>(&*runner) : backend.get());
+  machine.clock.setListener(runner ? static_cast<platform::ClockListener*>(&*runner)
+                                   : backend.get());
   int status = playGame(game, *backend, err);
   machine.clock.setListener(nullptr);
   if (runner && machine.ended()) noteUnfinishedScript(*runner, *script, err);

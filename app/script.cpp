@@ -43,7 +43,8 @@ void needArguments(std::span<const Token> args, std::size_t count, std::string_v
 }
 
 int64_t seconds_ns(const Token& token, std::string_view what) {
-  const std::optional<int64_t> ns = token.quoted ? std::nullopt : parseSeconds_ns(token.text, false);
+  const std::optional<int64_t> ns =
+      token.quoted ? std::nullopt : parseSeconds_ns(token.text, false);
   if (!ns) {
     fail(std::string(what) + " takes seconds, like 2 or 0.5 (at most 9 decimals), not '" +
          token.text + "'");
@@ -82,7 +83,8 @@ Command parseCommand(std::span<const Token> tokens) {
 
   if (word.text == "key") {
     command.kind = Command::Kind::Keys;
-    if (args.empty()) fail("usage: key K ... (a printable character or ENTER ESC SPACE UP DOWN LEFT RIGHT)");
+    if (args.empty())
+      fail("usage: key K ... (a printable character or ENTER ESC SPACE UP DOWN LEFT RIGHT)");
     for (const Token& arg : args) {
       std::optional<std::string> key = arg.quoted ? std::nullopt : keyByName(arg.text);
       if (!key) {
@@ -96,7 +98,8 @@ Command parseCommand(std::span<const Token> tokens) {
     if (args.size() != 1 || !args[0].quoted) fail("usage: type \"TEXT\"");
     command.keys = keysOfText(args[0].text);
     for (const std::string& key : command.keys) {
-      if (key == std::string(1, '\0')) fail("\\x00 starts a two-code key and needs a scan code after it");
+      if (key == std::string(1, '\0'))
+        fail("\\x00 starts a two-code key and needs a scan code after it");
     }
   } else if (word.text == "wait") {
     command.kind = Command::Kind::Wait;
@@ -110,14 +113,16 @@ Command parseCommand(std::span<const Token> tokens) {
     command.kind = Command::Kind::Until;
     command.duration_ns = kDefaultWithin_ns;
     std::span<const Token> conditionTokens = args;
-    if (args.size() >= 2 && !args[args.size() - 2].quoted && args[args.size() - 2].text == "within") {
+    if (args.size() >= 2 && !args[args.size() - 2].quoted &&
+        args[args.size() - 2].text == "within") {
       command.duration_ns = seconds_ns(args.back(), "within");
       conditionTokens = args.first(args.size() - 2);
     }
     command.condition = condition(conditionTokens);
   } else if (word.text == "expect" && !args.empty() && !args[0].quoted && args[0].text == "pixel") {
     command.kind = Command::Kind::ExpectPixel;
-    if (args.size() != 5 || args[3].quoted || args[3].text != "=") fail("usage: expect pixel X Y = C");
+    if (args.size() != 5 || args[3].quoted || args[3].text != "=")
+      fail("usage: expect pixel X Y = C");
     command.x = wholeNumber(args[1], "X", 0, platform::Screen::kWidth - 1);
     command.y = wholeNumber(args[2], "Y", 0, platform::Screen::kHeight - 1);
     command.colour = wholeNumber(args[4], "the colour", 0, 3);
@@ -128,7 +133,8 @@ Command parseCommand(std::span<const Token> tokens) {
     command.column = wholeNumber(args[2], "COL", 1, platform::Screen::kTextColumns);
     command.text = args[3].text;
     if (command.text.empty()) fail("expect text needs at least one character");
-    if (command.column - 1 + static_cast<int>(command.text.size()) > platform::Screen::kTextColumns) {
+    if (command.column - 1 + static_cast<int>(command.text.size()) >
+        platform::Screen::kTextColumns) {
       fail("the text runs past column " + std::to_string(platform::Screen::kTextColumns));
     }
   } else if (word.text == "expect") {

@@ -11,7 +11,18 @@ namespace vexar::app {
 
 // One line of a script. See app/README.md for the language.
 struct Command {
-  enum class Kind { Keys, Wait, Frames, Until, Expect, ExpectPixel, ExpectText, Screenshot, Dump, Quit };
+  enum class Kind {
+    Keys,
+    Wait,
+    Frames,
+    Until,
+    Expect,
+    ExpectPixel,
+    ExpectText,
+    Screenshot,
+    Dump,
+    Quit
+  };
 
   Kind kind = Kind::Quit;
   int line = 0;                   // 1-based line number in the script file

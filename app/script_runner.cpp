@@ -106,7 +106,9 @@ void ScriptRunner::runInstant(const Command& command) {
     case Command::Kind::Expect: {
       const ConditionCheck check = checkCondition(command.condition, game_);
       if (!check.holds) {
-        failCommand(command, "expected " + describeCondition(command.condition) + ", got " + check.actual, 1);
+        failCommand(command,
+                    "expected " + describeCondition(command.condition) + ", got " + check.actual,
+                    1);
       }
       break;
     }
@@ -114,8 +116,9 @@ void ScriptRunner::runInstant(const Command& command) {
       const int colour = screen.pixel(command.x, command.y);
       if (colour != command.colour) {
         failCommand(command,
-                    "expected pixel " + std::to_string(command.x) + " " + std::to_string(command.y) +
-                        " = " + std::to_string(command.colour) + ", got " + std::to_string(colour),
+                    "expected pixel " + std::to_string(command.x) + " " +
+                        std::to_string(command.y) + " = " + std::to_string(command.colour) +
+                        ", got " + std::to_string(colour),
                     1);
       }
       break;

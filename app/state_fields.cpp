@@ -6,54 +6,53 @@ namespace vexar::app {
 
 namespace {
 
-#define VEXAR_NUMBER_FIELD(field_name)                                                 \
-  StateField {                                                                         \
-    #field_name, [](const GameState& state) { return static_cast<int64_t>(state.field_name); }, \
-        nullptr                                                                        \
-  }
+// Reads one numeric field; `field` is a pointer to a member of GameState.
+template <auto field>
+int64_t read(const GameState& state) {
+  return static_cast<int64_t>(state.*field);
+}
+
+const std::string& readLastKey(const GameState& state) { return state.lastKey; }
 
 constexpr std::array kFields = {
-    VEXAR_NUMBER_FIELD(soundEffectsOn),
-    VEXAR_NUMBER_FIELD(gameSpeed),
-    VEXAR_NUMBER_FIELD(menuCursorRow),
-    VEXAR_NUMBER_FIELD(score),
-    VEXAR_NUMBER_FIELD(lives),
-    VEXAR_NUMBER_FIELD(sector),
-    VEXAR_NUMBER_FIELD(room),
-    VEXAR_NUMBER_FIELD(outcome),
-    VEXAR_NUMBER_FIELD(quitToMenu),
-    VEXAR_NUMBER_FIELD(power),
-    VEXAR_NUMBER_FIELD(powerMark),
-    VEXAR_NUMBER_FIELD(diskCodes),
-    VEXAR_NUMBER_FIELD(diskInRoom),
-    VEXAR_NUMBER_FIELD(secondDiskInRoom),
-    VEXAR_NUMBER_FIELD(heroX),
-    VEXAR_NUMBER_FIELD(heroY),
-    VEXAR_NUMBER_FIELD(heroFloorY),
-    VEXAR_NUMBER_FIELD(walkingLeft),
-    VEXAR_NUMBER_FIELD(walkingRight),
-    VEXAR_NUMBER_FIELD(stepLeftPending),
-    VEXAR_NUMBER_FIELD(stepRightPending),
-    VEXAR_NUMBER_FIELD(jumpRequested),
-    VEXAR_NUMBER_FIELD(jumpDx),
-    VEXAR_NUMBER_FIELD(jumpStop),
-    StateField{"lastKey", nullptr,
-               [](const GameState& state) -> const std::string& { return state.lastKey; }},
-    VEXAR_NUMBER_FIELD(bugX),
-    VEXAR_NUMBER_FIELD(bugY),
-    VEXAR_NUMBER_FIELD(bugStep),
-    VEXAR_NUMBER_FIELD(bugLeft),
-    VEXAR_NUMBER_FIELD(bugRight),
-    VEXAR_NUMBER_FIELD(secondBugX),
-    VEXAR_NUMBER_FIELD(secondBugStep),
-    VEXAR_NUMBER_FIELD(bugTurn),
-    VEXAR_NUMBER_FIELD(targetX),
-    VEXAR_NUMBER_FIELD(targetY),
-    VEXAR_NUMBER_FIELD(dropPending),
-    VEXAR_NUMBER_FIELD(fallPending),
+    StateField{"soundEffectsOn", &read<&GameState::soundEffectsOn>},
+    StateField{"gameSpeed", &read<&GameState::gameSpeed>},
+    StateField{"menuCursorRow", &read<&GameState::menuCursorRow>},
+    StateField{"score", &read<&GameState::score>},
+    StateField{"lives", &read<&GameState::lives>},
+    StateField{"sector", &read<&GameState::sector>},
+    StateField{"room", &read<&GameState::room>},
+    StateField{"outcome", &read<&GameState::outcome>},
+    StateField{"quitToMenu", &read<&GameState::quitToMenu>},
+    StateField{"power", &read<&GameState::power>},
+    StateField{"powerMark", &read<&GameState::powerMark>},
+    StateField{"diskCodes", &read<&GameState::diskCodes>},
+    StateField{"diskInRoom", &read<&GameState::diskInRoom>},
+    StateField{"secondDiskInRoom", &read<&GameState::secondDiskInRoom>},
+    StateField{"heroX", &read<&GameState::heroX>},
+    StateField{"heroY", &read<&GameState::heroY>},
+    StateField{"heroFloorY", &read<&GameState::heroFloorY>},
+    StateField{"walkingLeft", &read<&GameState::walkingLeft>},
+    StateField{"walkingRight", &read<&GameState::walkingRight>},
+    StateField{"stepLeftPending", &read<&GameState::stepLeftPending>},
+    StateField{"stepRightPending", &read<&GameState::stepRightPending>},
+    StateField{"jumpRequested", &read<&GameState::jumpRequested>},
+    StateField{"jumpDx", &read<&GameState::jumpDx>},
+    StateField{"jumpStop", &read<&GameState::jumpStop>},
+    StateField{"lastKey", nullptr, &readLastKey},
+    StateField{"bugX", &read<&GameState::bugX>},
+    StateField{"bugY", &read<&GameState::bugY>},
+    StateField{"bugStep", &read<&GameState::bugStep>},
+    StateField{"bugLeft", &read<&GameState::bugLeft>},
+    StateField{"bugRight", &read<&GameState::bugRight>},
+    StateField{"secondBugX", &read<&GameState::secondBugX>},
+    StateField{"secondBugStep", &read<&GameState::secondBugStep>},
+    StateField{"bugTurn", &read<&GameState::bugTurn>},
+    StateField{"targetX", &read<&GameState::targetX>},
+    StateField{"targetY", &read<&GameState::targetY>},
+    StateField{"dropPending", &read<&GameState::dropPending>},
+    StateField{"fallPending", &read<&GameState::fallPending>},
 };
-
-#undef VEXAR_NUMBER_FIELD
 
 }  // namespace
 

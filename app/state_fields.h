@@ -13,7 +13,7 @@ namespace vexar::app {
 // whole number; lastKey is the key text read in the current frame.
 struct StateField {
   std::string_view name;
-  int64_t (*number)(const GameState& state) = nullptr;       // null for lastKey
+  int64_t (*number)(const GameState& state) = nullptr;           // null for lastKey
   const std::string& (*text)(const GameState& state) = nullptr;  // lastKey only
 
   bool isText() const { return text != nullptr; }

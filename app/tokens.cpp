@@ -96,8 +96,7 @@ std::string formatSeconds(int64_t ns, int decimals) {
   for (int i = 0; i < decimals; ++i) perSecond *= 10;
   char text[48];
   if (decimals == 0) {
-    std::snprintf(text, sizeof text, "%s%lld", sign,
-                  static_cast<long long>(units));
+    std::snprintf(text, sizeof text, "%s%lld", sign, static_cast<long long>(units));
   } else {
     std::snprintf(text, sizeof text, "%s%lld.%0*lld", sign,
                   static_cast<long long>(units / perSecond), decimals,

@@ -1,11 +1,11 @@
 // The command line: what each option sets, and every way to get it wrong.
+#include "app/command_line.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
 #include <string>
 #include <vector>
-
-#include "app/command_line.h"
 
 namespace vexar::app {
 namespace {
@@ -63,10 +63,14 @@ TEST(CommandLine, ErrorsNameTheOptionAndWhy) {
       {{"--mute=yes"}, "--mute takes no value"},
       {{"--mute", "--mute"}, "--mute given twice"},
       {{"--headless"}, "--headless needs --script FILE"},
-      {{"--headless", "--script", "a", "--fullscreen"}, "--fullscreen is for the window, not --headless"},
-      {{"--headless", "--script", "a", "--replay", "b"}, "--replay is for the window, not --headless"},
-      {{"--headless", "--script", "a", "--volume", "3"}, "--volume is for the window, not --headless"},
-      {{"--script", "a.vxs"}, "--script needs --headless (to play a script in the window, use --replay FILE)"},
+      {{"--headless", "--script", "a", "--fullscreen"},
+       "--fullscreen is for the window, not --headless"},
+      {{"--headless", "--script", "a", "--replay", "b"},
+       "--replay is for the window, not --headless"},
+      {{"--headless", "--script", "a", "--volume", "3"},
+       "--volume is for the window, not --headless"},
+      {{"--script", "a.vxs"},
+       "--script needs --headless (to play a script in the window, use --replay FILE)"},
       {{"--tones", "t.csv"}, "--tones needs --headless"},
       {{"--wav", "w.wav"}, "--wav needs --headless"},
       {{"--record", "a", "--replay", "b"}, "--record and --replay exclude each other"},
@@ -84,9 +88,9 @@ TEST(CommandLine, ErrorsNameTheOptionAndWhy) {
 
 TEST(CommandLine, HelpHasOneLineForEveryOption) {
   const std::vector<std::string> options = {
-      "--fullscreen", "--integer-scale", "--scale N", "--mute", "--volume 0-100",
-      "--record FILE", "--replay FILE", "--headless", "--script FILE", "--tones FILE.csv",
-      "--wav FILE.wav", "--stats", "--help", "--version"};
+      "--fullscreen",   "--integer-scale", "--scale N",  "--mute",        "--volume 0-100",
+      "--record FILE",  "--replay FILE",   "--headless", "--script FILE", "--tones FILE.csv",
+      "--wav FILE.wav", "--stats",         "--help",     "--version"};
   const std::string help = helpText();
   for (const std::string& option : options) {
     EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;

@@ -1,10 +1,11 @@
 // Conditions against a game's state: every subject, every operator, and the messages' values.
+#include "app/condition.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/condition.h"
 #include "app/script.h"
 
 namespace vexar::app {
@@ -39,15 +40,30 @@ TEST_F(ConditionTest, HoldsOrNot) {
     bool holds;
   };
   const std::vector<Case> cases = {
-      {"heroX = 310", true},       {"heroX != 310", false},     {"heroX < 310", false},
-      {"heroX <= 310", true},      {"heroX > 309", true},       {"heroX >= 311", false},
-      {"bugStep = -2", true},      {"bugStep < 0", true},       {"score = 1234567", true},
-      {"score > 1234566", true},   {"frame = 41", true},        {"frame >= 42", false},
-      {"time >= 12.5", true},      {"time > 12.5", false},      {"time < 12.500000001", true},
-      {"time = 12.5", true},       {"time >= 12.500000001", false},
+      {"heroX = 310", true},
+      {"heroX != 310", false},
+      {"heroX < 310", false},
+      {"heroX <= 310", true},
+      {"heroX > 309", true},
+      {"heroX >= 311", false},
+      {"bugStep = -2", true},
+      {"bugStep < 0", true},
+      {"score = 1234567", true},
+      {"score > 1234566", true},
+      {"frame = 41", true},
+      {"frame >= 42", false},
+      {"time >= 12.5", true},
+      {"time > 12.5", false},
+      {"time < 12.500000001", true},
+      {"time = 12.5", true},
+      {"time >= 12.500000001", false},
       // A restart after a lost life belongs to its sector.
-      {"scene = sector2", true},   {"scene != sector2", false}, {"scene = sector1", false},
-      {"lastKey = \"\\x00H\"", true}, {"lastKey != \"\"", true}, {"lastKey = \"H\"", false},
+      {"scene = sector2", true},
+      {"scene != sector2", false},
+      {"scene = sector1", false},
+      {"lastKey = \"\\x00H\"", true},
+      {"lastKey != \"\"", true},
+      {"lastKey = \"H\"", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(checkCondition(conditionOf(c.condition), game).holds, c.holds) << c.condition;

@@ -1,5 +1,7 @@
 // Screenshots read back through libpng: the exact palette, 8-bit indices, every pixel, and
 // nothing in the file that changes from run to run.
+#include "app/png_writer.h"
+
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -8,8 +10,6 @@
 #include <cstring>
 #include <string>
 #include <vector>
-
-#include "app/png_writer.h"
 
 namespace vexar::app {
 namespace {
@@ -53,9 +53,11 @@ void decode(const std::string* bytes, DecodedPng* out) {
   out->colourType = png_get_color_type(png, info);
   png_colorp palette = nullptr;
   int entries = 0;
-  if (png_get_PLTE(png, info, &palette, &entries) != 0) out->palette.assign(palette, palette + entries);
+  if (png_get_PLTE(png, info, &palette, &entries) != 0)
+    out->palette.assign(palette, palette + entries);
   out->indices.resize(static_cast<std::size_t>(out->width) * out->height);
-  for (png_uint_32 y = 0; y < out->height; ++y) png_read_row(png, &out->indices[y * out->width], nullptr);
+  for (png_uint_32 y = 0; y < out->height; ++y)
+    png_read_row(png, &out->indices[y * out->width], nullptr);
   png_read_end(png, info);
   png_timep time = nullptr;
   out->hasTime = png_get_tIME(png, info, &time) != 0;
@@ -86,8 +88,8 @@ TEST(PngWriter, RoundTripsThroughLibpng) {
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_FALSE(png.hasTime);
   ASSERT_EQ(png.palette.size(), 4u);
-  const std::array<std::array<int, 3>, 4> rgb = {{{0x00, 0x00, 0x00}, {0x00, 0xAA, 0xAA},
-                                                  {0xAA, 0x00, 0xAA}, {0xAA, 0xAA, 0xAA}}};
+  const std::array<std::array<int, 3>, 4> rgb = {
+      {{0x00, 0x00, 0x00}, {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0xAA}, {0xAA, 0xAA, 0xAA}}};
   for (std::size_t i = 0; i < 4; ++i) {
     EXPECT_EQ(png.palette[i].red, rgb[i][0]) << i;
     EXPECT_EQ(png.palette[i].green, rgb[i][1]) << i;

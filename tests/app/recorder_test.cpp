@@ -1,7 +1,8 @@
 // --record: the script it writes gives back every key, and a headless run of it reproduces the
 // recorded game exactly (state, frames, tones).
-#include <gtest/gtest.h>
+#include "app/recorder.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,7 +13,6 @@
 
 #include "app/output_file.h"
 #include "app/program.h"
-#include "app/recorder.h"
 #include "app/script.h"
 #include "app/state_dump.h"
 #include "game/platform/backend.h"
@@ -25,9 +25,15 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(KeyRecorder, EveryKeyComesBackFromItsScriptLine) {
-  std::vector<std::string> keys = {"\r", "\x1b", " ", std::string("\0H", 2), std::string("\0P", 2),
-                                   std::string("\0K", 2), std::string("\0M", 2),
-                                   std::string("\0;", 2), std::string("\0\0", 2)};
+  std::vector<std::string> keys = {"\r",
+                                   "\x1b",
+                                   " ",
+                                   std::string("\0H", 2),
+                                   std::string("\0P", 2),
+                                   std::string("\0K", 2),
+                                   std::string("\0M", 2),
+                                   std::string("\0;", 2),
+                                   std::string("\0\0", 2)};
   for (int code = 1; code < 256; ++code) keys.emplace_back(1, static_cast<char>(code));
   for (const std::string& key : keys) {
     const std::string line = keyCommand(key);
@@ -52,7 +58,8 @@ TEST(KeyRecorder, UntilLinesKeepTheTimeToTheNanosecond) {
 // times, tells the recorder the game time of that checkpoint, and closes at `end_ns`.
 class ScriptedHost : public platform::Backend {
  public:
-  ScriptedHost(std::vector<std::pair<int64_t, std::string>> plan, int64_t end_ns, KeyRecorder& recorder)
+  ScriptedHost(std::vector<std::pair<int64_t, std::string>> plan, int64_t end_ns,
+               KeyRecorder& recorder)
       : plan_(std::move(plan)), end_ns_(end_ns), recorder_(recorder) {}
   void attach(platform::Machine& machine) override { machine_ = &machine; }
   void onCheckpoint() override {
@@ -81,9 +88,9 @@ TEST(KeyRecorder, AHeadlessRunOfTheRecordingReproducesTheGame) {
 
   // Leave the credits, start a game, walk, step, jump, turn; odd times on purpose.
   const std::vector<std::pair<int64_t, std::string>> plan = {
-      {1'000'000'123, "\r"},   {11'500'000'007, "p"}, {12'300'000'000, "o"},
-      {13'100'000'999, "#"},   {13'900'000'000, " "}, {15'250'000'000, "p"},
-      {16'000'000'000, "w"},   {16'000'000'000, "w"}, {17'777'777'777, " "},
+      {1'000'000'123, "\r"}, {11'500'000'007, "p"}, {12'300'000'000, "o"},
+      {13'100'000'999, "#"}, {13'900'000'000, " "}, {15'250'000'000, "p"},
+      {16'000'000'000, "w"}, {16'000'000'000, "w"}, {17'777'777'777, " "},
   };
   const int64_t end_ns = 24'000'000'000;
   KeyRecorder recorder;

@@ -30,9 +30,18 @@ TEST(ScriptParser, KeysByNameAndCharacter) {
   // `"` and `#` are no key words (a text, a comment): `type` gives them.
   const Command command = parseOne("key ENTER ESC SPACE UP DOWN LEFT RIGHT p P 8 \\ ~");
   EXPECT_EQ(command.kind, Kind::Keys);
-  const std::vector<std::string> expected = {
-      "\r", "\x1b", " ", std::string("\0H", 2), std::string("\0P", 2), std::string("\0K", 2),
-      std::string("\0M", 2), "p", "P", "8", "\\", "~"};
+  const std::vector<std::string> expected = {"\r",
+                                             "\x1b",
+                                             " ",
+                                             std::string("\0H", 2),
+                                             std::string("\0P", 2),
+                                             std::string("\0K", 2),
+                                             std::string("\0M", 2),
+                                             "p",
+                                             "P",
+                                             "8",
+                                             "\\",
+                                             "~"};
   EXPECT_EQ(command.keys, expected);
 }
 
@@ -46,7 +55,8 @@ TEST(ScriptParser, TypeDecodesEscapesAndPairsCodeZeroWithItsScanCode) {
       {R"(type "\x10\x11")", {"\x10", "\x11"}},
       {R"(type "a\"b\\c")", {"a", "\"", "b", "\\", "c"}},
       {R"(type "\x00H\x00P")", {std::string("\0H", 2), std::string("\0P", 2)}},
-      {R"(type "#not a comment")", {"#", "n", "o", "t", " ", "a", " ", "c", "o", "m", "m", "e", "n", "t"}},
+      {R"(type "#not a comment")",
+       {"#", "n", "o", "t", " ", "a", " ", "c", "o", "m", "m", "e", "n", "t"}},
       {R"(type "\xff\xAb")", {"\xff", "\xab"}},
       {R"(type "")", {}},
   };

@@ -1,5 +1,7 @@
 // The runner's timing against a toy play loop whose checkpoints are known exactly, and its
 // failures with their messages and exit statuses.
+#include "app/script_runner.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "app/script_runner.h"
 #include "game/platform/headless/headless_backend.h"
 #include "game/platform/platform_error.h"
 
@@ -63,8 +64,12 @@ TEST_F(RunnerTest, WaitEndsAtTheFirstCheckpointAtOrAfterItsEnd) {
     int64_t end_ns;
   };
   const std::vector<Case> cases = {
-      {"0", 0},           {"0.005", 5'000'000},   {"0.006", 10'000'000},
-      {"0.1", 105'000'000}, {"0.105", 105'000'000}, {"1", 1'005'000'000},
+      {"0", 0},
+      {"0.005", 5'000'000},
+      {"0.006", 10'000'000},
+      {"0.1", 105'000'000},
+      {"0.105", 105'000'000},
+      {"1", 1'005'000'000},
   };
   for (const Case& c : cases) {
     platform::Machine freshMachine;
@@ -87,16 +92,16 @@ TEST_F(RunnerTest, WaitEndsAtTheFirstCheckpointAtOrAfterItsEnd) {
 }
 
 TEST_F(RunnerTest, FramesStopsBeforeThePassReadsItsKey) {
-  const int status = run(
-      "frames 1\n"
-      "expect frame = 1\n"
-      "key p\n"
-      "frames 2\n"
-      "expect frame = 3\n"
-      "expect time = 0.055\n"
-      "key q\n"
-      "frames 1\n",
-      [&] { playLoop(); });
+  const int status =
+      run("frames 1\n"
+          "expect frame = 1\n"
+          "key p\n"
+          "frames 2\n"
+          "expect frame = 3\n"
+          "expect time = 0.055\n"
+          "key q\n"
+          "frames 1\n",
+          [&] { playLoop(); });
   EXPECT_EQ(status, 0) << errors.str();
   // Frame 1 read the p given before its readKey, frame 3 the q; the run stopped in frame 4
   // before its read.
@@ -125,7 +130,8 @@ TEST_F(RunnerTest, FailuresNameTheLineAndWhatWasThere) {
   const std::vector<Case> cases = {
       {"frames 2\nexpect frame = 3\n", 1, "t.vxs:2: expected frame = 3, got 2\n"},
       {"wait 0.2\nexpect time < 0.2\n", 1, "t.vxs:2: expected time < 0.2, got 0.205000\n"},
-      {"until frame = 1000 within 1.5\n", 1, "t.vxs:1: expected frame = 1000 within 1.5 s, got 61\n"},
+      {"until frame = 1000 within 1.5\n", 1,
+       "t.vxs:1: expected frame = 1000 within 1.5 s, got 61\n"},
       {"until frame = 5 within 0\n", 1, "t.vxs:1: expected frame = 5 within 0 s, got 0\n"},
       {"expect pixel 3 4 = 2\n", 1, "t.vxs:1: expected pixel 3 4 = 2, got 0\n"},
       {"expect lastKey = \"p\"\n", 1, "t.vxs:1: expected lastKey = \"p\", got \"\"\n"},

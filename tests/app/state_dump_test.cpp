@@ -1,10 +1,11 @@
 // The dump and the conditions name every field of the game state record.
+#include "app/state_dump.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "app/state_dump.h"
 #include "app/state_fields.h"
 
 namespace vexar::app {
@@ -12,17 +13,43 @@ namespace {
 
 // The record's fields, written out here on purpose: a field added to GameState without being
 // added to the table fails this test.
-const std::vector<std::string> kGameStateFields = {
-    "soundEffectsOn", "gameSpeed",     "menuCursorRow",   "score",
-    "lives",          "sector",        "room",            "outcome",
-    "quitToMenu",     "power",         "powerMark",       "diskCodes",
-    "diskInRoom",     "secondDiskInRoom", "heroX",        "heroY",
-    "heroFloorY",     "walkingLeft",   "walkingRight",    "stepLeftPending",
-    "stepRightPending", "jumpRequested", "jumpDx",        "jumpStop",
-    "lastKey",        "bugX",          "bugY",            "bugStep",
-    "bugLeft",        "bugRight",      "secondBugX",      "secondBugStep",
-    "bugTurn",        "targetX",       "targetY",         "dropPending",
-    "fallPending"};
+const std::vector<std::string> kGameStateFields = {"soundEffectsOn",
+                                                   "gameSpeed",
+                                                   "menuCursorRow",
+                                                   "score",
+                                                   "lives",
+                                                   "sector",
+                                                   "room",
+                                                   "outcome",
+                                                   "quitToMenu",
+                                                   "power",
+                                                   "powerMark",
+                                                   "diskCodes",
+                                                   "diskInRoom",
+                                                   "secondDiskInRoom",
+                                                   "heroX",
+                                                   "heroY",
+                                                   "heroFloorY",
+                                                   "walkingLeft",
+                                                   "walkingRight",
+                                                   "stepLeftPending",
+                                                   "stepRightPending",
+                                                   "jumpRequested",
+                                                   "jumpDx",
+                                                   "jumpStop",
+                                                   "lastKey",
+                                                   "bugX",
+                                                   "bugY",
+                                                   "bugStep",
+                                                   "bugLeft",
+                                                   "bugRight",
+                                                   "secondBugX",
+                                                   "secondBugStep",
+                                                   "bugTurn",
+                                                   "targetX",
+                                                   "targetY",
+                                                   "dropPending",
+                                                   "fallPending"};
 
 TEST(StateFields, TheTableNamesEveryFieldOfTheRecord) {
   std::vector<std::string> names;
@@ -33,16 +60,42 @@ TEST(StateFields, TheTableNamesEveryFieldOfTheRecord) {
 TEST(StateFields, EachNameReadsItsOwnField) {
   // Give every numeric field a different value, through the record itself, and read each back.
   GameState state;
-  int* const numbers[] = {
-      &state.soundEffectsOn, &state.gameSpeed,     &state.menuCursorRow,  &state.score,
-      &state.lives,          &state.sector,        &state.room,           &state.outcome,
-      &state.quitToMenu,     &state.power,         &state.powerMark,      &state.diskCodes,
-      &state.diskInRoom,     &state.secondDiskInRoom, &state.heroX,       &state.heroY,
-      &state.heroFloorY,     &state.walkingLeft,   &state.walkingRight,   &state.stepLeftPending,
-      &state.stepRightPending, &state.jumpRequested, &state.jumpDx,       &state.jumpStop,
-      &state.bugX,           &state.bugY,          &state.bugStep,        &state.bugLeft,
-      &state.bugRight,       &state.secondBugX,    &state.secondBugStep,  &state.bugTurn,
-      &state.targetX,        &state.targetY,       &state.dropPending,    &state.fallPending};
+  int* const numbers[] = {&state.soundEffectsOn,
+                          &state.gameSpeed,
+                          &state.menuCursorRow,
+                          &state.score,
+                          &state.lives,
+                          &state.sector,
+                          &state.room,
+                          &state.outcome,
+                          &state.quitToMenu,
+                          &state.power,
+                          &state.powerMark,
+                          &state.diskCodes,
+                          &state.diskInRoom,
+                          &state.secondDiskInRoom,
+                          &state.heroX,
+                          &state.heroY,
+                          &state.heroFloorY,
+                          &state.walkingLeft,
+                          &state.walkingRight,
+                          &state.stepLeftPending,
+                          &state.stepRightPending,
+                          &state.jumpRequested,
+                          &state.jumpDx,
+                          &state.jumpStop,
+                          &state.bugX,
+                          &state.bugY,
+                          &state.bugStep,
+                          &state.bugLeft,
+                          &state.bugRight,
+                          &state.secondBugX,
+                          &state.secondBugStep,
+                          &state.bugTurn,
+                          &state.targetX,
+                          &state.targetY,
+                          &state.dropPending,
+                          &state.fallPending};
   int value = 100;
   for (int* number : numbers) *number = value++;
   state.lastKey = "q";
