@@ -40,6 +40,14 @@ bool onScreen(long long x, long long y) {
 }
 
 // One run waiting to be filled: a pixel from which the fill goes left and right.
+// The nearest whole number to step x numerator / denominator (a half rounds up), exact for any
+// two int points: the product needs more than 64 bits when the points are far apart.
+__extension__ using Int128 = __int128;
+int64_t nearestStep(int64_t step, int64_t numerator, int64_t denominator) {
+  return static_cast<int64_t>((2 * static_cast<Int128>(step) * numerator + denominator) /
+                              (2 * static_cast<Int128>(denominator)));
+}
+
 struct FillSeed {
   int16_t x = 0;
   int16_t y = 0;
@@ -112,7 +120,7 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
     const int64_t to = std::min<int64_t>(std::max(x1, x2), kWidth - 1);
     for (int64_t x = from; x <= to; ++x) {
       const int64_t step = (x - x1) * sx;
-      const int64_t y = y1 + sy * ((2 * step * ady + adx) / (2 * adx));
+      const int64_t y = y1 + sy * nearestStep(step, ady, adx);
       if (y >= 0 && y < kHeight) {
         pixels_[static_cast<std::size_t>(y * kWidth + x)] = paint;
         ++drawn;
@@ -124,7 +132,7 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
     const int64_t to = std::min<int64_t>(std::max(y1, y2), kHeight - 1);
     for (int64_t y = from; y <= to; ++y) {
       const int64_t step = (y - y1) * sy;
-      const int64_t x = x1 + sx * ((2 * step * adx + ady) / (2 * ady));
+      const int64_t x = x1 + sx * nearestStep(step, adx, ady);
       if (x >= 0 && x < kWidth) {
         pixels_[static_cast<std::size_t>(y * kWidth + x)] = paint;
         ++drawn;

@@ -45,6 +45,12 @@ Points columnSpan(int x, int from_y, int to_y) {
   return points;
 }
 
+Points diagonal(int from, int to) {
+  Points points;
+  for (int i = from; i <= to; ++i) points.insert({i, i});
+  return points;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Lines
 
@@ -96,6 +102,9 @@ TEST(ScreenLine, DrawsExactlyTheExpectedPixels) {
        {{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}}},
       {"the spark line cut at the right edge", 226, 120, 321, 120, rowSpan(120, 226, 319)},
       {"the widest int coordinates", INT_MIN, 10, INT_MAX, 10, rowSpan(10, 0, 319)},
+      {"the longest diagonal", INT_MIN, INT_MIN, INT_MAX, INT_MAX, diagonal(0, 199)},
+      {"the longest nearly diagonal line", INT_MIN, INT_MIN + 1, INT_MAX, INT_MAX,
+       diagonal(0, 199)},
   };
   for (const LineCase& line : cases) {
     SCOPED_TRACE(line.name);
