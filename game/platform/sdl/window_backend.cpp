@@ -212,7 +212,7 @@ void WindowBackend::togglePause() {
 
 void WindowBackend::holdWhilePaused() {
   // The game stands still inside this checkpoint: its clock, and so its sound, do not move.
-  const int64_t game_ns = machine_->clock.now_ns();
+  const int64_t pausedAt_ns = wallNow_ns();
   while (paused_) {
     maybePresent(wallNow_ns());
     SDL_Event event;
@@ -222,9 +222,10 @@ void WindowBackend::holdWhilePaused() {
     }
   }
   video_.setTitle("VEXAR");
-  // Game time goes on from where it stopped: the origin moves by the pause. The sound's origin
-  // moves before the sound resumes, so it does not jump.
-  origin_ns_ = wallNow_ns() - game_ns;
+  // Game time goes on from where it stopped: the origin moves by the length of the pause, so
+  // game and wall time stand as they did when it began. The sound's origin moves before the
+  // sound resumes, so it goes on without a jump.
+  origin_ns_ += wallNow_ns() - pausedAt_ns;
   if (audio_) {
     audio_->setOrigin(origin_ns_);
     audio_->setPaused(false);

@@ -1,0 +1,83 @@
+#!/usr/bin/env python3
+"""Prints pixels of a vexar screenshot (an 8-bit indexed PNG) as palette indices.
+
+    png_pixels.py FILE X,Y ...   the colour index at each point, one a line
+    png_pixels.py FILE --digest  a digest of all pixels (equal pictures, equal digests)
+
+Reads only what the game's own writer produces (8-bit palette, no interlace); anything else is
+an error. Standard library only.
+"""
+import hashlib
+import struct
+import sys
+import zlib
+
+
+def read_indices(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        sys.exit(f"{path}: not a PNG")
+    pos, idat, header, palette = 8, b"", None, None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + length]
+        pos += 12 + length
+        if kind == b"IHDR":
+            header = struct.unpack(">IIBBBBB", body)
+        elif kind == b"PLTE":
+            palette = body
+        elif kind == b"IDAT":
+            idat += body
+    width, height, depth, colour_type, _, _, interlace = header
+    if colour_type != 3 or interlace != 0 or depth not in (1, 2, 4, 8):
+        sys.exit(f"{path}: not an indexed PNG")
+    per_byte = 8 // depth
+    stride = (width + per_byte - 1) // per_byte
+    raw = zlib.decompress(idat)
+    rows, previous = [], bytearray(stride)
+    for y in range(height):
+        kind = raw[y * (stride + 1)]
+        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
+        for i in range(stride):
+            left = line[i - 1] if i >= 1 else 0
+            up = previous[i]
+            up_left = previous[i - 1] if i >= 1 else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 255
+            elif kind == 2:
+                line[i] = (line[i] + up) & 255
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 255
+            elif kind == 4:
+                p = left + up - up_left
+                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
+                pred = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
+                line[i] = (line[i] + pred) & 255
+        previous = line
+        pixels = []
+        for x in range(width):
+            byte = line[x // per_byte]
+            shift = 8 - depth * (x % per_byte + 1)
+            pixels.append((byte >> shift) & ((1 << depth) - 1))
+        rows.append(pixels)
+    return width, height, rows, palette
+
+
+def main():
+    if len(sys.argv) < 3:
+        sys.exit(__doc__)
+    width, height, rows, palette = read_indices(sys.argv[1])
+    if sys.argv[2] == "--digest":
+        digest = hashlib.sha256(palette or b"")
+        for row in rows:
+            digest.update(bytes(row))
+        print(f"{width}x{height} {digest.hexdigest()}")
+        return
+    for point in sys.argv[2:]:
+        x, y = (int(v) for v in point.split(","))
+        print(rows[y][x])
+
+
+if __name__ == "__main__":
+    main()
