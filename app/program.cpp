@@ -194,7 +194,8 @@ int runWindow(const Options& options, const RunStats& runStats, std::ostream& ou
   if (runner && machine.ended()) noteUnfinishedScript(*runner, *script, err);
 
   if (!options.recordPath.empty()) {
-    if (std::optional<std::string> reason = recorder.finish(machine.clock.now_ns())) {
+    if (std::optional<std::string> reason =
+            recorder.finish(machine.clock.now_ns(), machine.ended())) {
       err << "vexar: cannot write " << options.recordPath << ": " << *reason << std::endl;
       mergeStatus(status, kExitBadInput);
     } else {

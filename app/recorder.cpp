@@ -26,11 +26,12 @@ std::string keyCommand(const std::string& key) {
   return "type " + quoteText(key);
 }
 
-std::string untilTimeCommand(int64_t time_ns, int64_t since_ns) {
+std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after) {
   // The wait starts at the previous line's time; a minute more than the gap is ample.
   const int64_t gap_ns = time_ns > since_ns ? time_ns - since_ns : 0;
   const int64_t within_s = gap_ns / 1'000'000'000 + 60;
-  return "until time >= " + formatSeconds(time_ns, 9) + " within " + std::to_string(within_s);
+  return std::string("until time ") + (after ? ">" : ">=") + " " + formatSeconds(time_ns, 9) +
+         " within " + std::to_string(within_s);
 }
 
 std::optional<std::string> KeyRecorder::open(const std::string& path) {
@@ -50,10 +51,17 @@ void KeyRecorder::keyReceived(const std::string& key, int64_t time_ns) {
   lastTime_ns_ = time_ns;
 }
 
-std::optional<std::string> KeyRecorder::finish(int64_t time_ns) {
+std::optional<std::string> KeyRecorder::finish(int64_t time_ns, bool gameEnded) {
   if (!file_) return std::string("the file is not open");
-  // The run goes on to the time it ended, so a replay shows the last key's effects too.
-  writeLine(untilTimeCommand(time_ns, lastTime_ns_));
+  if (gameEnded) {
+    // The replay's game ends by itself at the same checkpoint, before this can hold; were it to
+    // go on instead, the replay has drifted from the recording, and the `until` fails.
+    writeLine("# The game ended by itself here (ESC in the menu).");
+    writeLine(untilTimeCommand(time_ns, lastTime_ns_, true));
+  } else {
+    // The window was closed: the replay runs to that time, so it shows the last key's effects.
+    writeLine(untilTimeCommand(time_ns, lastTime_ns_));
+  }
   const bool closed = std::fclose(file_.release()) == 0;
   if (failed_ || !closed) return std::string(std::strerror(errno != 0 ? errno : EIO));
   return std::nullopt;

@@ -20,8 +20,9 @@ class KeyRecorder {
   // A key has entered the type-ahead buffer at the checkpoint of game time `time_ns`.
   void keyReceived(const std::string& key, int64_t time_ns);
 
-  // The run ended at `time_ns`. Returns the reason when the file could not be written whole.
-  std::optional<std::string> finish(int64_t time_ns);
+  // The run ended at `time_ns`: the window was closed there, or (`gameEnded`) the game ended by
+  // itself. Returns the reason when the file could not be written whole.
+  std::optional<std::string> finish(int64_t time_ns, bool gameEnded);
 
   // The run never started (no window): closes the file and removes it.
   void discard();
@@ -44,7 +45,8 @@ class KeyRecorder {
 // what has no name.
 std::string keyCommand(const std::string& key);
 
-// `until time >= T within W`: T to the nanosecond; W covers the time since the last line.
-std::string untilTimeCommand(int64_t time_ns, int64_t since_ns);
+// `until time >= T within W` (or `>` for `after`): T to the nanosecond; W covers the time since
+// the last line.
+std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after = false);
 
 }  // namespace vexar::app

@@ -80,56 +80,105 @@ class ScriptedHost : public platform::Backend {
   platform::Machine* machine_ = nullptr;
 };
 
-TEST(KeyRecorder, AHeadlessRunOfTheRecordingReproducesTheGame) {
-  const fs::path dir = fs::temp_directory_path() / ("vexar-record-" + std::to_string(::getpid()));
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  const std::string recording = (dir / "keys.vxs").string();
+using KeyPlan = std::vector<std::pair<int64_t, std::string>>;
 
-  // Leave the credits, start a game, walk, step, jump, turn; odd times on purpose.
-  const std::vector<std::pair<int64_t, std::string>> plan = {
-      {1'000'000'123, "\r"}, {11'500'000'007, "p"}, {12'300'000'000, "o"},
-      {13'100'000'999, "#"}, {13'900'000'000, " "}, {15'250'000'000, "p"},
-      {16'000'000'000, "w"}, {16'000'000'000, "w"}, {17'777'777'777, " "},
-  };
-  const int64_t end_ns = 24'000'000'000;
-  KeyRecorder recorder;
-  ASSERT_FALSE(recorder.open(recording).has_value());
-  std::string recordedDump;
-  std::vector<platform::ToneSegment> recordedTones;
-  {
+// Plays the game under a ScriptedHost while recording it, then replays the recording headless
+// through the whole program, with a dump added at its end.
+class RecordAndReplay : public ::testing::Test {
+ protected:
+  RecordAndReplay()
+      : dir_(fs::temp_directory_path() / ("vexar-record-" + std::to_string(::getpid()))) {
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  ~RecordAndReplay() override { fs::remove_all(dir_); }
+
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+
+  void record(const KeyPlan& plan, int64_t end_ns) {
+    KeyRecorder recorder;
+    ASSERT_FALSE(recorder.open(path("keys.vxs")).has_value());
     platform::Machine machine;
     Game game(machine);
     ScriptedHost host(plan, end_ns, recorder);
     host.attach(machine);
     machine.clock.setListener(&host);
-    EXPECT_THROW(runGame(game), platform::RunStopped);
+    try {
+      runGame(game);
+    } catch (const platform::RunStopped&) {
+    }
     machine.clock.setListener(nullptr);
-    EXPECT_GT(game.frame, 50);  // the game was played, not left in a menu
+    recordedEnded = machine.ended();
+    recordedFrames = game.frame;
     recordedDump = dumpStateJson(game);
-    recordedTones = machine.speaker.timeline();
-    ASSERT_FALSE(recorder.finish(machine.clock.now_ns()).has_value());
+    std::string reason;
+    ASSERT_TRUE(platform::writeToneList(path("recorded.csv"), machine.speaker.timeline(), reason));
+    ASSERT_FALSE(recorder.finish(machine.clock.now_ns(), machine.ended()).has_value());
   }
 
-  // The replay: the recording, with a dump of the state where it ends.
-  std::string reason;
-  std::optional<std::string> script = readWholeFile(recording, reason);
-  ASSERT_TRUE(script.has_value()) << reason;
-  const std::string replayDump = (dir / "replay.json").string();
-  const std::string replayTones = (dir / "replay.csv").string();
-  ASSERT_FALSE(writeWholeFile(recording, *script + "dump " + replayDump + "\n").has_value());
-  std::ostringstream out, err;
-  const std::vector<std::string_view> args = {"--headless", "--script", recording, "--tones",
-                                              replayTones};
-  ASSERT_EQ(runProgram(args, out, err), 0) << err.str() << "\n" << *script;
+  void replay() {
+    std::string reason;
+    std::optional<std::string> script = readWholeFile(path("keys.vxs"), reason);
+    ASSERT_TRUE(script.has_value()) << reason;
+    recording = *script;
+    ASSERT_FALSE(
+        writeWholeFile(path("keys.vxs"), recording + "dump " + path("replay.json") + "\n"));
+    std::ostringstream out;
+    const std::string script_path = path("keys.vxs"), tones_path = path("replay.csv");
+    const std::vector<std::string_view> args = {"--headless", "--script", script_path, "--tones",
+                                                tones_path};
+    replayStatus = runProgram(args, out, replayErrors);
+  }
 
-  std::optional<std::string> dump = readWholeFile(replayDump, reason);
-  ASSERT_TRUE(dump.has_value()) << reason;
-  EXPECT_EQ(*dump, recordedDump);
-  const std::string recordedTonesFile = (dir / "recorded.csv").string();
-  ASSERT_TRUE(platform::writeToneList(recordedTonesFile, recordedTones, reason)) << reason;
-  EXPECT_EQ(readWholeFile(replayTones, reason), readWholeFile(recordedTonesFile, reason));
-  fs::remove_all(dir);
+  std::optional<std::string> file(const std::string& name) const {
+    std::string reason;
+    return readWholeFile(path(name), reason);
+  }
+
+  fs::path dir_;
+  bool recordedEnded = false;
+  int64_t recordedFrames = 0;
+  std::string recordedDump, recording;
+  int replayStatus = -1;
+  std::ostringstream replayErrors;
+};
+
+TEST_F(RecordAndReplay, AClosedWindowReplaysToTheSameStateAndTones) {
+  // Leave the credits, start a game, walk, step, jump, turn; odd times on purpose, and two keys
+  // at one checkpoint.
+  record({{1'000'000'123, "\r"},
+          {11'500'000'007, "p"},
+          {12'300'000'000, "o"},
+          {13'100'000'999, "#"},
+          {13'900'000'000, " "},
+          {15'250'000'000, "p"},
+          {16'000'000'000, "w"},
+          {16'000'000'000, "w"},
+          {17'777'777'777, " "}},
+         24'000'000'000);
+  ASSERT_FALSE(recordedEnded);
+  EXPECT_GT(recordedFrames, 50);  // the game was played, not left in a menu
+  replay();
+  ASSERT_EQ(replayStatus, 0) << replayErrors.str() << "\n" << recording;
+  EXPECT_EQ(file("replay.json"), recordedDump);
+  EXPECT_EQ(file("replay.csv"), file("recorded.csv"));
+}
+
+TEST_F(RecordAndReplay, AGameLeftFromTheMenuEndsByItselfInTheReplayToo) {
+  // Leave the credits, turn the sound effects off and back on, leave the program.
+  record({{1'500'000'000, "\r"},
+          {11'000'000'000, "e"},
+          {11'700'000'000, "e"},
+          {12'400'000'000, "\x1b"}},
+         60'000'000'000);
+  ASSERT_TRUE(recordedEnded);
+  replay();
+  ASSERT_EQ(replayStatus, 0) << replayErrors.str() << "\n" << recording;
+  // The replay's game ended where the recording's did, before the last `until` could hold.
+  EXPECT_NE(replayErrors.str().find("keys.vxs:"), std::string::npos) << replayErrors.str();
+  EXPECT_NE(replayErrors.str().find("2 script line(s) not run"), std::string::npos);
+  EXPECT_FALSE(file("replay.json").has_value());
+  EXPECT_EQ(file("replay.csv"), file("recorded.csv"));
 }
 
 }  // namespace
