@@ -39,7 +39,6 @@ bool onScreen(long long x, long long y) {
   return x >= 0 && x < Screen::kWidth && y >= 0 && y < Screen::kHeight;
 }
 
-// One run waiting to be filled: a pixel from which the fill goes left and right.
 // The nearest whole number to step x numerator / denominator (a half rounds up), exact for any
 // two int points: the product needs more than 64 bits when the points are far apart.
 __extension__ using Int128 = __int128;
@@ -48,6 +47,7 @@ int64_t nearestStep(int64_t step, int64_t numerator, int64_t denominator) {
                               (2 * static_cast<Int128>(denominator)));
 }
 
+// One run waiting to be filled: a pixel from which the fill goes left and right.
 struct FillSeed {
   int16_t x = 0;
   int16_t y = 0;
