@@ -65,9 +65,11 @@ std::optional<int64_t> parseSeconds_ns(std::string_view text, bool allowNegative
   // Whole seconds: 1 to 9 digits keep every value far inside 64-bit nanoseconds.
   int64_t whole = 0;
   const std::size_t wholeStart = at;
-  while (at < text.size() && isDigit(text[at])) whole = whole * 10 + (text[at++] - '0');
-  const std::size_t wholeDigits = at - wholeStart;
-  if (wholeDigits == 0 || wholeDigits > 9) return std::nullopt;
+  while (at < text.size() && isDigit(text[at])) {
+    if (at - wholeStart == 9) return std::nullopt;
+    whole = whole * 10 + (text[at++] - '0');
+  }
+  if (at == wholeStart) return std::nullopt;
   int64_t fraction_ns = 0;
   if (at < text.size()) {
     if (text[at] != '.') return std::nullopt;

@@ -73,6 +73,7 @@ TEST(ScriptParser, WaitingCommands) {
   EXPECT_EQ(wait.duration_ns, 1'250'000'000);
   EXPECT_EQ(parseOne("wait 0").duration_ns, 0);
   EXPECT_EQ(parseOne("wait 12.000000001").duration_ns, 12'000'000'001);
+  EXPECT_EQ(parseOne("wait 999999999.999999999").duration_ns, 999'999'999'999'999'999);
 
   Command frames = parseOne("frames 17");
   EXPECT_EQ(frames.kind, Kind::Frames);
@@ -161,6 +162,10 @@ TEST(ScriptParser, EveryBadLineIsReportedWithItsLineNumber) {
       {"wait 1.", "wait takes seconds"},
       {"wait .5", "wait takes seconds"},
       {"wait 0.1234567891", "wait takes seconds"},
+      {"wait 1234567890", "wait takes seconds"},
+      {"wait 99999999999999999999.5", "wait takes seconds"},
+      {"expect time < 99999999999999999999", "time takes seconds"},
+      {"expect heroX = 9999999999999999", "heroX takes a whole number"},
       {"wait 2 3", "usage: wait SECONDS"},
       {"frames 0", "frames must be a whole number 1-"},
       {"frames 2.5", "frames must be a whole number"},
