@@ -20,7 +20,7 @@ TEST(DecideAudioStep, JumpsUnheardInSilenceAndCountsOnlyJumpsWhileSounding) {
       {1 * kMs, false, true, AudioStep::Continue},  // within the slack: no need to move
       {1 * kMs + 1, false, true, AudioStep::QuietJump},
       {-1 * kMs - 1, false, true, AudioStep::QuietJump},
-      {9 * kMs, false, false, AudioStep::Continue},   // sounding: keep the wave whole...
+      {9 * kMs, false, false, AudioStep::Continue},  // sounding: keep the wave whole...
       {-7 * kMs, false, false, AudioStep::Continue},
       {10 * kMs + 1, false, false, AudioStep::Jump},  // ...until the window is left
       {-8 * kMs - 1, false, false, AudioStep::Jump},

@@ -14,10 +14,17 @@ struct TextCase {
 
 TEST(GameKeyFromText, TakesOnePrintableCharacterAsTyped) {
   const TextCase cases[] = {
-      {"p", "p"},   {"P", "P"}, {"8", "8"}, {"2", "2"},  {" ", " "},  {"~", "~"},
+      {"p", "p"},
+      {"P", "P"},
+      {"8", "8"},
+      {"2", "2"},
+      {" ", " "},
+      {"~", "~"},
       {"\xC3\xA9", std::nullopt},  // é: not a key the PC game can be given
       {"ab", std::nullopt},        // several characters from an input method
-      {"\x7F", std::nullopt},      {"\t", std::nullopt}, {"", std::nullopt},
+      {"\x7F", std::nullopt},
+      {"\t", std::nullopt},
+      {"", std::nullopt},
   };
   for (const TextCase& c : cases) {
     EXPECT_EQ(gameKeyFromText(c.text), c.key) << "text \"" << c.text << "\"";

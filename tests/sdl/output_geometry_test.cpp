@@ -50,8 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         GeometryCase{"integer default", 960, 720, kInteger, {{160, 160, 640, 400}, 2, 2, false}},
         GeometryCase{"integer exact", 1600, 1200, kInteger, {{0, 0, 1600, 1200}, 5, 6, false}},
         // Full HD: 6 x 7 and 5 x 6 are too tall; 4 x 5 fits.
-        GeometryCase{"integer full hd", 1920, 1080, kInteger,
-                     {{320, 40, 1280, 1000}, 4, 5, false}},
+        GeometryCase{"integer full hd", 1920, 1080, kInteger, {{320, 40, 1280, 1000}, 4, 5, false}},
         // Smaller than the screen itself: integer falls back to a shrunk sharp picture.
         GeometryCase{"integer too small", 300, 200, kInteger, {{16, 0, 267, 200}, 1, 1, true}},
         GeometryCase{"empty", 0, 0, kSharp, {{0, 0, 0, 0}, 1, 1, false}}),

@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 class ScreenshotTest : public testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() /
-              ("vexar-screenshot-test-" + std::to_string(getpid()) + "-" +
-               testing::UnitTest::GetInstance()->current_test_info()->name());
+    folder_ =
+        fs::temp_directory_path() / ("vexar-screenshot-test-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder_);
     fs::create_directories(folder_);
   }
@@ -60,8 +60,8 @@ TEST_F(ScreenshotTest, WritesTheScreenInItsExactColours) {
   ASSERT_EQ(rgb.size(), 320u * 200u * 3u);
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const uint32_t colour = kPaletteRgb[pixels[i]];
-    const uint32_t got = (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) |
-                         uint32_t{rgb[3 * i + 2]};
+    const uint32_t got =
+        (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | uint32_t{rgb[3 * i + 2]};
     ASSERT_EQ(got, colour) << "pixel " << i % 320 << "," << i / 320;
   }
 }

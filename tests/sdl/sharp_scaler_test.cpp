@@ -51,9 +51,7 @@ class SharpScalerTest : public testing::Test {
     target_.assign(static_cast<std::size_t>(width * height), 0x12345678u);  // garbage
     scaler_.configure(computeOutputGeometry(width, height, mode), width, height, kArgb);
   }
-  uint32_t at(int x, int y) const {
-    return target_[static_cast<std::size_t>(y * width_ + x)];
-  }
+  uint32_t at(int x, int y) const { return target_[static_cast<std::size_t>(y * width_ + x)]; }
   const std::vector<RowSpan>& draw() { return scaler_.draw(pixels_, target_.data(), width_); }
   void setPixel(int x, int y, uint8_t colour) {
     pixels_[static_cast<std::size_t>(y * Screen::kWidth + x)] = colour;
@@ -73,10 +71,10 @@ TEST_F(SharpScalerTest, FirstDrawFillsTheBarsAndThePicture) {
   EXPECT_EQ(draw(), (std::vector<RowSpan>{{0, 720}}));
   EXPECT_EQ(at(0, 0), kArgb[0]);
   EXPECT_EQ(at(1279, 719), kArgb[0]);
-  EXPECT_EQ(at(160, 0), kArgb[3]);      // the top-left pixel, three wide
+  EXPECT_EQ(at(160, 0), kArgb[3]);  // the top-left pixel, three wide
   EXPECT_EQ(at(162, 0), kArgb[3]);
   EXPECT_EQ(at(163, 0), kArgb[0]);
-  EXPECT_EQ(at(1119, 719), kArgb[2]);   // the bottom-right pixel
+  EXPECT_EQ(at(1119, 719), kArgb[2]);  // the bottom-right pixel
   EXPECT_EQ(at(1120, 719), kArgb[0]);
 }
 

@@ -58,15 +58,18 @@ void AudioOutput::fill(float* out, std::size_t count) {
     std::memset(out, 0, count * sizeof(float));
     return;
   }
-  const int64_t wanted_ns =
-      wallNow_ns() - origin_ns_.load(std::memory_order_relaxed) - kLatency_ns;
+  const int64_t wanted_ns = wallNow_ns() - origin_ns_.load(std::memory_order_relaxed) - kLatency_ns;
   switch (decideAudioStep(synth_.position_ns() - wanted_ns, firstBlock_, endedSilent_)) {
-    case AudioStep::Continue: synth_.render(out, count); break;
+    case AudioStep::Continue:
+      synth_.render(out, count);
+      break;
     case AudioStep::Jump:
       jumps_.fetch_add(1, std::memory_order_relaxed);
       synth_.renderAt(wanted_ns, out, count);
       break;
-    case AudioStep::QuietJump: synth_.renderAt(wanted_ns, out, count); break;
+    case AudioStep::QuietJump:
+      synth_.renderAt(wanted_ns, out, count);
+      break;
   }
   firstBlock_ = false;
   // The synthesiser's silence is exact zeros; a sounding wave is hardly ever exactly zero.

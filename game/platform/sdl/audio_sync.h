@@ -7,8 +7,8 @@
 // (SDL's disk driver is a few per cent off, a sound card a few parts in ten thousand), so the
 // synthesiser's position drifts from `wanted`. Continuing costs nothing; a jump is a click, unless
 // the sound is silent there. So: while the drift is small, continue; when it passes a millisecond
-// of slack and the last block ended in silence, jump back into place unheard; only when it leaves the
-// hard window (the latency would pass 30 ms, or the block would run into game time the game has
+// of slack and the last block ended in silence, jump back into place unheard; only when it leaves
+// the hard window (the latency would pass 30 ms, or the block would run into game time the game has
 // not reached) jump while sounding, and count that as an underrun.
 
 #include <cstdint>

@@ -30,13 +30,20 @@ std::optional<std::string> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers)
   if (portKeyFor(key, modifiers) != PortKey::None) return std::nullopt;
   switch (key) {
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return keys::kEnter;
-    case SDLK_ESCAPE: return keys::kEscape;
-    case SDLK_UP: return keys::kCursorUp;
-    case SDLK_DOWN: return keys::kCursorDown;
-    case SDLK_LEFT: return keys::kCursorLeft;
-    case SDLK_RIGHT: return keys::kCursorRight;
-    default: return std::nullopt;
+    case SDLK_KP_ENTER:
+      return keys::kEnter;
+    case SDLK_ESCAPE:
+      return keys::kEscape;
+    case SDLK_UP:
+      return keys::kCursorUp;
+    case SDLK_DOWN:
+      return keys::kCursorDown;
+    case SDLK_LEFT:
+      return keys::kCursorLeft;
+    case SDLK_RIGHT:
+      return keys::kCursorRight;
+    default:
+      return std::nullopt;
   }
 }
 

@@ -24,8 +24,8 @@ struct OutputRect {
 enum class ScalingMode { Sharp, Integer };
 
 struct OutputGeometry {
-  OutputRect rect;        // where the picture lands, in output (drawable) pixels
-  int prescaleX = 1;      // the whole factors of the nearest-neighbour step
+  OutputRect rect;    // where the picture lands, in output (drawable) pixels
+  int prescaleX = 1;  // the whole factors of the nearest-neighbour step
   int prescaleY = 1;
   bool needsLinear = false;  // the prescaled picture differs in size from rect
   friend bool operator==(const OutputGeometry&, const OutputGeometry&) = default;

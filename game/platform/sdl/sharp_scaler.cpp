@@ -18,9 +18,8 @@ std::vector<Tap> sharpTaps(int sourceSize, int prescale, int outputSize) {
     Tap& tap = taps[static_cast<std::size_t>(i)];
     tap.first = below / prescale;
     tap.second = above / prescale;
-    tap.weight = tap.first == tap.second
-                     ? 0
-                     : static_cast<uint32_t>(std::lround((at - below) * 256.0));
+    tap.weight =
+        tap.first == tap.second ? 0 : static_cast<uint32_t>(std::lround((at - below) * 256.0));
     if (tap.weight == 0) tap.second = tap.first;
     if (tap.weight == 256) {
       tap.first = tap.second;
@@ -48,8 +47,8 @@ void SharpScaler::scaleRow(const Screen::Pixels& pixels, int sourceRow) {
   uint32_t* scaled = scaledRows_.data() + static_cast<std::size_t>(sourceRow) * columns_.size();
   for (const Tap& tap : columns_) {
     const uint32_t first = palette_[source[tap.first] & 3u];
-    *scaled++ = tap.weight == 0 ? first
-                                : mixPixels(first, palette_[source[tap.second] & 3u], tap.weight);
+    *scaled++ =
+        tap.weight == 0 ? first : mixPixels(first, palette_[source[tap.second] & 3u], tap.weight);
   }
 }
 

@@ -1,6 +1,8 @@
 #include "game/platform/sdl/video.h"
 
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 
 namespace vexar::platform::sdl {
 
@@ -8,6 +10,17 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+// On Linux a GPU shows as a DRM device (or NVIDIA's own); elsewhere assume there is one.
+bool mayHaveGpu() {
+#ifdef __linux__
+  std::error_code error;
+  return std::filesystem::exists("/dev/dri", error) ||
+         std::filesystem::exists("/dev/nvidiactl", error);
+#else
+  return true;
+#endif
 }
 
 }  // namespace
@@ -19,12 +32,7 @@ Video::Video(const VideoOptions& options)
   const WindowSize size = initialWindowSize(options.scale);
   windowedWidth_ = size.width;
   windowedHeight_ = size.height;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_.reset(SDL_CreateWindow("VEXAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                 size.width, size.height, flags));
-  if (!window_) fail("cannot open a window");
-  SDL_SetWindowMinimumSize(window_.get(), kAspectWidth, kAspectHeight);
+  openWindow();
 
   if (!openGpuRenderer() && !openWindowSurface()) openSoftwareRenderer();
 
@@ -35,7 +43,19 @@ Video::Video(const VideoOptions& options)
   }
 }
 
+void Video::openWindow() {
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_.reset(SDL_CreateWindow("VEXAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 windowedWidth_, windowedHeight_, flags));
+  if (!window_) fail("cannot open a window");
+  SDL_SetWindowMinimumSize(window_.get(), kAspectWidth, kAspectHeight);
+}
+
 bool Video::openGpuRenderer() {
+  // Without a GPU device, OpenGL can only be a software rasteriser; not even trying keeps it
+  // (and its compiler, some 50 MB resident) out of the process.
+  if (!mayHaveGpu()) return false;
   renderer_.reset(SDL_CreateRenderer(
       window_.get(), -1,
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
@@ -126,14 +146,14 @@ void Video::presentToSurface(const Screen::Pixels& pixels) {
                                static_cast<Uint8>(kPaletteRgb[i] >> 8),
                                static_cast<Uint8>(kPaletteRgb[i]), 255);
     }
-    scaler_.configure(computeOutputGeometry(surfaceWidth_, surfaceHeight_, scaling_),
-                      surfaceWidth_, surfaceHeight_, palette);
+    scaler_.configure(computeOutputGeometry(surfaceWidth_, surfaceHeight_, scaling_), surfaceWidth_,
+                      surfaceHeight_, palette);
   }
   if (dirty_) scaler_.invalidate();
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  const auto& spans = scaler_.draw(pixels, static_cast<uint32_t*>(surface->pixels),
-                                   surface->pitch / 4);
+  const auto& spans =
+      scaler_.draw(pixels, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (spans.empty()) return;
   updateRects_.clear();

@@ -52,6 +52,7 @@ class Video {
   const std::string& rendererName() const { return rendererName_; }
 
  private:
+  void openWindow();
   bool openGpuRenderer();
   bool openWindowSurface();
   void openSoftwareRenderer();

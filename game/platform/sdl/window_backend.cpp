@@ -70,8 +70,12 @@ void WindowBackend::service() {
   }
 
   switch (decidePacing(game_ns, wall_ns - origin_ns_, limits_)) {
-    case PacingAction::Run: maybePresent(wall_ns); break;
-    case PacingAction::Sleep: sleepUntilDue(game_ns); break;
+    case PacingAction::Run:
+      maybePresent(wall_ns);
+      break;
+    case PacingAction::Sleep:
+      sleepUntilDue(game_ns);
+      break;
     case PacingAction::Rebase:
       rebase(game_ns);
       maybePresent(wall_ns);
@@ -86,8 +90,8 @@ void WindowBackend::sleepUntilDue(int64_t game_ns) {
     if (lead_ns <= limits_.slack_ns) return;
     maybePresent(wall_ns);
     // Sleep in the host's event wait: a key or the window's close wakes it at once.
-    const int wait_ms = sleepMilliseconds(lead_ns, presentWaiting(),
-                                          untilPresentAllowed_ns(wallNow_ns()), limits_);
+    const int wait_ms =
+        sleepMilliseconds(lead_ns, presentWaiting(), untilPresentAllowed_ns(wallNow_ns()), limits_);
     SDL_Event event;
     if (SDL_WaitEventTimeout(&event, wait_ms) == 1) {
       handleEvent(event);
@@ -110,22 +114,34 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
       throw RunStopped{0};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST: typematic_.releaseAll(); break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          typematic_.releaseAll();
+          break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_RESTORED: video_.markDirty(); break;
-        default: break;
+        case SDL_WINDOWEVENT_RESTORED:
+          video_.markDirty();
+          break;
+        default:
+          break;
       }
       break;
     case SDL_RENDER_TARGETS_RESET:
-    case SDL_RENDER_DEVICE_RESET: video_.dropRenderTargets(); break;
-    case SDL_KEYDOWN: handleKeyDown(event.key); break;
+    case SDL_RENDER_DEVICE_RESET:
+      video_.dropRenderTargets();
+      break;
+    case SDL_KEYDOWN:
+      handleKeyDown(event.key);
+      break;
     case SDL_KEYUP:
       typematic_.keyUp(event.key.keysym.scancode);
       if (pendingTextKey_ == event.key.keysym.scancode) pendingTextKey_ = -1;
       break;
-    case SDL_TEXTINPUT: handleText(event.text.text); break;
-    default: break;
+    case SDL_TEXTINPUT:
+      handleText(event.text.text);
+      break;
+    default:
+      break;
   }
 }
 
@@ -133,10 +149,17 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
   // The host's own repeats: the typematic repeat is made in game time instead.
   if (key.repeat != 0) return;
   switch (portKeyFor(key.keysym.sym, key.keysym.mod)) {
-    case PortKey::ToggleFullscreen: video_.toggleFullscreen(); return;
-    case PortKey::Screenshot: takeScreenshot(); return;
-    case PortKey::Pause: togglePause(); return;
-    case PortKey::None: break;
+    case PortKey::ToggleFullscreen:
+      video_.toggleFullscreen();
+      return;
+    case PortKey::Screenshot:
+      takeScreenshot();
+      return;
+    case PortKey::Pause:
+      togglePause();
+      return;
+    case PortKey::None:
+      break;
   }
   if (paused_ || !options_.acceptGameKeys) return;
   if (auto gameKey = gameKeyFromKeyDown(key.keysym.sym, key.keysym.mod)) {
@@ -259,7 +282,9 @@ void WindowBackend::printDetails() const {
                "%.1f ms, %lld stalls rebased, sound %s (%llu jumps, %llu blocks past the game)\n",
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
                seconds(longestPresentWait_ns_) * 1e3, static_cast<long long>(rebases_),
-               !audio_ ? "muted" : audio_->open() ? "on" : "none",
+               !audio_          ? "muted"
+               : audio_->open() ? "on"
+                                : "none",
                static_cast<unsigned long long>(audio_ ? audio_->jumps() : 0),
                static_cast<unsigned long long>(audio_ ? audio_->overruns() : 0));
 }

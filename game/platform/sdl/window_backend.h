@@ -62,10 +62,10 @@ class WindowBackend final : public Backend {
   CheckpointGate gate_;
   Typematic typematic_;
 
-  int64_t origin_ns_ = 0;         // game time = wall time - origin
+  int64_t origin_ns_ = 0;  // game time = wall time - origin
   int64_t lastPump_ns_ = 0;
   bool paused_ = false;
-  int pendingTextKey_ = -1;       // the scan code whose text input is awaited
+  int pendingTextKey_ = -1;  // the scan code whose text input is awaited
 
   uint64_t presentedVersion_ = UINT64_MAX;
   int64_t lastPresent_ns_ = INT64_MIN / 2;
