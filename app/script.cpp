@@ -75,6 +75,24 @@ Condition condition(std::span<const Token> tokens) {
   return std::move(*parsed);
 }
 
+// Messages quote what the line held: bytes outside printable ASCII show as \xHH, so that a
+// stray control character cannot garble the terminal.
+std::string printable(std::string_view text) {
+  std::string shown;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F) {
+      shown += c;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[code >> 4];
+      shown += kHex[code & 15];
+    }
+  }
+  return shown;
+}
+
 Command parseCommand(std::span<const Token> tokens) {
   Command command;
   const Token& word = tokens[0];
@@ -183,7 +201,8 @@ Script parseScript(std::string_view text, std::string fileName, std::vector<Scri
   Script script;
   script.fileName = std::move(fileName);
   int lineNumber = 0;
-  std::size_t at = 0;
+  // A byte-order mark, as some editors write, is no part of the first command.
+  std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (at < text.size()) {
     std::size_t end = text.find('\n', at);
     if (end == std::string_view::npos) end = text.size();
@@ -201,7 +220,7 @@ Script parseScript(std::string_view text, std::string fileName, std::vector<Scri
       command.source = std::string(line);
       script.commands.push_back(std::move(command));
     } catch (const LineError& error) {
-      errors.push_back({lineNumber, error.message});
+      errors.push_back({lineNumber, printable(error.message)});
     }
   }
   return script;

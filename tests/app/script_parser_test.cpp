@@ -210,6 +210,17 @@ TEST(ScriptParser, EveryBadLineIsReportedWithItsLineNumber) {
   }
 }
 
+TEST(ScriptParser, AByteOrderMarkIsSkippedAndStrayBytesAreShownEscaped) {
+  const Script script = parseGood("\xEF\xBB\xBFwait 1\n");
+  ASSERT_EQ(script.commands.size(), 1u);
+  EXPECT_EQ(script.commands[0].kind, Kind::Wait);
+
+  std::vector<ScriptError> errors;
+  parseScript("key \x1b[2J\n", "t.vxs", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].message.substr(0, 22), "unknown key '\\x1B[2J'");
+}
+
 TEST(ScriptParser, ReportsAllBadLinesInOrder) {
   std::vector<ScriptError> errors;
   parseScript("jump\nkey p\nwait x\n\nexpect heroQ = 1", "t.vxs", errors);
