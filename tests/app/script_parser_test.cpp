@@ -218,7 +218,7 @@ TEST(ScriptParser, AByteOrderMarkIsSkippedAndStrayBytesAreShownEscaped) {
   std::vector<ScriptError> errors;
   parseScript("key \x1b[2J\n", "t.vxs", errors);
   ASSERT_EQ(errors.size(), 1u);
-  EXPECT_EQ(errors[0].message.substr(0, 22), "unknown key '\\x1B[2J'");
+  EXPECT_TRUE(errors[0].message.starts_with("unknown key '\\x1B[2J' (")) << errors[0].message;
 }
 
 TEST(ScriptParser, ReportsAllBadLinesInOrder) {
