@@ -24,8 +24,8 @@ struct DecodedPng {
 };
 
 struct Reader {
-  const std::string* bytes;
-  std::size_t at;
+  const std::string* bytes = nullptr;
+  std::size_t at = 0;
 };
 
 void readBytes(png_structp png, png_bytep data, png_size_t length) {

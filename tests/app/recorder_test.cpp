@@ -75,7 +75,7 @@ class ScriptedHost : public platform::Backend {
  private:
   std::vector<std::pair<int64_t, std::string>> plan_;
   std::size_t next_ = 0;
-  int64_t end_ns_;
+  int64_t end_ns_ = 0;
   KeyRecorder& recorder_;
   platform::Machine* machine_ = nullptr;
 };
