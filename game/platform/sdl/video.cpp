@@ -1,5 +1,6 @@
 #include "game/platform/sdl/video.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <system_error>
@@ -10,6 +11,10 @@ namespace {
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + SDL_GetError());
+}
+
+bool isShowingDriver(const std::string& driver) {
+  return driver != "offscreen" && driver != "dummy" && driver != "evdev";
 }
 
 // On Linux a GPU shows as a DRM device (or NVIDIA's own); elsewhere assume there is one.
@@ -28,6 +33,14 @@ bool mayHaveGpu() {
 Video::Video(const VideoOptions& options)
     : scaling_(options.scaling), fullscreen_(options.fullscreen) {
   if (!subsystem_.ok()) fail("cannot open a window (no display?)");
+  // With no display SDL falls back to a driver that shows nothing: that is no window. Asked for
+  // by name (SDL_VIDEODRIVER), it is the user's choice.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (driver != nullptr && !isShowingDriver(driver) && (chosen == nullptr || *chosen == '\0')) {
+    throw std::runtime_error(
+        "cannot open a window: no display to show it on (is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
 
   const WindowSize size = initialWindowSize(options.scale);
   windowedWidth_ = size.width;
