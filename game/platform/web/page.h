@@ -1,0 +1,32 @@
+#pragma once
+
+// The page around the game: the few calls the web backend makes into the browser (canvas, Web
+// Audio, the clock, the page's text), written in JavaScript in page.cpp with Emscripten's EM_JS.
+// Nothing else in the port talks to the browser from C++.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vexar::platform::web {
+
+// The page's monotonic clock (performance.now) in nanoseconds.
+int64_t pageNow_ns();
+
+// Draws 320 x 200 RGBA pixels (four bytes each, in the wasm heap) into the canvas.
+void presentPixels(const uint8_t* rgba);
+
+// The sample rate of the page's sound output, or 0 when there is none (no Web Audio, or the
+// player asked for silence).
+double audioRate_hz();
+// Hands `count` samples to the sound output's queue.
+void pushAudio(const float* samples, std::size_t count);
+// Empties the sound output's queue; it waits for a full latency of sound before it plays again.
+void resetAudio();
+
+// Shows `title` as the tab's title.
+void setPageTitle(const std::string& title);
+// The game is over: the page shows `message` over the canvas and stops its sound.
+void showEnd(const std::string& message);
+
+}  // namespace vexar::platform::web
