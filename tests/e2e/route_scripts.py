@@ -201,6 +201,22 @@ is checked; the tone list of the whole run is golden.
     return script.add("screenshot lap2.png")
 
 
+FUZZ_ROUTES = HERE.parent / "fuzz" / "routes"
+
+
+def fuzz_routes():
+    """The winning routes as the fuzzer reads them: the speed, then one key a pass."""
+    files = {}
+    for speed, game_speed in ((SLOW, 1), (FAST, 2)):
+        keys = (speed["sector1"] + speed["sector2"] + speed["sector3"]
+                + slow.PLATFORM_TO_CHAMBER + "_")
+        lines = [f"# The {speed['name']} winning route; written by tests/e2e/route_scripts.py.",
+                 f"speed {game_speed}"]
+        lines += [keys[i:i + 100] for i in range(0, len(keys), 100)]
+        files[FUZZ_ROUTES / f"{speed['name'].lower()}.route"] = "\n".join(lines) + "\n"
+    return files
+
+
 def main():
     scripts = [
         win(SLOW, [4000, 16900, 20900, 40200, 44200, 85000]),
@@ -208,9 +224,12 @@ def main():
     ]
     check = sys.argv[1:] == ["--check"]
     stale = []
+    outputs = dict(fuzz_routes())
     for script in scripts:
         name, text = script.write()
-        path = HERE / f"{name}.vxs"
+        outputs[HERE / f"{name}.vxs"] = text
+    FUZZ_ROUTES.mkdir(parents=True, exist_ok=True)
+    for path, text in outputs.items():
         if check:
             if not path.exists() or path.read_text() != text:
                 stale.append(path.name)
