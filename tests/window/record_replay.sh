@@ -20,11 +20,33 @@ press s
 sleep 1
 press e Down Down Up
 sleep 1
+# A held key repeats like the PC's: once, again 500 ms later, then 10.9 times a second, in game
+# time (X's own autorepeat, 25 a second after 660 ms, must not show).
+xdotool keydown Down
+sleep 2.2
+xdotool keyup Down
+sleep 1
 press Escape
 wait_for_exit 0
 log "recorded: $(grep -c '^key\|^type' keys.vxs) keys"
 grep -q '^key DOWN' keys.vxs && grep -q '^key s' keys.vxs && grep -q '^key ESC' keys.vxs ||
   fail "the recording misses keys: $(cat keys.vxs)"
+# The held key: the last run of DOWN keys, with the game time of each.
+held=$(awk '/^until time >=/ { t = $4 } /^key / { print t, $2 }' keys.vxs |
+  awk '$2 == "DOWN" { run = run $1 " "; next } { if (run != "") last = run; run = "" }
+       END { if (run != "") last = run; print last }')
+log "held key at: $held"
+python3 - "$held" <<'PY' || fail "the held key did not repeat as a PC's does: $held"
+import sys
+times = [float(t) for t in sys.argv[1].split()]
+gaps = [b - a for a, b in zip(times, times[1:])]
+# 2.2 s held: the key, then repeats at 0.5 s and every 91.7 ms after, 19 in all; each is typed at
+# the first serviced checkpoint after its time, a few ms late at most.
+assert 17 <= len(times) <= 21, len(times)
+assert 0.495 <= gaps[0] <= 0.515, gaps[0]
+assert all(0.080 <= g <= 0.104 for g in gaps[1:]), gaps
+assert abs((times[-1] - times[1]) / (len(times) - 2) - 1 / 10.9) < 0.002
+PY
 
 "$binary" --headless --script keys.vxs >headless.stdout 2>headless.stderr ||
   fail "the headless replay did not end where the recording did: $(cat headless.stderr)"
