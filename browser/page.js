@@ -25,6 +25,7 @@ var VexarPage = (function () {
     audio: 'none',     // 'worklet', 'script-processor' or 'none'
     underruns: 0,
     trims: 0,
+    peak: 0,           // the loudest sample the sound output played
   };
 
   let canvas = null;
@@ -163,6 +164,7 @@ var VexarPage = (function () {
       toneNode.port.onmessage = (event) => {
         stats.underruns = event.data.underruns;
         stats.trims = event.data.trims;
+        stats.peak = event.data.peak;
       };
       toneNode.connect(audioContext.destination);
       stats.audio = 'worklet';
@@ -179,6 +181,7 @@ var VexarPage = (function () {
       fallbackFifo.pull(event.outputBuffer.getChannelData(0));
       stats.underruns = fallbackFifo.underruns;
       stats.trims = fallbackFifo.trims;
+      stats.peak = fallbackFifo.peak;
     };
     node.connect(audioContext.destination);
     stats.audio = 'script-processor';

@@ -22,6 +22,7 @@ class ToneFifo {
     this.priming = true;
     this.underruns = 0;
     this.trims = 0;
+    this.peak = 0;  // the loudest sample played, for the player's curiosity and the tests
   }
 
   push(samples) {
@@ -68,6 +69,7 @@ class ToneFifo {
       const chunk = this.chunks[0];
       const n = Math.min(out.length - i, chunk.length - this.offset);
       out.set(chunk.subarray(this.offset, this.offset + n), i);
+      for (let k = i; k < i + n; ++k) this.peak = Math.max(this.peak, Math.abs(out[k]));
       i += n;
       this.offset += n;
       this.level -= n;
@@ -84,7 +86,7 @@ class ToneFifo {
   }
 
   stats() {
-    return { underruns: this.underruns, trims: this.trims, level: this.level };
+    return { underruns: this.underruns, trims: this.trims, level: this.level, peak: this.peak };
   }
 }
 

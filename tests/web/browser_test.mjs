@@ -44,6 +44,8 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 // The credits screen's texts and bands (text rows 5 to 23), which stand still while the title
 // tune plays; the hopping heroes above them and the prompt below are left out.
 const creditsRegion = (x, y) => y >= 32 && y < 184;
+// Its prompt for Enter (text row 24), shown once the tune has played.
+const promptRegion = (x, y) => y >= 184 && y < 192;
 // The options menu but its two animations: the chevron in the status column (it cycles its
 // colours) and the band where the hero and the bug walk. What is left is the frame, the banner
 // and every row of the menu, which change only on a key.
@@ -86,6 +88,7 @@ function headlessReference() {
   }
   return {
     credits: readPngIndices(join(out, 'credits.png')),
+    creditsPrompt: readPngIndices(join(out, 'credits-prompt.png')),
     menuSoundOff: readPngIndices(join(out, 'menu-sound-off.png')),
   };
 }
@@ -222,7 +225,9 @@ async function main() {
     const pageErrors = [];
     page.on('pageerror', (error) => pageErrors.push(String(error)));
     page.on('console', (message) => {
-      if (message.type() === 'error' || message.type() === 'warning') console.log(`page: ${message.text()}`);
+      const text = message.text();
+      if (text.includes('willReadFrequently')) return;  // the test's own readbacks
+      if (message.type() === 'error' || message.type() === 'warning') console.log(`page: ${text}`);
     });
     const pageSession = await page.context().newCDPSession(page);
     await pageSession.send('Performance.enable');
@@ -255,22 +260,25 @@ async function main() {
       console.log(`  first difference ${JSON.stringify(creditsDiff.first)}; canvas: ${savePicture(credits, 'credits-canvas.ppm')}`);
     }
 
+    // The title tune reaches the sound output: the square wave at its height of 0.25.
+    await sleep(600);  // the worklet reports twice a second
+    const peak = await page.evaluate(() => VexarPage.stats.peak);
+    check(times.audio === 'none' || (peak > 0.2 && peak <= 0.26),
+          `the title tune sounds (${times.audio}, peak ${peak.toFixed(3)})`);
+
     // Game time keeps pace with the page's clock while the title tune plays.
     const tunePace = await pace(page, 2000);
     check(Math.abs(tunePace.game_s / tunePace.page_s - 1) < 0.1,
           `game time keeps pace with the page: ${tunePace.game_s.toFixed(3)} s in ${tunePace.page_s.toFixed(3)} s`);
 
-    // Enter after the tune: the menu, whose title is underlined in magenta at y 64.
-    let menuShown = false;
-    await waitFor('the menu after Enter', 40, async () => {
-      const pixels = await readCanvas(page);
-      menuShown = pixels[64 * kWidth + 200] === 2;
-      if (!menuShown) {
-        await page.keyboard.press('Enter');
-        await sleep(900);
-      }
-      return menuShown;
-    });
+    // Enter once the tune has played and the prompt shows: the menu, whose title is underlined
+    // in magenta at y 64. (Only one Enter: a second would toggle the menu's sound row.)
+    const prompted = await waitFor('the prompt after the tune', 20, async () =>
+      differences(await readCanvas(page), reference.creditsPrompt, promptRegion).count === 0);
+    check(prompted, 'the prompt for Enter shows after the tune');
+    await page.keyboard.press('Enter');
+    const menuShown = await waitFor('the menu after Enter', 10, async () =>
+      (await readCanvas(page))[64 * kWidth + 200] === 2);
     check(menuShown, 'Enter after the tune opens the menu');
     await sleep(1000);
 
@@ -294,6 +302,18 @@ async function main() {
     const shown = await pace(page, 1500);
     check(Math.abs(shown.game_s / shown.page_s - 1) < 0.15,
           `shown again, it keeps pace (${shown.game_s.toFixed(3)} s of game time in ${shown.page_s.toFixed(3)} s)`);
+
+    // Pause freezes the game until pressed again; then it goes on at the page's pace.
+    await page.keyboard.press('Pause');
+    await sleep(300);
+    const paused = await pace(page, 1000);
+    check(paused.game_s < 0.05 && await page.title() === 'VEXAR (paused: press Pause)',
+          `Pause stops the game (${paused.game_s.toFixed(3)} s of game time in ${paused.page_s.toFixed(3)} s)`);
+    await page.keyboard.press('Pause');
+    await sleep(300);
+    const unpaused = await pace(page, 1000);
+    check(Math.abs(unpaused.game_s / unpaused.page_s - 1) < 0.15 && await page.title() === 'VEXAR',
+          `Pause again, and it goes on (${unpaused.game_s.toFixed(3)} s of game time in ${unpaused.page_s.toFixed(3)} s)`);
 
     // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
     // as it did not before.
@@ -320,7 +340,8 @@ async function main() {
     console.log(`CPU while the menu animates: renderer process ${(cpu.renderer * 100).toFixed(1)} %, ` +
                 `its main thread's tasks ${(cpu.mainThread * 100).toFixed(1)} % of a core`);
     console.log(`presents: ${stats.presents}, sound: ${stats.audio}, underruns ${stats.underruns}, ` +
-                `trims ${stats.trims}`);
+                `trims ${stats.trims}, peak ${stats.peak.toFixed(3)}, stalls rebased ` +
+                `${await page.evaluate(() => Module._vexar_rebases())}`);
   } finally {
     await browser.close();
     server.close();
