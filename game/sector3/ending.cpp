@@ -22,12 +22,12 @@ constexpr std::array<int, 4> kPromptLedgeRows = {81, 82, 84, 87};
 constexpr int kPromptLedgeFromX = 67;
 constexpr int kPromptLedgeToX = 100;
 
-constexpr int kBugTopY = 72;             // the bugs stand on the prompt's ledge
-constexpr int kBugFallX = 101;           // just right of the ledge's end
+constexpr int kBugTopY = 72;    // the bugs stand on the prompt's ledge
+constexpr int kBugFallX = 101;  // just right of the ledge's end
 constexpr int kBugFallBottomY = 190;
 constexpr std::array<int, 3> kBugStartXs = {90, 80, 70};  // the rightmost goes first
 
-constexpr int kDanceX = 180;             // just right of the prompt
+constexpr int kDanceX = 180;  // just right of the prompt
 constexpr int kDanceFloorY = 78;
 
 constexpr int kLogoX = 130;
@@ -76,8 +76,7 @@ void danceToEndingTune(Game& game) {
   for (const TuneStep& step : endingTune) {
     screen.putBlock(kDanceX, state.heroY, images.heroBackground, PutAction::Set);
     state.heroY += step.offset_px;
-    screen.captureBlock(kDanceX, state.heroY, kDanceX + 8, state.heroY + 8,
-                        images.heroBackground);
+    screen.captureBlock(kDanceX, state.heroY, kDanceX + 8, state.heroY + 8, images.heroBackground);
     screen.putBlock(kDanceX, state.heroY, images.heroRightImage, PutAction::Set);
     if (state.soundEffectsOn == 1) game.pc.speaker.playTune(step.music);
   }

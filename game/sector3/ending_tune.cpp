@@ -8,6 +8,8 @@
 
 namespace vexar::sector3 {
 
+// Five steps a line, ten to a comment, as the table is read.
+// clang-format off
 const std::array<TuneStep, 103> endingTune = {{
     // 1-10
     {"o4", 0}, {"l16", -3}, {"d", -3}, {"e", -2}, {"d", -2},
@@ -42,5 +44,6 @@ const std::array<TuneStep, 103> endingTune = {{
     // 101-103
     {"n0", 4}, {"l12", 4}, {"g", 0},
 }};
+// clang-format on
 
 }  // namespace vexar::sector3

@@ -40,9 +40,9 @@ struct Band {
   int toX = 0;
   std::array<std::optional<int>, 2> endLineXs{};  // drawn in this order over the band's rows
 };
-inline constexpr Band kLedge{{73, 74, 76, 79}, 67, 100, {100, std::nullopt}};   // room 31
-inline constexpr Band kFloor{{183, 184, 186, 189}, 67, 319, {}};                // room 32
-inline constexpr Band kPlatform{{105, 106, 108, 111}, 260, 280, {260, 280}};    // room 33
+inline constexpr Band kLedge{{73, 74, 76, 79}, 67, 100, {100, std::nullopt}};  // room 31
+inline constexpr Band kFloor{{183, 184, 186, 189}, 67, 319, {}};               // room 32
+inline constexpr Band kPlatform{{105, 106, 108, 111}, 260, 280, {260, 280}};   // room 33
 
 // The gaps of the bottom floor, x from-to, in drawing order and in the order room 32 tests them.
 // Each is crossed by a spark line 2 rows below the floor's top.
@@ -50,8 +50,8 @@ struct GapSpan {
   int fromX = 0;
   int toX = 0;
 };
-inline constexpr std::array<GapSpan, 4> kFloorGaps = {{{105, 140}, {145, 180}, {185, 220},
-                                                       {235, 270}}};
+inline constexpr std::array<GapSpan, 4> kFloorGaps = {
+    {{105, 140}, {145, 180}, {185, 220}, {235, 270}}};
 inline constexpr int kGapSparkY = 185;
 inline constexpr int kGapSparkSegments = 7;
 inline constexpr int kHeroWidth = 8;  // a gap range ends where the hero's box would reach its edge

@@ -134,13 +134,18 @@ void runRoom33(Game& game) {
 // check.
 void sector3JumpStep(Game& game) {
   switch (game.state.room) {
-    case 31: sector3::checkRoom31(game); break;
+    case 31:
+      sector3::checkRoom31(game);
+      break;
     case 32:
       sector3::moveFloorBugs(game);
       sector3::checkRoom32(game);
       break;
-    case 33: sector3::checkRoom33(game); break;
-    default: break;
+    case 33:
+      sector3::checkRoom33(game);
+      break;
+    default:
+      break;
   }
 }
 

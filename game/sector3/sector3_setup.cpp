@@ -89,8 +89,8 @@ void drawChamber(Game& game, const Chamber& chamber) {
                   kWhite);
   screen.drawLine(chamber.frameLeftX, chamber.frameTopY, chamber.frameRightX, chamber.frameTopY,
                   kWhite);
-  screen.drawLine(chamber.frameRightX, chamber.frameTopY, chamber.frameRightX,
-                  chamber.frameBottomY, kWhite);
+  screen.drawLine(chamber.frameRightX, chamber.frameTopY, chamber.frameRightX, chamber.frameBottomY,
+                  kWhite);
 }
 
 void drawSector(Game& game) {

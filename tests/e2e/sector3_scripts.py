@@ -271,6 +271,17 @@ it. The life is lost at y 118 and the sector starts again on the ledge with ever
         "expect diskInRoom = 1", "expect secondDiskInRoom = 1",
     ).write()
 
+    script = to_platform(Script("sector3_platform_jump_fall", """
+A jump off the platform marks the fall inside the pass's playerFrame (the jump's own check sees
+the hero past x 280), and the loop's fall test comes after it in the same pass: the jump runs to
+its end at x 309 and the hero falls from there in the jump's own pass.
+"""))
+    script.play("p").add(
+        "expect heroX = 279", "expect walkingRight = 1",
+        "key SPACE", "until lives = 1 within 10", f"expect frame = {after_step_off - 1}",
+        "expect heroX = 309", "expect heroY = 118",
+    ).write()
+
     script = to_platform(Script("sector3_platform_fall_escape", """
 ESC in the pass after the hero stepped off the platform: the fall (the loop's fourth step) comes
 before the ESC test, so the life is lost first; ESC survives the restart, and the restarted

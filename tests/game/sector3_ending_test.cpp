@@ -31,8 +31,7 @@ TEST_F(Sector3Test, FallOffAnEdgeEndsLevelWithTheBeam) {
     fresh.state.heroX = c.heroX;
     fresh.state.heroY = fresh.state.heroFloorY = c.heroY;
     pc.screen.openScreen();
-    pc.screen.captureBlock(c.heroX, c.heroY, c.heroX + 8, c.heroY + 8,
-                           fresh.images.heroBackground);
+    pc.screen.captureBlock(c.heroX, c.heroY, c.heroX + 8, c.heroY + 8, fresh.images.heroBackground);
     pc.screen.putBlock(c.heroX, c.heroY, game.images.heroRightImage, platform::PutAction::Set);
 
     EXPECT_EQ(sector3::fallOffEdge(fresh), c.next);

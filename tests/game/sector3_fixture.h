@@ -44,7 +44,8 @@ inline Picture picture(const platform::Screen& screen, int x, int y, int width, 
   Picture rows;
   for (int row = 0; row < height; ++row) {
     std::string line;
-    for (int column = 0; column < width; ++column) line += ".cm#"[screen.pixel(x + column, y + row)];
+    for (int column = 0; column < width; ++column)
+      line += ".cm#"[screen.pixel(x + column, y + row)];
     rows.push_back(line);
   }
   return rows;
@@ -61,8 +62,7 @@ inline Picture picture(const platform::ImageBuffer& image) {
 }
 
 // How many pixels of a colour lie in a rectangle.
-inline int countColour(const platform::Screen& screen, int x1, int y1, int x2, int y2,
-                       int colour) {
+inline int countColour(const platform::Screen& screen, int x1, int y1, int x2, int y2, int colour) {
   int count = 0;
   for (int y = y1; y <= y2; ++y) {
     for (int x = x1; x <= x2; ++x) count += screen.pixel(x, y) == colour ? 1 : 0;

@@ -47,14 +47,14 @@ TEST_F(Sector3Rooms, EdgeChecksMarkTheFallAndTheChamberSpot) {
     int jumpStop;
   };
   const Case cases[] = {
-      {31, 100, 0, 0, 0}, {31, 102, 0, 1, 0}, {31, 68, 0, 0, 0},  {31, 70, 0, 0, 1},
-      {31, 70, 3, 0, 0},  {31, 110, 8, 1, 0}, {33, 279, 0, 0, 0}, {33, 280, 0, 0, 0},
-      {33, 281, 0, 1, 0}, {33, 253, 0, 0, 0}, {33, 251, 0, 1, 0}, {33, 261, 0, 0, 1},
+      {31, 100, 0, 0, 0}, {31, 102, 0, 1, 0},  {31, 68, 0, 0, 0},  {31, 70, 0, 0, 1},
+      {31, 70, 3, 0, 0},  {31, 110, 8, 1, 0},  {33, 279, 0, 0, 0}, {33, 280, 0, 0, 0},
+      {33, 281, 0, 1, 0}, {33, 253, 0, 0, 0},  {33, 251, 0, 1, 0}, {33, 261, 0, 0, 1},
       {33, 261, 6, 0, 0}, {33, 285, 11, 1, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "room " << c.room << " x " << c.heroX << " up "
-                                      << c.heightAboveFloor);
+    SCOPED_TRACE(::testing::Message()
+                 << "room " << c.room << " x " << c.heroX << " up " << c.heightAboveFloor);
     state.room = c.room;
     state.heroFloorY = c.room == 31 ? 64 : 96;
     state.heroX = c.heroX;
@@ -264,10 +264,8 @@ TEST_F(Sector3Rooms, PlatformChamberWinsOnlyWithFourCodesAtX261) {
     std::string key;
     bool wins;
   };
-  const Case cases[] = {{261, 4, " ", true},
-                        {261, 3, " ", false},
-                        {263, 4, " ", false},
-                        {261, 4, "p", false}};
+  const Case cases[] = {
+      {261, 4, " ", true}, {261, 3, " ", false}, {263, 4, " ", false}, {261, 4, "p", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.heroX << " " << c.diskCodes << " '" << c.key << "'");
     setUpSector3(game);
