@@ -8,7 +8,7 @@
 // main() waits for the player's first gesture: browsers start sound only after one.
 Module['noInitialRun'] = true;
 
-var VexarPage = (function () {
+var VexarPage = (function() {
   const kWidth = 320;
   const kHeight = 200;
   // As WebBackend::kAudioLatency_ns: the sound queue's fill before it plays.
@@ -22,10 +22,10 @@ var VexarPage = (function () {
     started_ms: 0,     // main() was called, after the first gesture
     firstFrame_ms: 0,  // the first picture reached the canvas
     presents: 0,
-    audio: 'none',     // 'worklet', 'script-processor' or 'none'
+    audio: 'none',  // 'worklet', 'script-processor' or 'none'
     underruns: 0,
     trims: 0,
-    peak: 0,           // the loudest sample the sound output played
+    peak: 0,  // the loudest sample the sound output played
   };
 
   let canvas = null;
@@ -51,23 +51,30 @@ var VexarPage = (function () {
   // character typed with Ctrl, Alt or Meta (but not AltGr) is a browser shortcut, not a key.
   function translateKey(event) {
     const key = event.key;
-    if (key === 'F11' || (key === 'Enter' && event.altKey)) return { port: 'fullscreen' };
-    if (key === 'Pause') return { port: 'pause' };
+    if (key === 'F11' || (key === 'Enter' && event.altKey)) return {port: 'fullscreen'};
+    if (key === 'Pause') return {port: 'pause'};
     switch (key) {
-      case 'Enter': return { game: '\r' };
-      case 'Escape': return { game: '\x1b' };
-      case 'ArrowUp': return { game: '\0H' };
-      case 'ArrowDown': return { game: '\0P' };
-      case 'ArrowLeft': return { game: '\0K' };
-      case 'ArrowRight': return { game: '\0M' };
-      default: break;
+      case 'Enter':
+        return {game: '\r'};
+      case 'Escape':
+        return {game: '\x1b'};
+      case 'ArrowUp':
+        return {game: '\0H'};
+      case 'ArrowDown':
+        return {game: '\0P'};
+      case 'ArrowLeft':
+        return {game: '\0K'};
+      case 'ArrowRight':
+        return {game: '\0M'};
+      default:
+        break;
     }
-    const altGraph = typeof event.getModifierState === 'function' &&
-                     event.getModifierState('AltGraph');
+    const altGraph =
+        typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
     if ((event.ctrlKey || event.metaKey || event.altKey) && !altGraph) return {};
     if (typeof key === 'string' && key.length === 1) {
       const code = key.charCodeAt(0);
-      if (code >= 0x20 && code <= 0x7e) return { game: key };
+      if (code >= 0x20 && code <= 0x7e) return {game: key};
     }
     return {};
   }
@@ -88,11 +95,14 @@ var VexarPage = (function () {
       return;
     }
     if (ended || event.repeat) return;  // the repeat is made in game time
-    if (what.port === 'fullscreen') toggleFullscreen();
-    else if (what.port === 'pause') Module['_vexar_toggle_pause']();
+    if (what.port === 'fullscreen')
+      toggleFullscreen();
+    else if (what.port === 'pause')
+      Module['_vexar_toggle_pause']();
     else if (what.game) {
-      Module['_vexar_key_down'](hostKeyOf(event), what.game.charCodeAt(0),
-                                what.game.length > 1 ? what.game.charCodeAt(1) : -1);
+      Module['_vexar_key_down'](
+          hostKeyOf(event), what.game.charCodeAt(0),
+          what.game.length > 1 ? what.game.charCodeAt(1) : -1);
     }
   }
 
@@ -142,7 +152,7 @@ var VexarPage = (function () {
       return Promise.resolve();
     }
     try {
-      audioContext = new Context({ latencyHint: 'interactive' });
+      audioContext = new Context({latencyHint: 'interactive'});
     } catch (error) {
       console.warn('vexar: no sound output (' + error + '); playing without sound');
       return Promise.resolve();
@@ -152,26 +162,28 @@ var VexarPage = (function () {
       useScriptProcessor();
       return Promise.resolve();
     }
-    const url = URL.createObjectURL(new Blob([toneWorkletSource()],
-                                             { type: 'text/javascript' }));
-    return audioContext.audioWorklet.addModule(url).then(() => {
-      toneNode = new AudioWorkletNode(audioContext, 'vexar-tone', {
-        numberOfInputs: 0,
-        numberOfOutputs: 1,
-        outputChannelCount: [1],
-        processorOptions: { latency_s: kAudioLatency_s },
-      });
-      toneNode.port.onmessage = (event) => {
-        stats.underruns = event.data.underruns;
-        stats.trims = event.data.trims;
-        stats.peak = event.data.peak;
-      };
-      toneNode.connect(audioContext.destination);
-      stats.audio = 'worklet';
-    }).catch((error) => {
-      console.warn('vexar: no audio worklet (' + error + '); using a script processor');
-      useScriptProcessor();
-    }).finally(() => URL.revokeObjectURL(url));
+    const url = URL.createObjectURL(new Blob([toneWorkletSource()], {type: 'text/javascript'}));
+    return audioContext.audioWorklet.addModule(url)
+        .then(() => {
+          toneNode = new AudioWorkletNode(audioContext, 'vexar-tone', {
+            numberOfInputs: 0,
+            numberOfOutputs: 1,
+            outputChannelCount: [1],
+            processorOptions: {latency_s: kAudioLatency_s},
+          });
+          toneNode.port.onmessage = (event) => {
+            stats.underruns = event.data.underruns;
+            stats.trims = event.data.trims;
+            stats.peak = event.data.peak;
+          };
+          toneNode.connect(audioContext.destination);
+          stats.audio = 'worklet';
+        })
+        .catch((error) => {
+          console.warn('vexar: no audio worklet (' + error + '); using a script processor');
+          useScriptProcessor();
+        })
+        .finally(() => URL.revokeObjectURL(url));
   }
 
   function useScriptProcessor() {
@@ -194,13 +206,17 @@ var VexarPage = (function () {
   function pushAudio(pointer, count) {
     const first = pointer >> 2;
     const samples = HEAPF32.slice(first, first + count);
-    if (toneNode) toneNode.port.postMessage(samples, [samples.buffer]);
-    else if (fallbackFifo) fallbackFifo.push(samples);
+    if (toneNode)
+      toneNode.port.postMessage(samples, [samples.buffer]);
+    else if (fallbackFifo)
+      fallbackFifo.push(samples);
   }
 
   function resetAudio() {
-    if (toneNode) toneNode.port.postMessage('reset');
-    else if (fallbackFifo) fallbackFifo.reset();
+    if (toneNode)
+      toneNode.port.postMessage('reset');
+    else if (fallbackFifo)
+      fallbackFifo.reset();
   }
 
   // --- The screen ---
@@ -243,13 +259,15 @@ var VexarPage = (function () {
   function onLoad() {
     canvas = document.getElementById('screen');
     message = document.getElementById('message');
-    context = canvas.getContext('2d', { alpha: false });
+    context = canvas.getContext('2d', {alpha: false});
     image = context.createImageData(kWidth, kHeight);
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
     window.addEventListener('pointerdown', () => {
-      if (!started) requestStart();
-      else if (audioContext && audioContext.state === 'suspended') audioContext.resume();
+      if (!started)
+        requestStart();
+      else if (audioContext && audioContext.state === 'suspended')
+        audioContext.resume();
     });
     window.addEventListener('blur', () => {
       if (started && !ended) Module['_vexar_release_keys']();
@@ -269,8 +287,10 @@ var VexarPage = (function () {
   };
   Module['onAbort'] = (what) => end('VEXAR stopped: ' + what);
 
-  if (document.readyState === 'loading') document.addEventListener('DOMContentLoaded', onLoad);
-  else onLoad();
+  if (document.readyState === 'loading')
+    document.addEventListener('DOMContentLoaded', onLoad);
+  else
+    onLoad();
 
-  return { present, readScreen, audioRate, pushAudio, resetAudio, end, translateKey, stats };
+  return {present, readScreen, audioRate, pushAudio, resetAudio, end, translateKey, stats};
 })();

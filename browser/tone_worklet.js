@@ -86,7 +86,7 @@ class ToneFifo {
   }
 
   stats() {
-    return { underruns: this.underruns, trims: this.trims, level: this.level, peak: this.peak };
+    return {underruns: this.underruns, trims: this.trims, level: this.level, peak: this.peak};
   }
 }
 
@@ -98,8 +98,10 @@ function registerToneProcessor(Fifo) {
       this.fifo = new Fifo(sampleRate, options.processorOptions.latency_s);
       this.reportedAt = 0;
       this.port.onmessage = (event) => {
-        if (event.data === 'reset') this.fifo.reset();
-        else this.fifo.push(event.data);
+        if (event.data === 'reset')
+          this.fifo.reset();
+        else
+          this.fifo.push(event.data);
       };
     }
 

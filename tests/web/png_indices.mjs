@@ -1,7 +1,7 @@
 // Reads a screenshot of the headless game (an indexed PNG, as app/png_writer.cpp writes it) as
 // 320 x 200 palette indices 0-3 of the game's palette, -1 for any other colour.
-import { readFileSync } from 'node:fs';
-import { inflateSync } from 'node:zlib';
+import {readFileSync} from 'node:fs';
+import {inflateSync} from 'node:zlib';
 
 const kPalette = [0x000000, 0x00aaaa, 0xaa00aa, 0xaaaaaa];
 
@@ -29,15 +29,20 @@ export function readPngIndices(path) {
     const body = data.subarray(pos + 8, pos + 8 + length);
     pos += 12 + length;
     if (kind === 'IHDR') {
-      header = { width: body.readUInt32BE(0), height: body.readUInt32BE(4), depth: body[8],
-                 colourType: body[9], interlace: body[12] };
+      header = {
+        width: body.readUInt32BE(0),
+        height: body.readUInt32BE(4),
+        depth: body[8],
+        colourType: body[9],
+        interlace: body[12]
+      };
     } else if (kind === 'PLTE') {
       palette = body;
     } else if (kind === 'IDAT') {
       idat.push(body);
     }
   }
-  const { width, height, depth, colourType, interlace } = header;
+  const {width, height, depth, colourType, interlace} = header;
   if (colourType !== 3 || interlace !== 0 || ![1, 2, 4, 8].includes(depth)) {
     throw new Error(`${path}: not an indexed PNG`);
   }
@@ -52,15 +57,20 @@ export function readPngIndices(path) {
       const left = i > 0 ? row[i - 1] : 0;  // one byte per pixel or less: bpp is 1
       const up = previous[i];
       const upLeft = i > 0 ? previous[i - 1] : 0;
-      if (filter === 1) row[i] = (row[i] + left) & 0xff;
-      else if (filter === 2) row[i] = (row[i] + up) & 0xff;
-      else if (filter === 3) row[i] = (row[i] + ((left + up) >> 1)) & 0xff;
-      else if (filter === 4) row[i] = (row[i] + paeth(left, up, upLeft)) & 0xff;
+      if (filter === 1)
+        row[i] = (row[i] + left) & 0xff;
+      else if (filter === 2)
+        row[i] = (row[i] + up) & 0xff;
+      else if (filter === 3)
+        row[i] = (row[i] + ((left + up) >> 1)) & 0xff;
+      else if (filter === 4)
+        row[i] = (row[i] + paeth(left, up, upLeft)) & 0xff;
     }
     for (let x = 0; x < width; ++x) {
       const bit = x * depth;
       const entry = (row[bit >> 3] >> (8 - depth - (bit & 7))) & ((1 << depth) - 1);
-      const rgb = (palette[3 * entry] << 16) | (palette[3 * entry + 1] << 8) | palette[3 * entry + 2];
+      const rgb =
+          (palette[3 * entry] << 16) | (palette[3 * entry + 1] << 8) | palette[3 * entry + 2];
       indices[y * width + x] = kPalette.indexOf(rgb);
     }
     previous = row;

@@ -56,9 +56,14 @@ void WebBackend::service() {
 
   const int64_t wall_ns = pageNow_ns();
   switch (decidePacing(game_ns, wall_ns - origin_ns_, limits_)) {
-    case PacingAction::Sleep: sleepUntilDue(game_ns); return;
-    case PacingAction::Rebase: rebase(game_ns); break;
-    case PacingAction::Run: break;
+    case PacingAction::Sleep:
+      sleepUntilDue(game_ns);
+      return;
+    case PacingAction::Rebase:
+      rebase(game_ns);
+      break;
+    case PacingAction::Run:
+      break;
   }
   maybePresent(wall_ns);
   feedAudio(wall_ns);
@@ -139,9 +144,7 @@ void WebBackend::rebase(int64_t game_ns) {
   ++rebases_;
 }
 
-bool WebBackend::presentWaiting() const {
-  return machine_->screen.version() != presentedVersion_;
-}
+bool WebBackend::presentWaiting() const { return machine_->screen.version() != presentedVersion_; }
 
 int64_t WebBackend::untilPresentAllowed_ns(int64_t wall_ns) const {
   return std::max<int64_t>(0, lastPresent_ns_ + kPresentPeriod_ns - wall_ns);
@@ -160,7 +163,8 @@ void WebBackend::maybePresent(int64_t wall_ns) {
   }
   presentPixels(rgba_.data());
   const int64_t now_ns = pageNow_ns();
-  if (presents_ > 0) longestPresentGap_ns_ = std::max(longestPresentGap_ns_, now_ns - lastPresent_ns_);
+  if (presents_ > 0)
+    longestPresentGap_ns_ = std::max(longestPresentGap_ns_, now_ns - lastPresent_ns_);
   lastPresent_ns_ = now_ns;
   ++presents_;
 }
@@ -184,8 +188,8 @@ void WebBackend::feedAudio(int64_t wall_ns) {
   }
   for (;;) {
     const int64_t ahead_ns = target_ns - synth_->position_ns();
-    const auto wanted = static_cast<std::size_t>(
-        std::max<int64_t>(0, static_cast<int64_t>(static_cast<double>(ahead_ns) * audioRate_hz_ * 1e-9)));
+    const auto wanted = static_cast<std::size_t>(std::max<int64_t>(
+        0, static_cast<int64_t>(static_cast<double>(ahead_ns) * audioRate_hz_ * 1e-9)));
     if (wanted < kMinAudioBlock) return;
     const std::size_t count = std::min(wanted, kMaxAudioBlock);
     synth_->render(audioBlock_.data(), count);

@@ -31,7 +31,7 @@ class WebBackend final : public Backend {
   static constexpr int64_t kAudioLatency_ns = 50'000'000;
   // Samples rendered at a time, at least: fewer and the messages to the audio thread cost more
   // than the sound.
-  static constexpr std::size_t kMinAudioBlock = 512;
+  static constexpr std::size_t kMinAudioBlock = 256;
   static constexpr std::size_t kMaxAudioBlock = 4096;
   // The wave's height: as the window's at full volume.
   static constexpr double kAmplitude = 0.25;
