@@ -269,6 +269,8 @@ it. The life is lost at y 118 and the sector starts again on the ledge with ever
         "expect heroX = 279", "expect heroY = 118",
         "frames 1", "expect room = 31", "expect heroX = 80", "expect diskCodes = 0",
         "expect diskInRoom = 1", "expect secondDiskInRoom = 1",
+        # The ledge's disk code is drawn again, and the hero stands on the ledge.
+        "expect pixel 90 65 = 2", "expect pixel 83 64 = 1",
     ).write()
 
     script = to_platform(Script("sector3_platform_jump_fall", """
