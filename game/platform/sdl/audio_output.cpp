@@ -59,9 +59,13 @@ void AudioOutput::fill(float* out, std::size_t count) {
     return;
   }
   const int64_t wanted_ns = wallNow_ns() - origin_ns_.load(std::memory_order_relaxed) - kLatency_ns;
-  switch (decideAudioStep(synth_.position_ns() - wanted_ns, firstBlock_, endedSilent_)) {
+  const int64_t drift_ns = synth_.position_ns() - wanted_ns;
+  switch (decideAudioStep(drift_ns, firstBlock_, endedSilent_)) {
     case AudioStep::Continue:
       synth_.render(out, count);
+      break;
+    case AudioStep::Nudge:
+      synth_.renderAt(synth_.position_ns() + nudgeBy(drift_ns), out, count);
       break;
     case AudioStep::Jump:
       jumps_.fetch_add(1, std::memory_order_relaxed);
