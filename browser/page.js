@@ -274,8 +274,14 @@ var VexarPage = (function() {
     });
     document.addEventListener('visibilitychange', () => {
       if (!started || ended) return;
-      // The queued sound would play out into the pause: drop it now.
-      if (document.hidden) resetAudio();
+      // The queued sound would play out into the pause: drop it now, and let the audio
+      // thread rest until the tab shows again.
+      if (document.hidden) {
+        resetAudio();
+        if (audioContext) audioContext.suspend().catch(() => {});
+      } else if (audioContext) {
+        audioContext.resume().catch(() => {});
+      }
       Module['_vexar_set_hidden'](document.hidden ? 1 : 0);
     });
   }
@@ -286,6 +292,10 @@ var VexarPage = (function() {
     maybeStart();
   };
   Module['onAbort'] = (what) => end('VEXAR stopped: ' + what);
+  // An error the game's code could not handle ends it, visibly rather than with a frozen screen.
+  window.addEventListener('error', (event) => {
+    if (started && !ended) end('VEXAR stopped: ' + event.message);
+  });
 
   if (document.readyState === 'loading')
     document.addEventListener('DOMContentLoaded', onLoad);

@@ -355,6 +355,17 @@ async function main() {
         `Pause again, and it goes on (${unpaused.game_s.toFixed(3)} s of game time in ${
             unpaused.page_s.toFixed(3)} s)`);
 
+    // F11 and Alt+Enter toggle fullscreen (the Fullscreen API, not the browser's own), and the
+    // canvas then fills the screen at 4:3.
+    const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
+    await page.keyboard.press('F11');
+    const wentFull = await waitFor('fullscreen after F11', 3, fullscreen);
+    check(wentFull, 'F11 goes fullscreen');
+    if (wentFull) await checkLayout(page);
+    await page.keyboard.press('Alt+Enter');
+    check(await waitFor('a window after Alt+Enter', 3, async () => !(await fullscreen())),
+          'Alt+Enter leaves fullscreen');
+
     // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
     // as it did not before.
     const before = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);

@@ -15,7 +15,9 @@ extern "C" {
 // keys apart, for the typematic repeat.
 EMSCRIPTEN_KEEPALIVE void vexar_key_down(int hostKey, int first, int second) {
   WebBackend* backend = WebBackend::active();
+  // Only what the PC's keyboard could type: a character, or code 0 with a scan code.
   if (backend == nullptr || first < 0 || first > 0x7E || second > 0xFF) return;
+  if ((first == 0) != (second >= 0)) return;
   std::string key(1, static_cast<char>(first));
   if (second >= 0) key.push_back(static_cast<char>(second));
   backend->keyDown(hostKey, key);
