@@ -42,11 +42,6 @@ void WindowBackend::attach(Machine& machine) {
   machine_ = &machine;
   machine.clock.setListener(this);
   machine.speaker.setSynth(&synth_);
-  origin_ns_ = wallNow_ns() - machine.clock.now_ns();
-  if (audio_) {
-    audio_->setGameTime(machine.clock.now_ns());
-    audio_->start(origin_ns_);
-  }
   gate_.reset();
 }
 
@@ -57,6 +52,16 @@ void WindowBackend::finish() {
 
 void WindowBackend::service() {
   const int64_t game_ns = machine_->clock.now_ns();
+  if (!started_) {
+    // Game time starts with the game's first operation: what came before (setting up) is no
+    // lag to catch up on, and the sound begins here.
+    started_ = true;
+    origin_ns_ = wallNow_ns() - game_ns;
+    if (audio_) {
+      audio_->setGameTime(game_ns);
+      audio_->start(origin_ns_);
+    }
+  }
   if (audio_) audio_->setGameTime(game_ns);
 
   while (auto repeat = typematic_.nextRepeat(game_ns)) typeKey(*repeat);

@@ -64,6 +64,7 @@ class WindowBackend final : public Backend {
 
   int64_t origin_ns_ = 0;  // game time = wall time - origin
   int64_t lastPump_ns_ = 0;
+  bool started_ = false;  // the first checkpoint has been serviced
   bool paused_ = false;
   int pendingTextKey_ = -1;  // the scan code whose text input is awaited
 
