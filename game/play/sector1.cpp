@@ -5,6 +5,7 @@
 #include "game/hazards/hazards.h"
 #include "game/platform/wipes.h"
 #include "game/play/play.h"
+#include "game/play/scenery.h"
 #include "game/play/sector1_layout.h"
 #include "game/state/scenes.h"
 
@@ -12,9 +13,7 @@ namespace vexar {
 
 namespace {
 
-using platform::kBlack;
 using platform::kCyan;
-using platform::kMagenta;
 using platform::kWhite;
 using platform::PutAction;
 
@@ -26,47 +25,14 @@ void writeText(Game& game, int row, int column, std::string_view text) {
   game.pc.screen.printText(text, true);
 }
 
+// The band, its gaps cut and edged, then the sparks in the floor's own order.
 void drawFloor(Game& game, const sector1::FloorLayout& floor) {
-  auto& screen = game.pc.screen;
-  for (int y : floor.whiteRows) screen.drawLine(sector1::kPlayLeftX, y, sector1::kPlayRightX, y);
-
-  // Cut the gaps row by row across the band, then close each with white edges.
-  const int bandTopY = floor.whiteRows.front();
-  const int bandBottomY = floor.whiteRows.back();
-  for (int y = bandTopY; y <= bandBottomY; ++y) {
-    for (const auto& gap : floor.gaps) screen.drawLine(gap.leftX, y, gap.rightX, y, kBlack);
-  }
-  for (const auto& gap : floor.gaps) {
-    screen.drawLine(gap.leftX, bandTopY, gap.leftX, bandBottomY);
-    screen.drawLine(gap.rightX, bandTopY, gap.rightX, bandBottomY);
-  }
-
-  // Each spark starts two rows into the band and runs across its gap in 5-pixel segments.
+  drawFloorBand(game, floor.band);
+  cutGaps(game, floor.band, floor.gaps);
   for (int index : floor.sparkOrder) {
-    const auto& gap = floor.gaps[static_cast<std::size_t>(index)];
-    drawSpark(game, gap.leftX, bandTopY + 2, (gap.rightX - gap.leftX) / 5);
+    const GapSpan& gap = floor.gaps[static_cast<std::size_t>(index)];
+    sparkAcross(game, floor.band, gap.fromX, gap.toX);
   }
-}
-
-void drawChamber(Game& game, const sector1::ChamberLayout& chamber) {
-  auto& screen = game.pc.screen;
-  const int leftX = chamber.x;
-  const int rightX = chamber.x + 7;
-  // Nine stripes from the floor's standing row down, the top colour on the even offsets: the
-  // cyan rows first, then the magenta rows, each from the top down.
-  for (int colour : {int{kCyan}, int{kMagenta}}) {
-    const int firstOffset = colour == chamber.topStripeColour ? 0 : 1;
-    for (int offset = firstOffset; offset <= 8; offset += 2) {
-      screen.drawLine(leftX, chamber.floorY + offset, rightX, chamber.floorY + offset, colour);
-    }
-  }
-  const int frameLeftX = leftX - 1;
-  const int frameRightX = rightX + 1;
-  const int frameTopY = chamber.floorY - 1;
-  const int frameBottomY = chamber.floorY + 8;
-  screen.drawLine(frameLeftX, frameBottomY, frameLeftX, frameTopY);
-  screen.drawLine(frameLeftX, frameTopY, frameRightX, frameTopY);
-  screen.drawLine(frameRightX, frameTopY, frameRightX, frameBottomY);
 }
 
 const platform::ImageBuffer& figureImage(const Game& game, sector1::Figure figure) {

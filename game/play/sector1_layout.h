@@ -5,6 +5,7 @@
 
 #include "game/hazards/hazards.h"
 #include "game/platform/screen.h"
+#include "game/play/scenery.h"
 
 namespace vexar::sector1 {
 
@@ -15,32 +16,18 @@ namespace vexar::sector1 {
 inline constexpr int kPlayLeftX = 67;
 inline constexpr int kPlayRightX = 319;
 
-// A gap cut into a floor band from leftX to rightX, with a spark line running exactly across it.
-struct GapSpan {
-  int leftX = 0;
-  int rightX = 0;
-};
-
+// A floor across the whole play area, with its gaps; each gap has a spark line across it.
 struct FloorLayout {
-  int heroFloorY = 0;              // top y of a hero or bug standing on the floor
-  std::array<int, 4> whiteRows{};  // the band's white rows, top first
-  std::vector<GapSpan> gaps;       // left to right: the order of drawing and of testing
-  std::vector<int> sparkOrder;     // indices into gaps, in the order the sparks are drawn
-};
-
-// A Vapor Chamber: 8 x 9 stripes at the room's chamber spot, the top stripe in topStripeColour,
-// alternating with the other of cyan and magenta, under a white frame open at the bottom.
-struct ChamberLayout {
-  int x = 0;  // left x of the stripes: the hero's x when he stands in the chamber
-  int floorY = 0;
-  int topStripeColour = platform::kCyan;
+  FloorBand band;
+  std::vector<GapSpan> gaps;    // left to right: the order of drawing and of testing
+  std::vector<int> sparkOrder;  // indices into gaps, in the order the sparks are drawn
 };
 
 // One room of sector 1 and everything its routine needs.
 struct Room {
   int room = 0;
   FloorLayout floor;
-  ChamberLayout chamber;
+  Chamber chamber;  // its x is the room's chamber spot
   int arrivalX = 0;  // where the hero lands when he vaporizes in from the room below
   int bugStartX = 0;
   int bugDirection = 0;  // the sign of bugStep when the room is entered

@@ -32,11 +32,11 @@ bool spaceInChamber(const GameState& s, const sector1::Room& room) {
 void vaporizeTo(Game& game, const sector1::Room& next) {
   auto& s = game.state;
   s.targetX = next.arrivalX;
-  s.targetY = next.floor.heroFloorY;
+  s.targetY = standingY(next.floor.band);
   s.bugX = next.bugStartX;
   s.bugStep = next.bugDirection * s.gameSpeed;
   s.room = next.room;
-  s.heroFloorY = next.floor.heroFloorY;
+  s.heroFloorY = standingY(next.floor.band);
   s.diskInRoom = 1;
   s.heroX = next.arrivalX;
   vaporizeTransfer(game);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "game/hazards/hazards.h"
+#include "game/play/scenery.h"
 #include "game/state/game.h"
 
 namespace vexar::sector2 {
@@ -11,26 +12,13 @@ namespace vexar::sector2 {
 // The geometry of sector 2, in one place: the set-up draws from these tables and the rooms take
 // their hazard parameters from the same figures.
 
-// A floor band: four white rows at topY, topY + 1, topY + 3 and topY + 6, from x fromX to toX.
-struct Floor {
-  int topY = 0;
-  int fromX = 0;
-  int toX = 0;
-};
-inline constexpr int kFloorRowOffsets[] = {0, 1, 3, 6};
-inline constexpr int kFloorDepth = 6;  // the band runs from topY to topY + 6
-
-inline constexpr Floor kLedge{83, 67, 100};          // room 21; its right end closes at x 100
-inline constexpr Floor kBottomFloor{193, 67, 319};   // room 22
-inline constexpr Floor kMiddleFloor{143, 250, 319};  // room 23; left end line at x 250
-inline constexpr Floor kTopFloor{83, 200, 319};      // room 24; left end line at x 200
+inline constexpr FloorBand kLedge{83, 67, 100};          // room 21; its right end closes at x 100
+inline constexpr FloorBand kBottomFloor{193, 67, 319};   // room 22
+inline constexpr FloorBand kMiddleFloor{143, 250, 319};  // room 23; left end line at x 250
+inline constexpr FloorBand kTopFloor{83, 200, 319};      // room 24; left end line at x 200
 
 // The gaps of the bottom floor, x from-to, in drawing order (and in the order room 22 tests
 // them).
-struct GapSpan {
-  int fromX = 0;
-  int toX = 0;
-};
 inline constexpr std::array<GapSpan, 3> kBottomGaps = {{{105, 140}, {145, 180}, {220, 255}}};
 
 // The two-pixel wall between the ledge and the right-hand floors: magenta above, white below.
@@ -40,27 +28,10 @@ inline constexpr int kWallTopY = 83;
 inline constexpr int kWallColourChangeY = 116;  // the white part starts on this row
 inline constexpr int kWallBottomY = 149;
 
-// A spark line's segments are 5 pixels wide; a spark bridges a span exactly.
-inline constexpr int kSparkSegmentWidth = 5;
-inline constexpr int kSparkDropY = 2;  // a spark starts 2 rows below its floor's top row
-
-// A Vapor Chamber: cyan and magenta stripes 8 pixels wide, every other row, under a white frame
-// open at the bottom.
-struct Chamber {
-  int stripeX = 0;  // left x of the stripes; the hero stands here to vaporize
-  int cyanFirstY = 0;
-  int cyanLastY = 0;
-  int magentaFirstY = 0;
-  int magentaLastY = 0;
-  int frameLeftX = 0;
-  int frameRightX = 0;
-  int frameTopY = 0;
-  int frameBottomY = 0;
-};
-inline constexpr int kChamberStripeWidth = 8;
-inline constexpr Chamber kBottomRightChamber{310, 185, 191, 184, 192, 309, 318, 183, 192};
-inline constexpr Chamber kMiddleChamber{252, 134, 142, 135, 141, 251, 260, 133, 142};
-inline constexpr Chamber kTopRightChamber{310, 75, 81, 74, 82, 309, 318, 73, 82};
+// The three Vapor Chambers, on the bottom, middle and top floors.
+inline constexpr Chamber kBottomRightChamber{310, 184, platform::kMagenta};
+inline constexpr Chamber kMiddleChamber{252, 134, platform::kCyan};
+inline constexpr Chamber kTopRightChamber{310, 74, platform::kMagenta};
 
 // One room of the sector: its floor, its bug, its disk code and its chamber.
 struct Room {

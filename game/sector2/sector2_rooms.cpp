@@ -14,17 +14,6 @@ namespace {
 
 using platform::PutAction;
 
-// A figure standing on a floor has its top 9 rows above the floor's top row; a room's bug-hit
-// line lies 9 rows above the standing figure.
-constexpr int kFigureHeight = 9;
-constexpr int kFloorGap = 9;
-
-constexpr int standingY(const Floor& floor) { return floor.topY - kFigureHeight; }
-
-// A gap drawn from g1 to g2 swallows a standing hero whose x lies strictly inside (g1, g2 - 8);
-// a floor whose left end line is at e is left by a hero whose x is below e - 8.
-constexpr int kHeroReach = 8;
-
 // The drop: the falling hero is an 8 x 9 block, one row lower per pass, down to the row above
 // the bottom floor's standing place.
 constexpr int kHeroBlockWidth = 8;
@@ -52,7 +41,7 @@ constexpr std::array<Room, 4> kRooms = {{
     // right end, and from the middle chamber to the top floor above it.
     {.number = 23,
      .heroFloorY = standingY(kMiddleFloor),
-     .arrivalX = kBottomRightChamber.stripeX,
+     .arrivalX = kBottomRightChamber.x,
      .bugStartX = 262,
      .bugFirstDirection = +1,
      .patrol = {250, 309},
@@ -60,7 +49,7 @@ constexpr std::array<Room, 4> kRooms = {{
      .chamber = kMiddleChamber},
     {.number = 24,
      .heroFloorY = standingY(kTopFloor),
-     .arrivalX = kMiddleChamber.stripeX,
+     .arrivalX = kMiddleChamber.x,
      .bugStartX = 210,
      .bugFirstDirection = +1,
      .patrol = {200, 309},
@@ -68,20 +57,21 @@ constexpr std::array<Room, 4> kRooms = {{
      .chamber = kTopRightChamber},
 }};
 
-RoomHazards buildHazards(const Room& r, std::span<const GapSpan> gaps,
-                         const std::optional<Floor>& shortFloor) {
+// Each room's check from its floor as drawn: a short floor is left at its left end line.
+RoomHazards buildHazards(const Room& r, const FloorBand& floor, std::span<const GapSpan> gaps,
+                         bool shortFloor) {
   RoomHazards hazards;
-  hazards.hitLineY = r.heroFloorY - kFloorGap;
-  for (const GapSpan& gap : gaps) hazards.gaps.push_back({gap.fromX, gap.toX - kHeroReach});
-  if (shortFloor) hazards.floorStartX = shortFloor->fromX - kHeroReach;
-  if (r.chamber) hazards.stopX = r.chamber->stripeX;
+  hazards.hitLineY = hitLineY(floor);
+  for (const GapSpan& gap : gaps) hazards.gaps.push_back(fallRange(gap));
+  if (shortFloor) hazards.floorStartX = floorStartX(floor.fromX);
+  if (r.chamber) hazards.stopX = r.chamber->x;
   return hazards;
 }
 
 const std::array<RoomHazards, 3> kHazards = {
-    buildHazards(kRooms[1], kBottomGaps, std::nullopt),  // the bottom floor reaches the wall
-    buildHazards(kRooms[2], {}, kMiddleFloor),
-    buildHazards(kRooms[3], {}, kTopFloor),
+    buildHazards(kRooms[1], kBottomFloor, kBottomGaps, false),  // it reaches the wall
+    buildHazards(kRooms[2], kMiddleFloor, {}, true),
+    buildHazards(kRooms[3], kTopFloor, {}, true),
 };
 
 // The room's own pickup: the disk code lies at its x on the floor and is collected when the hero
@@ -101,7 +91,7 @@ void standOnFloor(GameState& s) {
 }
 
 bool spaceOnChamberSpot(const GameState& s, const Room& r) {
-  return r.chamber && s.lastKey == platform::keys::kSpace && s.heroX == r.chamber->stripeX;
+  return r.chamber && s.lastKey == platform::keys::kSpace && s.heroX == r.chamber->x;
 }
 
 // Makes the next room current and carries the hero there from the chamber he stands in.

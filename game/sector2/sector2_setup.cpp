@@ -2,6 +2,7 @@
 // the saved backgrounds, the figures and disk codes, and the three chambers, drawn in the
 // original's order on a play area the caller has wiped.
 #include "game/play/play.h"
+#include "game/play/scenery.h"
 #include "game/sector2/sector2.h"
 #include "game/state/scenes.h"
 
@@ -9,27 +10,9 @@ namespace vexar::sector2 {
 
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
 using platform::kMagenta;
 using platform::kWhite;
 using platform::PutAction;
-
-void drawFloorRows(platform::Screen& screen, const Floor& floor) {
-  for (const int offset : kFloorRowOffsets) {
-    screen.drawLine(floor.fromX, floor.topY + offset, floor.toX, floor.topY + offset, kWhite);
-  }
-}
-
-// The white line that closes a floor's band at x.
-void drawEndLine(platform::Screen& screen, const Floor& floor, int x) {
-  screen.drawLine(x, floor.topY, x, floor.topY + kFloorDepth, kWhite);
-}
-
-// A spark line that runs exactly across the span fromX-toX at a floor's level.
-void sparkAcross(Game& game, const Floor& floor, int fromX, int toX) {
-  drawSpark(game, fromX, floor.topY + kSparkDropY, (toX - fromX) / kSparkSegmentWidth);
-}
 
 void drawWall(platform::Screen& screen) {
   screen.drawLine(kWallLeftX, kWallTopY, kWallLeftX, kWallColourChangeY, kMagenta);
@@ -40,28 +23,8 @@ void drawWall(platform::Screen& screen) {
 
 // The gaps are cut row by row across the whole band, then edged in white, then sparked.
 void drawBottomGaps(Game& game) {
-  platform::Screen& screen = game.pc.screen;
-  const Floor& floor = kBottomFloor;
-  for (int y = floor.topY; y <= floor.topY + kFloorDepth; ++y) {
-    for (const GapSpan& gap : kBottomGaps) screen.drawLine(gap.fromX, y, gap.toX, y, kBlack);
-  }
-  for (const GapSpan& gap : kBottomGaps) {
-    drawEndLine(screen, floor, gap.fromX);
-    drawEndLine(screen, floor, gap.toX);
-  }
-  for (const GapSpan& gap : kBottomGaps) sparkAcross(game, floor, gap.fromX, gap.toX);
-}
-
-void drawChamber(platform::Screen& screen, const Chamber& c) {
-  const int right = c.stripeX + kChamberStripeWidth - 1;
-  for (int y = c.cyanFirstY; y <= c.cyanLastY; y += 2)
-    screen.drawLine(c.stripeX, y, right, y, kCyan);
-  for (int y = c.magentaFirstY; y <= c.magentaLastY; y += 2) {
-    screen.drawLine(c.stripeX, y, right, y, kMagenta);
-  }
-  screen.drawLine(c.frameLeftX, c.frameBottomY, c.frameLeftX, c.frameTopY, kWhite);
-  screen.drawLine(c.frameLeftX, c.frameTopY, c.frameRightX, c.frameTopY, kWhite);
-  screen.drawLine(c.frameRightX, c.frameTopY, c.frameRightX, c.frameBottomY, kWhite);
+  cutGaps(game, kBottomFloor, kBottomGaps);
+  for (const GapSpan& gap : kBottomGaps) sparkAcross(game, kBottomFloor, gap.fromX, gap.toX);
 }
 
 void put(Game& game, const platform::ImageBuffer& image, int x, int y) {
@@ -74,15 +37,15 @@ void drawSector(Game& game) {
   platform::Screen& screen = game.pc.screen;
   Images& images = game.images;
 
-  drawFloorRows(screen, kLedge);
-  drawEndLine(screen, kLedge, kLedge.toX);
-  drawFloorRows(screen, kBottomFloor);
-  drawFloorRows(screen, kMiddleFloor);
-  drawFloorRows(screen, kTopFloor);
+  drawFloorBand(game, kLedge);
+  drawBandEndLine(game, kLedge, kLedge.toX);
+  drawFloorBand(game, kBottomFloor);
+  drawFloorBand(game, kMiddleFloor);
+  drawFloorBand(game, kTopFloor);
   sparkAcross(game, kTopFloor, kWallRightX, kTopFloor.fromX);
-  drawEndLine(screen, kTopFloor, kTopFloor.fromX);
+  drawBandEndLine(game, kTopFloor, kTopFloor.fromX);
   sparkAcross(game, kMiddleFloor, kWallRightX, kMiddleFloor.fromX);
-  drawEndLine(screen, kMiddleFloor, kMiddleFloor.fromX);
+  drawBandEndLine(game, kMiddleFloor, kMiddleFloor.fromX);
   drawWall(screen);
   drawBottomGaps(game);
 
@@ -105,9 +68,9 @@ void drawSector(Game& game) {
   put(game, images.diskImage, bottom.diskX, bottom.heroFloorY);
   put(game, images.diskImage, top.diskX, top.heroFloorY);
 
-  drawChamber(screen, *bottom.chamber);
-  drawChamber(screen, *middle.chamber);
-  drawChamber(screen, *top.chamber);
+  drawChamber(game, *bottom.chamber);
+  drawChamber(game, *middle.chamber);
+  drawChamber(game, *top.chamber);
 }
 
 }  // namespace vexar::sector2

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "game/hazards/hazards.h"
+#include "game/play/scenery.h"
 #include "game/state/game.h"
 
 namespace vexar::sector3 {
@@ -33,58 +34,32 @@ inline constexpr std::array<Spark, 2> kBeams = {{{69, 120, 19}, {226, 120, 19}}}
 inline constexpr int kPromptX = 189;
 inline constexpr int kPromptY = 117;
 
-// A standing surface: four white rows from fromX to toX, and white end lines down its band.
-struct Band {
-  std::array<int, 4> rows{};
-  int fromX = 0;
-  int toX = 0;
-  std::array<std::optional<int>, 2> endLineXs{};  // drawn in this order over the band's rows
-};
-inline constexpr Band kLedge{{73, 74, 76, 79}, 67, 100, {100, std::nullopt}};  // room 31
-inline constexpr Band kFloor{{183, 184, 186, 189}, 67, 319, {}};               // room 32
-inline constexpr Band kPlatform{{105, 106, 108, 111}, 260, 280, {260, 280}};   // room 33
+// The three standing surfaces: the ledge ends at x 100, the platform at x 260 and x 280.
+inline constexpr FloorBand kLedge{73, 67, 100};      // room 31
+inline constexpr FloorBand kFloor{183, 67, 319};     // room 32
+inline constexpr FloorBand kPlatform{105, 260, 280};  // room 33
 
 // The gaps of the bottom floor, x from-to, in drawing order and in the order room 32 tests them.
 // Each is crossed by a spark line 2 rows below the floor's top.
-struct GapSpan {
-  int fromX = 0;
-  int toX = 0;
-};
 inline constexpr std::array<GapSpan, 4> kFloorGaps = {
     {{105, 140}, {145, 180}, {185, 220}, {235, 270}}};
-inline constexpr int kGapSparkY = 185;
-inline constexpr int kGapSparkSegments = 7;
-inline constexpr int kHeroWidth = 8;  // a gap range ends where the hero's box would reach its edge
 
-// A Vapor Chamber: cyan and magenta stripes 8 pixels wide, every other row, under a white frame
-// open at the bottom. The hero stands in it when his x is stripeX.
-struct Chamber {
-  int stripeX = 0;
-  int cyanFirstY = 0;
-  int cyanLastY = 0;
-  int magentaFirstY = 0;
-  int magentaLastY = 0;
-  int frameLeftX = 0;
-  int frameRightX = 0;
-  int frameTopY = 0;
-  int frameBottomY = 0;
-};
-inline constexpr int kChamberStripeWidth = 8;
-inline constexpr Chamber kFloorChamber{310, 175, 181, 174, 182, 309, 318, 173, 182};
-inline constexpr Chamber kPlatformChamber{261, 97, 103, 96, 104, 260, 269, 95, 104};
-inline constexpr Chamber kLedgeChamber{70, 65, 71, 64, 72, 69, 78, 63, 72};
+// The three Vapor Chambers.
+inline constexpr Chamber kFloorChamber{310, standingY(kFloor), platform::kMagenta};
+inline constexpr Chamber kPlatformChamber{261, standingY(kPlatform), platform::kMagenta};
+inline constexpr Chamber kLedgeChamber{70, standingY(kLedge), platform::kMagenta};
 // Drawing order.
 inline constexpr std::array<Chamber, 3> kChambers = {kFloorChamber, kPlatformChamber,
                                                      kLedgeChamber};
 
 // Where things stand.
-inline constexpr int kLedgeFloorY = 64;
-inline constexpr int kFloorFloorY = 174;
-inline constexpr int kPlatformFloorY = 96;
+inline constexpr int kLedgeFloorY = standingY(kLedge);        // 64
+inline constexpr int kFloorFloorY = standingY(kFloor);        // 174
+inline constexpr int kPlatformFloorY = standingY(kPlatform);  // 96
 inline constexpr int kHeroStartX = 80;
 inline constexpr int kFloorArrivalX = 90;      // from the ledge chamber
 inline constexpr int kPlatformArrivalX = 277;  // from the floor chamber
-inline constexpr int kFloorHitLineY = 165;
+inline constexpr int kFloorHitLineY = hitLineY(kFloor);  // 165
 
 // The two bugs of the bottom floor. Each moves every second call by twice its step and goes one
 // move past a turn limit before it turns back.
@@ -118,8 +93,8 @@ struct EdgeRoom {
   int fallAboveX = 0;             // heroX > this falls
   int stopX = 0;                  // the chamber spot
 };
-inline constexpr EdgeRoom kLedgeRoom{std::nullopt, 100, kLedgeChamber.stripeX};
-inline constexpr EdgeRoom kPlatformRoom{253, 280, kPlatformChamber.stripeX};
+inline constexpr EdgeRoom kLedgeRoom{std::nullopt, 100, kLedgeChamber.x};
+inline constexpr EdgeRoom kPlatformRoom{253, 280, kPlatformChamber.x};
 
 inline constexpr int kFallBottomK = 116;  // the fall goes on while its counter is at most this
 inline constexpr int kDiskCodesToWin = 4;
@@ -130,7 +105,6 @@ const RoomHazards& floorHazards();
 // The set-up's drawing.
 void drawGlobe(Game& game);
 void drawSector(Game& game);
-void drawChamber(Game& game, const Chamber& chamber);
 
 // The deadly fall off the ledge or the platform; returns the scene of the lost life.
 Scene fallOffEdge(Game& game);

@@ -69,7 +69,7 @@ void runRoom31(Game& game) {
   standOnFloor(state);
   checkRoom31(game);
   collectDisk(game, kLedgeDisk, &GameState::diskInRoom);
-  if (spacePressed(state) && state.heroX == kLedgeChamber.stripeX) enterRoom32(game);
+  if (spacePressed(state) && state.heroX == kLedgeChamber.x) enterRoom32(game);
 }
 
 // The hero does not land in the floor's chamber but at a place of his own; the transfer runs
@@ -101,7 +101,7 @@ void runRoom32(Game& game) {
   moveFloorBugs(game);
   collectDisk(game, kFloorDisk, &GameState::diskInRoom);
   collectDisk(game, kFloorSecondDisk, &GameState::secondDiskInRoom);
-  if (spacePressed(state) && state.heroX == kFloorChamber.stripeX) enterRoom33(game);
+  if (spacePressed(state) && state.heroX == kFloorChamber.x) enterRoom33(game);
 }
 
 void enterRoom33(Game& game) {
@@ -122,7 +122,7 @@ void runRoom33(Game& game) {
   standOnFloor(state);
   checkRoom33(game);
   collectDisk(game, kPlatformDisk, &GameState::diskInRoom);
-  if (spacePressed(state) && state.heroX == kPlatformChamber.stripeX &&
+  if (spacePressed(state) && state.heroX == kPlatformChamber.x &&
       state.diskCodes == kDiskCodesToWin) {
     completeControlCentre(game);
   }

@@ -1,6 +1,9 @@
 // Sector 3's set-up: the globe with the prompt between its two beams, the ledge, the bottom floor
 // with its four sparking gaps, the platform, the three chambers and the objects.
+#include <initializer_list>
+
 #include "game/play/play.h"
+#include "game/play/scenery.h"
 #include "game/sector3/sector3.h"
 #include "game/state/scenes.h"
 
@@ -11,36 +14,20 @@ namespace sector3 {
 namespace {
 
 using platform::kBlack;
-using platform::kCyan;
 using platform::kMagenta;
 using platform::kWhite;
 using platform::PutAction;
 
-int bandTopRow(const Band& band) { return band.rows.front(); }
-int bandBottomRow(const Band& band) { return band.rows.back(); }
-
-void drawBand(Game& game, const Band& band) {
-  auto& screen = game.pc.screen;
-  for (const int y : band.rows) screen.drawLine(band.fromX, y, band.toX, y, kWhite);
-  for (const auto& x : band.endLineXs) {
-    if (x) screen.drawLine(*x, bandTopRow(band), *x, bandBottomRow(band), kWhite);
-  }
+// The band's rows, then its end lines.
+void drawBand(Game& game, const FloorBand& band, std::initializer_list<int> endLineXs) {
+  drawFloorBand(game, band);
+  for (const int x : endLineXs) drawBandEndLine(game, band, x);
 }
 
 // Each gap is cut row by row across all four gaps, then closed at its sides, then sparked.
 void drawFloorGaps(Game& game) {
-  auto& screen = game.pc.screen;
-  for (int y = bandTopRow(kFloor); y <= bandBottomRow(kFloor); ++y) {
-    for (const GapSpan& gap : kFloorGaps) screen.drawLine(gap.fromX, y, gap.toX, y, kBlack);
-  }
-  for (const GapSpan& gap : kFloorGaps) {
-    for (const int x : {gap.fromX, gap.toX}) {
-      screen.drawLine(x, bandTopRow(kFloor), x, bandBottomRow(kFloor), kWhite);
-    }
-  }
-  for (const GapSpan& gap : kFloorGaps) {
-    drawSpark(game, gap.fromX, kGapSparkY, kGapSparkSegments);
-  }
+  cutGaps(game, kFloor, kFloorGaps);
+  for (const GapSpan& gap : kFloorGaps) sparkAcross(game, kFloor, gap.fromX, gap.toX);
 }
 
 void putImage(Game& game, int x, int y, const platform::ImageBuffer& image) {
@@ -53,8 +40,8 @@ const RoomHazards& floorHazards() {
   static const RoomHazards hazards = [] {
     RoomHazards built;
     built.hitLineY = kFloorHitLineY;
-    for (const GapSpan& gap : kFloorGaps) built.gaps.push_back({gap.fromX, gap.toX - kHeroWidth});
-    built.stopX = kFloorChamber.stripeX;
+    for (const GapSpan& gap : kFloorGaps) built.gaps.push_back(fallRange(gap));
+    built.stopX = kFloorChamber.x;
     built.secondBug = true;
     return built;
   }();
@@ -74,33 +61,14 @@ void drawGlobe(Game& game) {
   screen.drawEllipse(kGlobeCentreX, kGlobeCentreY, kGlobeRimRadius, kWhite);
 }
 
-// Cyan stripes top to bottom, magenta stripes top to bottom, then the frame: left side upward,
-// top left to right, right side downward.
-void drawChamber(Game& game, const Chamber& chamber) {
-  auto& screen = game.pc.screen;
-  const int rightX = chamber.stripeX + kChamberStripeWidth - 1;
-  for (int y = chamber.cyanFirstY; y <= chamber.cyanLastY; y += 2) {
-    screen.drawLine(chamber.stripeX, y, rightX, y, kCyan);
-  }
-  for (int y = chamber.magentaFirstY; y <= chamber.magentaLastY; y += 2) {
-    screen.drawLine(chamber.stripeX, y, rightX, y, kMagenta);
-  }
-  screen.drawLine(chamber.frameLeftX, chamber.frameBottomY, chamber.frameLeftX, chamber.frameTopY,
-                  kWhite);
-  screen.drawLine(chamber.frameLeftX, chamber.frameTopY, chamber.frameRightX, chamber.frameTopY,
-                  kWhite);
-  screen.drawLine(chamber.frameRightX, chamber.frameTopY, chamber.frameRightX, chamber.frameBottomY,
-                  kWhite);
-}
-
 void drawSector(Game& game) {
   auto& images = game.images;
   drawGlobe(game);
   for (const Spark& beam : kBeams) drawSpark(game, beam.x, beam.y, beam.segments);
   putImage(game, kPromptX, kPromptY, images.promptImage);
-  drawBand(game, kLedge);
-  drawBand(game, kFloor);
-  drawBand(game, kPlatform);
+  drawBand(game, kLedge, {kLedge.toX});
+  drawBand(game, kFloor, {});
+  drawBand(game, kPlatform, {kPlatform.fromX, kPlatform.toX});
   drawFloorGaps(game);
   for (const Chamber& chamber : kChambers) drawChamber(game, chamber);
 
