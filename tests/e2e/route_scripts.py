@@ -201,6 +201,128 @@ is checked; the tone list of the whole run is golden.
     return script.add("screenshot lap2.png")
 
 
+def into_sector(script, speed, sector):
+    """Plays the route of `speed` from the game's first pass to the first pass of `sector`."""
+    if sector >= 2:
+        script.play(speed["sector1"])
+        script.expect(scene="sector2", lives=2, room=21)
+    if sector >= 3:
+        script.play(speed["sector2"])
+        script.expect(scene="sector3", lives=2, room=31)
+    return script
+
+
+def restarted(script, sector, lives):
+    """The pass after a lost life: the sector from its start, all four codes back."""
+    start = {1: dict(room=1, heroX=80, heroY=184), 2: dict(room=21, heroX=80, heroY=74),
+             3: dict(room=31, heroX=80, heroY=64)}[sector]
+    script.add("frames 1")
+    script.next_pass += 1
+    return script.expect(scene=f"sector{sector}", sector=sector, **start, lives=lives,
+                         outcome=0, diskCodes=0, diskInRoom=1, power=5000)
+
+
+def lost(script, lives, within, **where):
+    """Runs on to the lost life (the pass it happens in stays current: no `frames`)."""
+    script.add(f"until lives = {lives} within {within}")
+    return script.expect(**where)
+
+
+def power_loss(script, lives):
+    """Standing still from a full meter: 8 POWER a pass, the life lost in the 651st pass."""
+    first = script.next_pass
+    script.add("frames 650").expect(lives=lives + 1, walkingLeft=0, walkingRight=0)
+    script.add(f"until lives = {lives} within 30", "expect power < -200").expect(frame=first + 650)
+    script.next_pass = first + 650
+    return script
+
+
+def game_over_then_clean_game(script, fast, sound_on):
+    """The game-over box, the menu with the settings kept and the pointer on Play, and ENTER:
+    a new game that starts clean."""
+    script.add("until scene = gameOver within 30").expect(lives=-1)
+    script.add("until scene = menu within 30", "wait 1")
+    script.menu_shows(fast, sound_on, cursor_row=15)
+    script.add("key ENTER", "frames 1")
+    script.next_pass = None
+    return script.expect(scene="sector1", sector=1, room=1, score=0, lives=2, diskCodes=0,
+                         power=5000, heroX=80, bugX=280, bugStep=-2 if fast else -1,
+                         outcome=0, quitToMenu=0)
+
+
+def sector2_game_over():
+    script = Script("lose_sector2_game_over", """
+Sector 2's three ways to lose a life, one after the other, and the game over they lead to. The
+hero walks off the ledge, drops to (102, 184) and walks on into the first gap at 106. Then he
+drops and stands: the room-22 bug walks up from 70 and hits him at 93. Then he stands on the
+ledge until the POWER runs out. Each time the sector starts again on the ledge with every disk
+code back; the last loss shows the game-over box and the menu follows, with the settings and the
+pointer kept; ENTER there starts a clean game.
+""")
+    script.menu().play_game()
+    into_sector(script, SLOW, 2)
+    script.play("p" + "." * 10).expect(room=22, heroX=102, heroY=184, walkingRight=0)
+    script.play("p").expect(heroX=104, walkingRight=1)
+    lost(script, 1, 5, frame=script.next_pass, heroX=106)
+    restarted(script, 2, 1)
+    script.play("p" + "." * 33).expect(room=22, heroX=102, bugX=92, lives=1)
+    lost(script, 0, 5, frame=script.next_pass, bugX=93, heroX=102)
+    restarted(script, 2, 0)
+    power_loss(script, -1)
+    return game_over_then_clean_game(script, fast=False, sound_on=True)
+
+
+def sector3_game_over():
+    script = Script("lose_sector3_game_over", """
+Sector 3's losses on its floor and the game over they lead to: the hero vaporized down to the
+floor walks right into the first gap at 106; then he crosses the first three gaps and stands at
+262, where the second bug, coming back from the right, hits him at 270 (8 pixels away); then he
+stands on the ledge until the POWER runs out. The ledge fall, the platform fall and the first
+bug have scripts of their own (sector3_*). ENTER in the menu after the game over starts a
+clean game.
+""")
+    script.menu().play_game()
+    into_sector(script, SLOW, 3)
+    script.play(slow.LEDGE_TO_FLOOR + "p" + "." * 6).expect(room=32, heroX=104, diskCodes=2)
+    lost(script, 1, 5, frame=script.next_pass, heroX=106)
+    restarted(script, 3, 1)
+    script.play(slow.LEDGE_TO_FLOOR + slow.FLOOR_TO_PLATFORM[:-10] + "." * 41)
+    script.expect(room=32, heroX=262, secondBugX=270, lives=1)
+    lost(script, 0, 5, frame=script.next_pass, heroX=262, secondBugX=270)
+    restarted(script, 3, 0)
+    power_loss(script, -1)
+    return game_over_then_clean_game(script, fast=False, sound_on=True)
+
+
+def escape_from(sector):
+    """ESC from the middle of a sector at Fast with sound off, back to the menu."""
+    where = {
+        1: ("room 2, between its gaps", FAST_SECTOR1[:150], dict(room=2, diskCodes=2)),
+        2: ("room 23, past its bug", FAST_SECTOR2[:92], dict(room=23, diskCodes=3)),
+        3: ("the floor, between its gaps", FAST_SECTOR3_TO_PLATFORM[:26], dict(room=32, diskCodes=2)),
+    }[sector]
+    script = Script(f"lose_escape_sector{sector}", f"""
+ESC in sector {sector} ({where[0]}) at Fast speed with sound off: the screen is wiped and the
+menu follows, showing the settings and the pointer on Play as they were; ENTER there starts a
+new game that is clean: score 0, two spare lives, sector 1 with its bug at Fast pace.
+""")
+    script.add("key ENTER", "until scene = menu within 120", "wait 1", "key DOWN", "wait 0.5")
+    script.add("key E", "wait 0.5", "key S", "wait 0.5")
+    script.menu_shows(fast=True, sound_on=False, cursor_row=13)
+    script.play_game()
+    into_sector(script, FAST, sector)
+    script.play(where[1]).expect(sector=sector, lives=2, **where[2])
+    script.add("key ESC", "until scene = menu within 10").expect(
+        frame=script.next_pass, quitToMenu=1)
+    script.add("wait 1")
+    script.menu_shows(fast=True, sound_on=False, cursor_row=15)
+    script.expect(quitToMenu=0)
+    script.add("key ENTER", "frames 1")
+    return script.expect(scene="sector1", sector=1, room=1, score=0, lives=2, diskCodes=0,
+                         power=5000, heroX=80, heroY=184, bugX=280, bugStep=-2, outcome=0,
+                         quitToMenu=0, gameSpeed=2, soundEffectsOn=0)
+
+
 FUZZ_ROUTES = HERE.parent / "fuzz" / "routes"
 
 
@@ -221,6 +343,9 @@ def main():
     scripts = [
         win(SLOW, [4000, 16900, 20900, 40200, 44200, 85000]),
         win(FAST, [4000, 16700, 20700, 46600, 50600, 88500]),
+        sector2_game_over(),
+        sector3_game_over(),
+        *(escape_from(sector) for sector in (1, 2, 3)),
     ]
     check = sys.argv[1:] == ["--check"]
     stale = []
