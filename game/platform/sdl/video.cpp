@@ -68,7 +68,10 @@ void Video::openWindow() {
 bool Video::openGpuRenderer() {
   // Without a GPU device, OpenGL can only be a software rasteriser; not even trying keeps it
   // (and its compiler, some 50 MB resident) out of the process.
-  if (!mayHaveGpu()) return false;
+  // SDL_RENDER_DRIVER names SDL's renderer outright: then it is used, whatever it is.
+  const char* named = std::getenv("SDL_RENDER_DRIVER");
+  const bool asked = named != nullptr && *named != '\0';
+  if (!mayHaveGpu() && !asked) return false;
   renderer_.reset(SDL_CreateRenderer(
       window_.get(), -1,
       SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE));
@@ -79,7 +82,7 @@ bool Video::openGpuRenderer() {
   }
   // OpenGL may be a software rasteriser in disguise (Mesa's llvmpipe on a virtual display): it
   // would burn several cores on what the CPU path does with a fraction of one.
-  if (rendererName_.rfind("opengl", 0) == 0) {
+  if (!asked && rendererName_.rfind("opengl", 0) == 0) {
     using GetString = const unsigned char* (*)(unsigned int);
     constexpr unsigned int kGlRenderer = 0x1F01;
     const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
