@@ -14,6 +14,7 @@
 //                                               less those of 0 runs, divided by N)
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -166,13 +167,19 @@ void wholeGameRun(benchmark::State& state) {
   state.counters["x_real_time"] = benchmark::Counter(game_s, benchmark::Counter::kIsRate);
 }
 
+// On a shared machine the least of the repetitions is the figure least disturbed by others.
+double least(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
 void registerBenchmarks() {
   benchmark::RegisterBenchmark("wholeGameRun", wholeGameRun)
       ->Unit(benchmark::kMillisecond)
-      ->UseRealTime();
+      ->UseRealTime();  // no least: it would show the slowest rate
   for (const auto& [name, operation] : operations()) {
     benchmark::RegisterBenchmark(name.c_str(), runOperation, operation)
-        ->Unit(benchmark::kMicrosecond);
+        ->Unit(benchmark::kMicrosecond)
+        ->ComputeStatistics("min", least);
   }
 }
 

@@ -52,7 +52,8 @@ ms() { printf '%.1f' "$(echo "$1 * 1000" | bc -l)"; }
 
 time_runs "$vexar" --headless --script "$work/run.vxs"
 run_mean=$mean run_best=$best
-# What loading the program costs before the game begins (its shared libraries): --version.
+# What loading the program costs before the game begins (its shared libraries): --version. The
+# game's own speed, without it, is vexar_game_bench's wholeGameRun.
 time_runs "$vexar" --version
 load_mean=$mean load_best=$best
 
@@ -64,5 +65,3 @@ printf 'speed:             %.0fx real time (mean), %.0fx (best)\n' \
   "$(echo "$game_s / $run_mean" | bc -l)" "$(echo "$game_s / $run_best" | bc -l)"
 printf 'program load:      mean %s ms, best %s ms (vexar --version)\n' "$(ms "$load_mean")" \
   "$(ms "$load_best")"
-printf 'game alone:        %.0fx real time (best run less best load)\n' \
-  "$(echo "$game_s / ($run_best - $load_best)" | bc -l)"
