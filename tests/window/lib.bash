@@ -17,7 +17,9 @@ window_test_start() {  # "$0" "$@"
     rm -rf "$out"
     mkdir -p "$out"
     out=$(realpath "$out")
-    VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$script" "$binary" "$out"
+    # -fbdir: Xvfb keeps its screen in a file, so what the window shows can be read back.
+    VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $out" "$script" \
+      "$binary" "$out"
   fi
   cd "$out"
   # X11 and SDL keep allocations until exit on purpose: leak reports would only be noise.
@@ -65,6 +67,14 @@ screenshot() {
   echo "$path"
 }
 pixel() { python3 "$here/png_pixels.py" "$1" "$2"; }
+# The colour (RRGGBB) the display shows at X,Y inside the window.
+window_pixel() {
+  local x y
+  eval "$(xdotool getwindowgeometry --shell "$window")"  # sets X, Y, WIDTH, HEIGHT
+  x=$(($1 + X))
+  y=$(($2 + Y))
+  python3 "$here/xwd_pixel.py" "$out/Xvfb_screen0" "$x,$y"
+}
 digest() { python3 "$here/png_pixels.py" "$1" --digest; }
 
 # The options menu underlines its title in magenta at y 64 (x 112-272); the credits screen is

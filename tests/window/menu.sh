@@ -17,6 +17,12 @@ log "menu: $menu"
 # The pointer is the triangle in column 13: its left edge at x 96, on row 12 (Sound Effects,
 # y 88-95) or row 13 (Speed, y 96-103).
 [ "$(pixel "$menu" 96,91)" != 0 ] || fail "the pointer is not on Sound Effects at first"
+# And the window shows it, scaled 3 x 3.6 into 960 x 720 with the exact palette: the magenta
+# underline (source row 64: output rows 231-233), the white title text above it, black around.
+sleep 0.5
+shown=$(window_pixel 601 232)
+[ "$shown" = AA00AA ] || fail "the window shows $shown, not the magenta underline"
+[ "$(window_pixel 601 240)" = 000000 ] || fail "the window is not black below the underline"
 
 press Down
 sleep 1
