@@ -91,20 +91,17 @@ bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && 
 class Fuzzer : public vexar::platform::ClockListener {
  public:
   Fuzzer(Game& game, std::mt19937_64& random, const std::vector<Route>& routes)
-      : game_(game), random_(random) {
-    // One game in three follows a route for a while (when there are routes).
-    if (!routes.empty() && chance(0.35)) {
-      route_ = &routes[pick(routes.size())];
-      routeStop_ = chance(0.3) ? static_cast<int64_t>(route_->keysByPass.size()) + 400
-                               : 1 + static_cast<int64_t>(pick(route_->keysByPass.size()));
-    }
-    nextKey_ns_ = 0;
-  }
+      : game_(game), random_(random), routes_(routes) {}
 
   void onCheckpoint() override {
     const int64_t now_ns = game_.pc.clock.now_ns();
     const Scene scene = game_.scene;
-    if (routeGameStarted_ && inGame_ && scene == Scene::Menu) leftRoute_ = true;
+    if (scene != lastScene_) {
+      lastScene_ = scene;
+      if (scene == Scene::Ending) ++endings_;
+      if (scene == Scene::GameOver) ++gameOvers_;
+      if (scene == Scene::Menu) chooseRoute();
+    }
     if (scene == Scene::Menu || scene == Scene::NewGame || scene == Scene::StartUp ||
         scene == Scene::GameInfo) {
       bestScore_ = 0;
@@ -141,6 +138,8 @@ class Fuzzer : public vexar::platform::ClockListener {
   }
 
   int64_t framesChecked() const { return framesChecked_; }
+  int64_t endings() const { return endings_; }
+  int64_t gameOvers() const { return gameOvers_; }
   const std::map<std::string, int64_t>& framesByScene() const { return framesByScene_; }
   const std::vector<std::pair<int64_t, std::string>>& keyLog() const { return keyLog_; }
 
@@ -151,6 +150,18 @@ class Fuzzer : public vexar::platform::ClockListener {
   void press(const std::string& key) {
     keyLog_.emplace_back(game_.pc.clock.now_ns(), key);
     game_.pc.keyboard.press(key);
+  }
+
+  // Every other game from the menu follows a route (when there are routes) up to a random pass,
+  // or now and then through the whole route into lap 2, and goes on at random from there.
+  void chooseRoute() {
+    route_ = nullptr;
+    routeGameStarted_ = false;
+    leftRoute_ = false;
+    if (routes_.empty() || !chance(0.5)) return;
+    route_ = &routes_[pick(routes_.size())];
+    routeStop_ = chance(0.3) ? static_cast<int64_t>(route_->keysByPass.size()) + 400
+                             : 1 + static_cast<int64_t>(pick(route_->keysByPass.size()));
   }
 
   // A route game: the right speed, sound at random, then Play; its passes then take the route's
@@ -247,6 +258,7 @@ class Fuzzer : public vexar::platform::ClockListener {
 
   Game& game_;
   std::mt19937_64& random_;
+  const std::vector<Route>& routes_;
   const Route* route_ = nullptr;
   int64_t routeStop_ = 0;
   bool routeGameStarted_ = false;
@@ -258,6 +270,9 @@ class Fuzzer : public vexar::platform::ClockListener {
   int64_t bestScore_ = 0;
   int64_t nextKey_ns_ = 0;
   int64_t framesChecked_ = 0;
+  Scene lastScene_ = Scene::StartUp;
+  int64_t endings_ = 0;
+  int64_t gameOvers_ = 0;
   std::map<std::string, int64_t> framesByScene_;
   std::vector<std::pair<int64_t, std::string>> keyLog_;
 };
@@ -356,6 +371,8 @@ int main(int argc, char** argv) {
                                        std::chrono::duration<double>(options.wall_s));
   double gameLeft_s = options.game_s;
   int64_t frames = 0;
+  int64_t endings = 0;
+  int64_t gameOvers = 0;
   int runs = 0;
   std::map<std::string, int64_t> byScene;
   double gameTotal_s = 0;
@@ -379,6 +396,8 @@ int main(int argc, char** argv) {
     }
     machine.clock.setListener(nullptr);
     frames += fuzzer.framesChecked();
+    endings += fuzzer.endings();
+    gameOvers += fuzzer.gameOvers();
     for (const auto& [scene, count] : fuzzer.framesByScene()) byScene[scene] += count;
     const double used_s = machine.clock.now_s();
     gameTotal_s += used_s;
@@ -394,7 +413,8 @@ int main(int argc, char** argv) {
   const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << "vexar_fuzz: seed " << options.seed << ", " << runs << " game run(s), " << frames
             << " play frames checked, " << gameTotal_s << " s of game time in " << wall_s
-            << " s of wall time\n";
+            << " s of wall time; " << gameOvers << " game over(s), " << endings
+            << " ending(s)\n";
   for (const auto& [scene, count] : byScene) std::cout << "  frames in " << scene << ": " << count << "\n";
   return 0;
 }
