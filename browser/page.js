@@ -94,12 +94,13 @@ var VexarPage = (function() {
       requestStart();
       return;
     }
+    resumeAudio();
     if (ended || event.repeat) return;  // the repeat is made in game time
-    if (what.port === 'fullscreen')
+    if (what.port === 'fullscreen') {
       toggleFullscreen();
-    else if (what.port === 'pause')
+    } else if (what.port === 'pause') {
       Module['_vexar_toggle_pause']();
-    else if (what.game) {
+    } else if (what.game) {
       Module['_vexar_key_down'](
           hostKeyOf(event), what.game.charCodeAt(0),
           what.game.length > 1 ? what.game.charCodeAt(1) : -1);
@@ -122,8 +123,16 @@ var VexarPage = (function() {
 
   // --- The start ---
 
+  // Some keys (ESC among them) do not count as a gesture that lets sound start: any later
+  // gesture does.
+  function resumeAudio() {
+    if (audioContext && audioContext.state === 'suspended' && !document.hidden && !ended) {
+      audioContext.resume().catch(() => {});
+    }
+  }
+
   function requestStart() {
-    if (audioContext && audioContext.state === 'suspended') audioContext.resume();
+    resumeAudio();
     if (startWanted) return;
     startWanted = true;
     showMessage('');
@@ -157,7 +166,7 @@ var VexarPage = (function() {
       console.warn('vexar: no sound output (' + error + '); playing without sound');
       return Promise.resolve();
     }
-    audioContext.resume();
+    audioContext.resume().catch(() => {});
     if (!audioContext.audioWorklet || typeof AudioWorkletNode === 'undefined') {
       useScriptProcessor();
       return Promise.resolve();
@@ -264,10 +273,10 @@ var VexarPage = (function() {
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
     window.addEventListener('pointerdown', () => {
-      if (!started)
+      if (started)
+        resumeAudio();
+      else
         requestStart();
-      else if (audioContext && audioContext.state === 'suspended')
-        audioContext.resume();
     });
     window.addEventListener('blur', () => {
       if (started && !ended) Module['_vexar_release_keys']();

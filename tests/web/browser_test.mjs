@@ -363,8 +363,9 @@ async function main() {
     check(wentFull, 'F11 goes fullscreen');
     if (wentFull) await checkLayout(page);
     await page.keyboard.press('Alt+Enter');
-    check(await waitFor('a window after Alt+Enter', 3, async () => !(await fullscreen())),
-          'Alt+Enter leaves fullscreen');
+    check(
+        await waitFor('a window after Alt+Enter', 3, async () => !(await fullscreen())),
+        'Alt+Enter leaves fullscreen');
 
     // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
     // as it did not before.
@@ -397,6 +398,17 @@ async function main() {
     check(
         (await readCanvas(page)).every((c) => c === 0) && await page.isVisible('#message'),
         'ESC in the menu ends the game, with a black screen and a word to the player');
+
+    // A key starts the game as well as a click does.
+    const second = await browser.newPage({viewport: {width: 640, height: 480}});
+    second.on('pageerror', (error) => pageErrors.push(String(error)));
+    await second.goto(url);
+    await second.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    await second.keyboard.press('Space');
+    const keyStarted = await waitFor(
+        'a frame after a key', 10, () => second.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
+    check(keyStarted && !(await second.isVisible('#message')), 'a key starts the game too');
+    await second.close();
 
     const stats = await page.evaluate(() => VexarPage.stats);
     check(
