@@ -225,6 +225,7 @@ def restarted(script, sector, lives):
 def lost(script, lives, within, **where):
     """Runs on to the lost life (the pass it happens in stays current: no `frames`)."""
     script.add(f"until lives = {lives} within {within}")
+    script.next_pass = where.get("frame", script.next_pass)
     return script.expect(**where)
 
 
@@ -323,6 +324,23 @@ new game that is clean: score 0, two spare lives, sector 1 with its bug at Fast 
                          quitToMenu=0, gameSpeed=2, soundEffectsOn=0)
 
 
+def walking_into_the_middle_chamber():
+    script = Script("lose_sector1_walking_into_middle_chamber", """
+SPACE while walking into sector 1's middle chamber does not vaporize: the jump ends after its
+first step on the chamber spot (x 100), but the walking flag stays and the frame's walking step
+takes the hero on to 98 before the room tests SPACE. He walks on into the bug and loses a life.
+The winning routes stop on the spot with Q first.
+""")
+    script.menu().play_game()
+    route = slow.ROUTE_THROUGH_SECTOR1
+    assert route[192:194] == "q_"  # the route's step onto the spot and its SPACE, passes 193-194
+    script.play(route[:192] + ".").expect(room=2, heroX=100, walkingLeft=1, bugX=85)
+    script.play("_").expect(room=2, heroX=98, heroY=134, walkingLeft=1, jumpRequested=0,
+                            lives=2, diskCodes=3)
+    lost(script, 1, 5, frame=200, heroX=86, bugX=77)
+    return restarted(script, 1, 1)
+
+
 FUZZ_ROUTES = HERE.parent / "fuzz" / "routes"
 
 
@@ -343,6 +361,7 @@ def main():
     scripts = [
         win(SLOW, [4000, 16900, 20900, 40200, 44200, 85000]),
         win(FAST, [4000, 16700, 20700, 46600, 50600, 88500]),
+        walking_into_the_middle_chamber(),
         sector2_game_over(),
         sector3_game_over(),
         *(escape_from(sector) for sector in (1, 2, 3)),
