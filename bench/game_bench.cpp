@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -140,7 +141,7 @@ void runOperation(benchmark::State& state, Operation operation) {
 // bench/game_speed.sh times as a whole process. VEXAR_ROUTE_SCRIPT names another script.
 std::string routeScript() {
   const char* chosen = std::getenv("VEXAR_ROUTE_SCRIPT");
-  return chosen != nullptr ? chosen : VEXAR_SOURCE_DIR "/tests/e2e/ending_sound_on.vxs";
+  return chosen != nullptr ? chosen : VEXAR_SOURCE_DIR "/tests/e2e/route_slow_win.vxs";
 }
 
 // The game time a run reached, from the "game time:" line of its --stats.
@@ -151,7 +152,11 @@ double gameSecondsOf(const std::string& stats) {
 }
 
 void wholeGameRun(benchmark::State& state) {
-  const std::string script = routeScript();
+  const std::string script = std::filesystem::absolute(routeScript()).string();
+  // The screenshots a script takes land in a folder of the bench's own.
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vexar_game_bench";
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
   const std::vector<std::string_view> args = {"--headless", "--script", script, "--stats"};
   double game_s = 0.0;
   for (auto _ : state) {

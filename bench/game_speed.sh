@@ -6,17 +6,19 @@
 #
 #   bench/game_speed.sh [BUILD_DIR] [SCRIPT] [RUNS]
 #     BUILD_DIR  a Release build (default build/bench; see README.md)
-#     SCRIPT     default tests/e2e/ending_sound_on.vxs, the longest complete route
+#     SCRIPT     default tests/e2e/route_slow_win.vxs, the longest complete route
 #     RUNS       default 20
 set -euo pipefail
 build=${1:-build/bench}
-script=${2:-tests/e2e/ending_sound_on.vxs}
+script=${2:-tests/e2e/route_slow_win.vxs}
 runs=${3:-20}
-vexar="$build/app/vexar"
-[ -x "$vexar" ] || { echo "game_speed.sh: no $vexar (build the vexar target first)" >&2; exit 1; }
+vexar=$(realpath "$build/app/vexar" 2>/dev/null || true)
+[ -n "$vexar" ] && [ -x "$vexar" ] || { echo "game_speed.sh: no $vexar (build the vexar target first)" >&2; exit 1; }
 [ -f "$script" ] || { echo "game_speed.sh: no $script" >&2; exit 1; }
+script=$(realpath "$script")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+cd "$work"  # the screenshots a script takes land here
 
 # The same script with a dump of the game state just before it ends.
 sed '$d' "$script" >"$work/run.vxs"
