@@ -12,6 +12,8 @@
 // A broken invariant or a PlatformError stops the run with exit 1 and writes the keys of the game
 // that broke it, with their game times, as a script (fuzz-failure.vxs in --out) that replays it.
 // --seconds is a wall-clock budget, --game-seconds a budget of game time (over all games).
+// --fail-at-frame N makes up a failure at the N-th play frame of a game run, to show that the
+// written script reproduces the run (the test fuzz.reproduction).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -21,6 +23,7 @@
 #include <iostream>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -42,6 +45,7 @@ struct Options {
   double game_s = 1e9;  // about 30 years: no limit
   std::string routesDir;
   std::string outDir = ".";
+  int64_t failAtFrame = 0;  // a made-up failure at that play frame of a game run, to test the reproduction
 };
 
 // A winning route: the speed it is timed for and one key a pass ('.' none, '_' SPACE).
@@ -54,6 +58,7 @@ struct Route {
 // A broken invariant: what and where.
 struct Finding {
   std::string message;
+  std::vector<std::string> checks;  // `expect` lines of the state at the failure
 };
 
 struct StopFuzzing {};
@@ -90,8 +95,9 @@ bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && 
 
 class Fuzzer : public vexar::platform::ClockListener {
  public:
-  Fuzzer(Game& game, std::mt19937_64& random, const std::vector<Route>& routes)
-      : game_(game), random_(random), routes_(routes) {}
+  Fuzzer(Game& game, std::mt19937_64& random, const std::vector<Route>& routes,
+         int64_t failAtFrame)
+      : game_(game), random_(random), routes_(routes), failAtFrame_(failAtFrame) {}
 
   void onCheckpoint() override {
     const int64_t now_ns = game_.pc.clock.now_ns();
@@ -116,6 +122,7 @@ class Fuzzer : public vexar::platform::ClockListener {
         gameFirstFrame_ = game_.frame;
       }
       checkInvariants();
+      if (framesChecked_ == failAtFrame_) fail("the frame asked for by --fail-at-frame");
       if (followingRoute()) {
         playRouteKey();
         return;
@@ -231,7 +238,16 @@ class Fuzzer : public vexar::platform::ClockListener {
     message << what << " at frame " << game_.frame << ", game time "
             << static_cast<double>(game_.pc.clock.now_ns()) * 1e-9 << " s (sector " << s.sector
             << ", room " << s.room << ", heroX " << s.heroX << ", heroY " << s.heroY << ")";
-    throw Finding{message.str()};
+    std::vector<std::string> checks = {"until frame >= " + std::to_string(game_.frame) + " within 1000000"};
+    for (const auto& [name, value] : {std::pair<const char*, int64_t>{"sector", s.sector},
+                                      {"room", static_cast<int64_t>(s.room)},
+                                      {"heroX", static_cast<int64_t>(s.heroX)},
+                                      {"heroY", static_cast<int64_t>(s.heroY)},
+                                      {"lives", s.lives}, {"diskCodes", s.diskCodes},
+                                      {"power", static_cast<int64_t>(s.power)}, {"score", s.score}}) {
+      checks.push_back("expect " + std::string(name) + " = " + std::to_string(value));
+    }
+    throw Finding{message.str(), checks};
   }
 
   void checkInvariants() {
@@ -259,6 +275,7 @@ class Fuzzer : public vexar::platform::ClockListener {
   Game& game_;
   std::mt19937_64& random_;
   const std::vector<Route>& routes_;
+  int64_t failAtFrame_ = 0;
   const Route* route_ = nullptr;
   int64_t routeStop_ = 0;
   bool routeGameStarted_ = false;
@@ -298,7 +315,8 @@ class Budget : public vexar::platform::ClockListener {
 };
 
 void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t seed, int run,
-                       const std::string& what) {
+                       const Finding& finding) {
+  const std::string& what = finding.message;
   std::ofstream out(path);
   out << "# vexar_fuzz --seed " << seed << ", game run " << run << ": " << what << "\n";
   out << "# The keys of that run with their game times; play it with vexar --headless --script.\n";
@@ -310,6 +328,8 @@ void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t s
     if (!name.empty()) out << "key " << name << "\n";
     else out << "type " << quotedKey(key) << "\n";
   }
+  out << "# The state where it happened:\n";
+  for (const std::string& check : finding.checks) out << check << "\n";
 }
 
 std::vector<Route> loadRoutes(const std::string& dir) {
@@ -333,7 +353,8 @@ std::vector<Route> loadRoutes(const std::string& dir) {
 
 [[noreturn]] void usage(const std::string& why) {
   std::cerr << "vexar_fuzz: " << why << "\n"
-            << "usage: vexar_fuzz [--seed N] [--seconds S] [--game-seconds S] [--routes DIR] [--out DIR]\n";
+            << "usage: vexar_fuzz [--seed N] [--seconds S] [--game-seconds S] [--routes DIR] [--out DIR]"
+               " [--fail-at-frame N]\n";
   std::exit(2);
 }
 
@@ -350,6 +371,7 @@ Options parseOptions(int argc, char** argv) {
       else if (name == "--game-seconds") options.game_s = std::stod(value, &used);
       else if (name == "--routes") { options.routesDir = value; used = value.size(); }
       else if (name == "--out") { options.outDir = value; used = value.size(); }
+      else if (name == "--fail-at-frame") options.failAtFrame = std::stoll(value, &used);
       else usage("unknown option " + name);
       if (used != value.size() || options.wall_s < 0 || !(options.game_s > 0 && options.game_s <= 1e9))
         usage("bad value for " + name + ": " + value);
@@ -381,18 +403,18 @@ int main(int argc, char** argv) {
     ++runs;
     vexar::platform::Machine machine;
     Game game(machine);
-    Fuzzer fuzzer(game, random, routes);
+    Fuzzer fuzzer(game, random, routes, options.failAtFrame);
     Budget budget(fuzzer, game, wallEnd, static_cast<int64_t>(gameLeft_s * 1e9));
     machine.clock.setListener(&budget);
-    std::string failure;
+    std::optional<Finding> failure;
     try {
       vexar::runGame(game);
     } catch (const StopFuzzing&) {
       stop = true;
     } catch (const Finding& finding) {
-      failure = finding.message;
+      failure = finding;
     } catch (const vexar::platform::PlatformError& error) {
-      failure = std::string("PlatformError: ") + error.what();
+      failure = Finding{std::string("PlatformError: ") + error.what(), {}};
     }
     machine.clock.setListener(nullptr);
     frames += fuzzer.framesChecked();
@@ -402,11 +424,11 @@ int main(int argc, char** argv) {
     const double used_s = machine.clock.now_s();
     gameTotal_s += used_s;
     gameLeft_s -= used_s;
-    if (!failure.empty()) {
+    if (failure) {
       const std::string path = (std::filesystem::path(options.outDir) / "fuzz-failure.vxs").string();
-      writeReproduction(path, fuzzer, options.seed, runs, failure);
+      writeReproduction(path, fuzzer, options.seed, runs, *failure);
       std::cerr << "vexar_fuzz: FAILED in game run " << runs << " (seed " << options.seed
-                << "): " << failure << "\nvexar_fuzz: its keys are in " << path << "\n";
+                << "): " << failure->message << "\nvexar_fuzz: its keys are in " << path << "\n";
       return 1;
     }
   }
