@@ -122,7 +122,8 @@ TEST_F(BadInput, CommandLines) {
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--scale", "99999999999999999999"}, "--scale takes a whole number 1-10, not '99999999999999999999'"},
+      {{"--scale", "99999999999999999999"},
+       "--scale takes a whole number 1-10, not '99999999999999999999'"},
       {{"--scale", "-3"}, "--scale takes a whole number 1-10, not '-3'"},
       {{"--scale", "2.5"}, "--scale takes a whole number 1-10, not '2.5'"},
       {{"--scale", "--mute"}, "--scale takes a whole number 1-10, not '--mute'"},
@@ -142,7 +143,8 @@ TEST_F(BadInput, CommandLines) {
       {{"--stats", "--stats"}, "--stats given twice"},
       {{"--version", "now"}, "unexpected argument 'now'"},
       // Files that cannot be read or written.
-      {{"--headless", "--script", "no-such.vxs"}, "cannot read no-such.vxs: No such file or directory"},
+      {{"--headless", "--script", "no-such.vxs"},
+       "cannot read no-such.vxs: No such file or directory"},
       {{"--headless", "--script", ""}, "cannot read "},
       {{"--headless", "--script", folder}, "cannot read " + folder + ": Is a directory"},
       {{"--headless", "--script", goodScript, "--tones", folder}, "cannot write " + folder},

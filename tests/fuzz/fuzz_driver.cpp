@@ -45,7 +45,8 @@ struct Options {
   double game_s = 1e9;  // about 30 years: no limit
   std::string routesDir;
   std::string outDir = ".";
-  int64_t failAtFrame = 0;  // a made-up failure at that play frame of a game run, to test the reproduction
+  int64_t failAtFrame =
+      0;  // a made-up failure at that play frame of a game run, to test the reproduction
 };
 
 // A winning route: the speed it is timed for and one key a pass ('.' none, '_' SPACE).
@@ -95,8 +96,7 @@ bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && 
 
 class Fuzzer : public vexar::platform::ClockListener {
  public:
-  Fuzzer(Game& game, std::mt19937_64& random, const std::vector<Route>& routes,
-         int64_t failAtFrame)
+  Fuzzer(Game& game, std::mt19937_64& random, const std::vector<Route>& routes, int64_t failAtFrame)
       : game_(game), random_(random), routes_(routes), failAtFrame_(failAtFrame) {}
 
   void onCheckpoint() override {
@@ -152,7 +152,9 @@ class Fuzzer : public vexar::platform::ClockListener {
 
  private:
   bool chance(double p) { return std::uniform_real_distribution<double>(0, 1)(random_) < p; }
-  std::size_t pick(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_); }
+  std::size_t pick(std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
+  }
 
   void press(const std::string& key) {
     keyLog_.emplace_back(game_.pc.clock.now_ns(), key);
@@ -190,22 +192,43 @@ class Fuzzer : public vexar::platform::ClockListener {
     const int64_t pass = game_.frame - gameFirstFrame_;
     if (pass >= static_cast<int64_t>(route_->keysByPass.size())) return;  // the ending and lap 2
     const char key = route_->keysByPass[static_cast<std::size_t>(pass)];
-    if (key == '_') press(keys::kSpace);
-    else if (key != '.') press(std::string(1, key));
+    if (key == '_')
+      press(keys::kSpace);
+    else if (key != '.')
+      press(std::string(1, key));
     if (pass + 1 >= routeStop_) leftRoute_ = true;
   }
 
   int64_t nextGap_ns() {
     // Mostly a key every few frames, sometimes a long pause (the bugs and POWER do their work).
-    if (chance(0.02)) return std::uniform_int_distribution<int64_t>(1'000'000'000, 15'000'000'000)(random_);
+    if (chance(0.02))
+      return std::uniform_int_distribution<int64_t>(1'000'000'000, 15'000'000'000)(random_);
     return std::uniform_int_distribution<int64_t>(1'000'000, 200'000'000)(random_);
   }
 
   std::string randomKey(Scene scene) {
-    static const std::vector<std::string> known = {
-        keys::kEnter, keys::kSpace, "o", "O", "p", "P", "q", "Q", "w", "W", "e", "E",
-        "s", "S", "i", "I", "8", "2", keys::kCursorUp, keys::kCursorDown, keys::kCursorLeft,
-        keys::kCursorRight};
+    static const std::vector<std::string> known = {keys::kEnter,
+                                                   keys::kSpace,
+                                                   "o",
+                                                   "O",
+                                                   "p",
+                                                   "P",
+                                                   "q",
+                                                   "Q",
+                                                   "w",
+                                                   "W",
+                                                   "e",
+                                                   "E",
+                                                   "s",
+                                                   "S",
+                                                   "i",
+                                                   "I",
+                                                   "8",
+                                                   "2",
+                                                   keys::kCursorUp,
+                                                   keys::kCursorDown,
+                                                   keys::kCursorLeft,
+                                                   keys::kCursorRight};
     const double roll = std::uniform_real_distribution<double>(0, 1)(random_);
     if (roll < 0.01 || (roll < 0.03 && scene != Scene::Menu)) return keys::kEscape;
     if (roll < 0.75) return known[pick(known.size())];
@@ -215,7 +238,8 @@ class Fuzzer : public vexar::platform::ClockListener {
     }
     if (roll < 0.93) {
       // Code 0 and any scan code: function keys, Home, Delete...
-      return std::string(1, '\0') + static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random_));
+      return std::string(1, '\0') +
+             static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random_));
     }
     // A byte of the upper half of the PC character set.
     return std::string(1, static_cast<char>(std::uniform_int_distribution<int>(128, 255)(random_)));
@@ -238,13 +262,16 @@ class Fuzzer : public vexar::platform::ClockListener {
     message << what << " at frame " << game_.frame << ", game time "
             << static_cast<double>(game_.pc.clock.now_ns()) * 1e-9 << " s (sector " << s.sector
             << ", room " << s.room << ", heroX " << s.heroX << ", heroY " << s.heroY << ")";
-    std::vector<std::string> checks = {"until frame >= " + std::to_string(game_.frame) + " within 1000000"};
+    std::vector<std::string> checks = {"until frame >= " + std::to_string(game_.frame) +
+                                       " within 1000000"};
     for (const auto& [name, value] : {std::pair<const char*, int64_t>{"sector", s.sector},
                                       {"room", static_cast<int64_t>(s.room)},
                                       {"heroX", static_cast<int64_t>(s.heroX)},
                                       {"heroY", static_cast<int64_t>(s.heroY)},
-                                      {"lives", s.lives}, {"diskCodes", s.diskCodes},
-                                      {"power", static_cast<int64_t>(s.power)}, {"score", s.score}}) {
+                                      {"lives", s.lives},
+                                      {"diskCodes", s.diskCodes},
+                                      {"power", static_cast<int64_t>(s.power)},
+                                      {"score", s.score}}) {
       checks.push_back("expect " + std::string(name) + " = " + std::to_string(value));
     }
     throw Finding{message.str(), checks};
@@ -258,7 +285,8 @@ class Fuzzer : public vexar::platform::ClockListener {
     if (!inRange(x, 67, 319 - 7) || !inRange(y, 43, 199 - 8)) fail("the hero left the play area");
     if (!inRange(s.lives, 0, 2)) fail("lives out of range: " + std::to_string(s.lives));
     if (!inRange(s.diskCodes, 0, 4)) fail("diskCodes out of range: " + std::to_string(s.diskCodes));
-    if (!inRange(static_cast<int64_t>(s.power), -216, 5000)) fail("power out of range: " + std::to_string(s.power));
+    if (!inRange(static_cast<int64_t>(s.power), -216, 5000))
+      fail("power out of range: " + std::to_string(s.power));
     if (!inRange(s.sector, 1, 3)) fail("sector out of range: " + std::to_string(s.sector));
     const int room = static_cast<int>(s.room);
     const bool roomFits = (s.sector == 1 && inRange(room, 1, 3)) ||
@@ -325,8 +353,10 @@ void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t s
     std::snprintf(when, sizeof when, "%.9f", static_cast<double>(time_ns) * 1e-9);
     out << "until time >= " << when << " within 100000\n";
     const std::string name = scriptKeyName(key);
-    if (!name.empty()) out << "key " << name << "\n";
-    else out << "type " << quotedKey(key) << "\n";
+    if (!name.empty())
+      out << "key " << name << "\n";
+    else
+      out << "type " << quotedKey(key) << "\n";
   }
   out << "# The state where it happened:\n";
   for (const std::string& check : finding.checks) out << check << "\n";
@@ -343,8 +373,10 @@ std::vector<Route> loadRoutes(const std::string& dir) {
     std::string line;
     while (std::getline(in, line)) {
       if (line.empty() || line[0] == '#') continue;
-      if (line.rfind("speed ", 0) == 0) route.gameSpeed = std::stoi(line.substr(6));
-      else route.keysByPass += line;
+      if (line.rfind("speed ", 0) == 0)
+        route.gameSpeed = std::stoi(line.substr(6));
+      else
+        route.keysByPass += line;
     }
     routes.push_back(route);
   }
@@ -352,9 +384,10 @@ std::vector<Route> loadRoutes(const std::string& dir) {
 }
 
 [[noreturn]] void usage(const std::string& why) {
-  std::cerr << "vexar_fuzz: " << why << "\n"
-            << "usage: vexar_fuzz [--seed N] [--seconds S] [--game-seconds S] [--routes DIR] [--out DIR]"
-               " [--fail-at-frame N]\n";
+  std::cerr
+      << "vexar_fuzz: " << why << "\n"
+      << "usage: vexar_fuzz [--seed N] [--seconds S] [--game-seconds S] [--routes DIR] [--out DIR]"
+         " [--fail-at-frame N]\n";
   std::exit(2);
 }
 
@@ -366,14 +399,24 @@ Options parseOptions(int argc, char** argv) {
     const std::string value = argv[++i];
     try {
       std::size_t used = 0;
-      if (name == "--seed") options.seed = std::stoull(value, &used);
-      else if (name == "--seconds") options.wall_s = std::stod(value, &used);
-      else if (name == "--game-seconds") options.game_s = std::stod(value, &used);
-      else if (name == "--routes") { options.routesDir = value; used = value.size(); }
-      else if (name == "--out") { options.outDir = value; used = value.size(); }
-      else if (name == "--fail-at-frame") options.failAtFrame = std::stoll(value, &used);
-      else usage("unknown option " + name);
-      if (used != value.size() || options.wall_s < 0 || !(options.game_s > 0 && options.game_s <= 1e9))
+      if (name == "--seed")
+        options.seed = std::stoull(value, &used);
+      else if (name == "--seconds")
+        options.wall_s = std::stod(value, &used);
+      else if (name == "--game-seconds")
+        options.game_s = std::stod(value, &used);
+      else if (name == "--routes") {
+        options.routesDir = value;
+        used = value.size();
+      } else if (name == "--out") {
+        options.outDir = value;
+        used = value.size();
+      } else if (name == "--fail-at-frame")
+        options.failAtFrame = std::stoll(value, &used);
+      else
+        usage("unknown option " + name);
+      if (used != value.size() || options.wall_s < 0 ||
+          !(options.game_s > 0 && options.game_s <= 1e9))
         usage("bad value for " + name + ": " + value);
     } catch (const std::logic_error&) {
       usage("bad value for " + name + ": " + value);
@@ -425,18 +468,20 @@ int main(int argc, char** argv) {
     gameTotal_s += used_s;
     gameLeft_s -= used_s;
     if (failure) {
-      const std::string path = (std::filesystem::path(options.outDir) / "fuzz-failure.vxs").string();
+      const std::string path =
+          (std::filesystem::path(options.outDir) / "fuzz-failure.vxs").string();
       writeReproduction(path, fuzzer, options.seed, runs, *failure);
       std::cerr << "vexar_fuzz: FAILED in game run " << runs << " (seed " << options.seed
                 << "): " << failure->message << "\nvexar_fuzz: its keys are in " << path << "\n";
       return 1;
     }
   }
-  const double wall_s = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+  const double wall_s =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::cout << "vexar_fuzz: seed " << options.seed << ", " << runs << " game run(s), " << frames
             << " play frames checked, " << gameTotal_s << " s of game time in " << wall_s
-            << " s of wall time; " << gameOvers << " game over(s), " << endings
-            << " ending(s)\n";
-  for (const auto& [scene, count] : byScene) std::cout << "  frames in " << scene << ": " << count << "\n";
+            << " s of wall time; " << gameOvers << " game over(s), " << endings << " ending(s)\n";
+  for (const auto& [scene, count] : byScene)
+    std::cout << "  frames in " << scene << ": " << count << "\n";
   return 0;
 }
