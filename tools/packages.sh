@@ -24,6 +24,8 @@ need_packages() {
 # What building the game needs.
 VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, the PC font's source, a virtual
-# display with a key sender for the window test, sox to measure recorded sound.
+# display with a key sender for the window tests, sox to measure recorded sound, python3 for
+# the tests' small readers of PNG and X screen files, the validators of the install check,
+# Emscripten and Chromium for the browser test.
 VEXAR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xauth xdotool
-                     sox appstream desktop-file-utils man-db)
+                     sox python3 appstream desktop-file-utils man-db emscripten chromium)

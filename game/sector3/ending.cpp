@@ -1,8 +1,6 @@
 // The win in the platform's chamber and the ending: the A> prompt scene, three bugs dropping off
 // a ledge, the title stack with "II" and "COMING SOON!", the hero dancing to the title tune, and
 // then the next lap from sector 1.
-#include <ranges>
-
 #include "game/hazards/hazards.h"
 #include "game/platform/wipes.h"
 #include "game/sector3/sector3.h"
@@ -53,8 +51,8 @@ void drawEndingScene(Game& game) {
   // The eraser: a black block from an empty part of the scene, as big as the hero.
   screen.captureBlock(200, 170, 207, 178, images.heroSnapshot);
   // Three bugs on the ledge, put left to right.
-  for (const int x : std::views::reverse(kBugStartXs)) {
-    screen.putBlock(x, kBugTopY, images.bugImage, PutAction::Set);
+  for (auto x = kBugStartXs.rbegin(); x != kBugStartXs.rend(); ++x) {
+    screen.putBlock(*x, kBugTopY, images.bugImage, PutAction::Set);
   }
   screen.putBlock(kDanceX, kDanceFloorY, images.heroRightImage, PutAction::Set);
   screen.putBlock(kLogoX, kLogoYs[0], images.logoMagentaImage, PutAction::Set);
