@@ -21,7 +21,7 @@
 #include "game/platform/platform_error.h"
 #include "game/state/game.h"
 #ifdef VEXAR_HAVE_WINDOW
-#include "game/platform/sdl/window.h"
+#include "app/window_module_loader.h"
 #endif
 
 namespace vexar::app {
@@ -174,7 +174,7 @@ int runWindow(const Options& options, const RunStats& runStats, std::ostream& ou
 
   std::unique_ptr<platform::Backend> backend;
   try {
-    backend = platform::makeWindowBackend(windowOptions);
+    backend = loadWindowBackend(windowOptions);
   } catch (const std::exception& error) {
     err << "vexar: " << error.what() << std::endl;
     recorder.discard();

@@ -11,6 +11,8 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/bin/vexar" ] || fail "no bin/vexar"
+# The window module, loaded by the program when it opens a window.
+[ -n "$(find "$prefix" -path '*/vexar/vexar-window.so')" ] || fail "no window module vexar-window.so"
 desktop="$prefix/share/applications/org.vexar.Vexar.desktop"
 metainfo="$prefix/share/metainfo/org.vexar.Vexar.metainfo.xml"
 manpage="$prefix/share/man/man6/vexar.6"
