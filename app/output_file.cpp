@@ -28,7 +28,8 @@ std::optional<std::string> writeWholeFile(const std::string& path, std::string_v
   return std::nullopt;
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string& reason) {
+std::optional<std::string> readWholeFile(const std::string& path, std::string& reason,
+                                         std::size_t largest_bytes) {
   errno = 0;
   std::FILE* raw = std::fopen(path.c_str(), "rb");
   if (raw == nullptr) {
@@ -39,7 +40,13 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& r
   std::string content;
   char chunk[65536];
   std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, raw)) > 0) content.append(chunk, got);
+  while ((got = std::fread(chunk, 1, sizeof chunk, raw)) > 0) {
+    content.append(chunk, got);
+    if (content.size() > largest_bytes) {
+      reason = "larger than " + std::to_string(largest_bytes >> 20) + " MiB, too large for a script";
+      return std::nullopt;
+    }
+  }
   if (std::ferror(raw) != 0) {
     // Reading a folder fails here, with EISDIR.
     reason = std::strerror(errno != 0 ? errno : EIO);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,14 @@ namespace vexar::app {
 // ("No such file or directory").
 std::optional<std::string> writeWholeFile(const std::string& path, std::string_view bytes);
 
-// Reads the whole file at `path`; on failure returns nothing and sets `reason`.
-std::optional<std::string> readWholeFile(const std::string& path, std::string& reason);
+// The largest script the program reads: hours of recorded play fit many times over, while a
+// file that never ends (/dev/zero, a pipe that keeps writing) is refused instead of filling
+// the memory.
+inline constexpr std::size_t kLargestScript_bytes = 64u << 20;  // 64 MiB
+
+// Reads the whole file at `path`, up to `largest_bytes`; on failure (or a larger file) returns
+// nothing and sets `reason`.
+std::optional<std::string> readWholeFile(const std::string& path, std::string& reason,
+                                         std::size_t largest_bytes = kLargestScript_bytes);
 
 }  // namespace vexar::app

@@ -76,7 +76,10 @@ Condition condition(std::span<const Token> tokens) {
 }
 
 // Messages quote what the line held: bytes outside printable ASCII show as \xHH, so that a
-// stray control character cannot garble the terminal.
+// stray control character cannot garble the terminal, and a message stays one readable line
+// however long the word it quotes (a message longer than that ends in "...").
+constexpr std::size_t kLongestMessage = 240;
+
 std::string printable(std::string_view text) {
   std::string shown;
   for (const char c : text) {
@@ -88,6 +91,10 @@ std::string printable(std::string_view text) {
       shown += "\\x";
       shown += kHex[code >> 4];
       shown += kHex[code & 15];
+    }
+    if (shown.size() > kLongestMessage) {
+      shown.resize(kLongestMessage - 3);
+      return shown + "...";
     }
   }
   return shown;
