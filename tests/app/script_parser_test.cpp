@@ -221,6 +221,15 @@ TEST(ScriptParser, AByteOrderMarkIsSkippedAndStrayBytesAreShownEscaped) {
   EXPECT_TRUE(errors[0].message.starts_with("unknown key '\\x1B[2J' (")) << errors[0].message;
 }
 
+TEST(ScriptParser, AMessageQuotingAHugeWordStaysOneShortLine) {
+  std::vector<ScriptError> errors;
+  parseScript("key " + std::string(1'000'000, 'A') + "\n", "t.vxs", errors);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].message.starts_with("unknown key 'AAAA")) << errors[0].message;
+  EXPECT_LE(errors[0].message.size(), 240u);
+  EXPECT_TRUE(errors[0].message.ends_with("...")) << errors[0].message;
+}
+
 TEST(ScriptParser, ReportsAllBadLinesInOrder) {
   std::vector<ScriptError> errors;
   parseScript("jump\nkey p\nwait x\n\nexpect heroQ = 1", "t.vxs", errors);
