@@ -14,19 +14,21 @@ using platform::kMagenta;
 using platform::Speaker;
 
 // The fall goes down in 2-pixel steps until the hero's top is at y 118, one tone of 600 - 2k Hz
-// a step, then the life is lost with its 300 Hz flash.
+// a step when sound effects are on, then the life is lost with its 300 Hz flash.
 TEST_F(Sector3Test, FallOffAnEdgeEndsLevelWithTheBeam) {
   struct Case {
     int heroX, heroY, steps, firstHz, lives;
     Scene next;
+    int soundEffectsOn = 1;
   };
   for (const Case c : {Case{102, 64, 27, 472, 2, Scene::RestartAfterLoss},
-                       Case{281, 96, 11, 408, 0, Scene::GameOver}}) {
-    SCOPED_TRACE(c.heroY);
+                       Case{281, 96, 11, 408, 0, Scene::GameOver},
+                       Case{102, 64, 27, 472, 2, Scene::RestartAfterLoss, 0}}) {
+    SCOPED_TRACE(::testing::Message() << "from y " << c.heroY << " sound " << c.soundEffectsOn);
     platform::Machine pc;
     Game fresh{pc};
     fresh.images = game.images;
-    fresh.state.soundEffectsOn = 1;
+    fresh.state.soundEffectsOn = c.soundEffectsOn;
     fresh.state.lives = c.lives;
     fresh.state.heroX = c.heroX;
     fresh.state.heroY = fresh.state.heroFloorY = c.heroY;
@@ -40,13 +42,17 @@ TEST_F(Sector3Test, FallOffAnEdgeEndsLevelWithTheBeam) {
     EXPECT_EQ(picture(pc.screen, c.heroX, 118, 8, 9), kHeroRight);
     EXPECT_EQ(countColour(pc.screen, c.heroX, c.heroY, c.heroX + 8, 117, platform::kCyan), 0);
 
+    std::vector<double> heard;
+    for (const auto& segment : pc.speaker.timeline()) heard.push_back(segment.frequency_hz);
+    if (c.soundEffectsOn == 0) {
+      EXPECT_TRUE(heard.empty());
+      continue;
+    }
     std::vector<double> expected;
     for (int step = 0; step < c.steps; ++step) {
       expected.push_back(Speaker::speakerFrequency(c.firstHz - 4 * step));
     }
     for (int flash = 0; flash < 50; ++flash) expected.push_back(Speaker::speakerFrequency(300));
-    std::vector<double> heard;
-    for (const auto& segment : pc.speaker.timeline()) heard.push_back(segment.frequency_hz);
     EXPECT_EQ(heard, expected);
     EXPECT_EQ(expected[static_cast<std::size_t>(c.steps - 1)], Speaker::speakerFrequency(368));
   }

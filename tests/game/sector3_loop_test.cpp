@@ -116,5 +116,33 @@ TEST_F(Sector3Loop, WalkingJumpEndingOnAChamberSpot) {
   EXPECT_EQ(state.heroX, 68);
 }
 
+// SPACE in the platform's chamber with four codes wins only if the hero is still at 261 when
+// room 33 looks: standing there, the jump stops after its first step and the win follows; while
+// walking, the jump stops on the spot too, but the same frame's walking step moves him 2 pixels
+// on before the test.
+TEST_F(Sector3Loop, WalkingThroughThePlatformChamberDoesNotWin) {
+  struct Case {
+    int walkingLeft, walkingRight;
+    Scene next;
+    int sector, heroX;
+  };
+  for (const Case c : {Case{0, 0, Scene::Ending, 4, 261}, Case{1, 0, Scene::Menu, 3, 259},
+                       Case{0, 1, Scene::Menu, 3, 263}}) {
+    SCOPED_TRACE(::testing::Message() << "left " << c.walkingLeft << " right " << c.walkingRight);
+    setUpSector3(game);
+    game.frame = 0;
+    standOnPlatform(261);
+    state.diskInRoom = 0;
+    state.diskCodes = 4;
+    state.walkingLeft = c.walkingLeft;
+    state.walkingRight = c.walkingRight;
+    pressAtFrames({{1, " "}, {2, "\x1b"}});
+    EXPECT_EQ(sector3Loop(game), c.next);
+    EXPECT_EQ(state.sector, c.sector);
+    EXPECT_EQ(state.heroX, c.heroX);
+    EXPECT_EQ(state.fallPending, 0);
+  }
+}
+
 }  // namespace
 }  // namespace vexar::testing
