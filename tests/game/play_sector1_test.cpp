@@ -301,6 +301,47 @@ TEST_F(Sector1RoomsTest, SpaceInTheMiddleChamberVaporizesToTheTopFloor) {
   EXPECT_EQ(s.diskInRoom, 1);
 }
 
+// One pass of the loop acts on a lost life where it happened: a loss in playerFrame comes
+// before any room logic (the bug does not step and the code underfoot is not collected), a loss
+// in the room logic is acted on at the end of the same pass, before a second playerFrame.
+TEST_F(Sector1RoomsTest, TheLoopActsOnALostLifeInThePassItHappens) {
+  struct Case {
+    const char* what;
+    int heroX;
+    int walkingLeft;
+    int power;
+    int powerMark;
+    int bugX;      // after the pass
+    int heroXAfter;
+    int32_t score;
+  };
+  const Case cases[] = {
+      // POWER runs out in the step onto the first disk code at 70.
+      {"power out walking onto a code", 72, 1, -190, -200, 280, 70, 0},
+      // Standing inside the bottom gap: the room's check makes him fall.
+      {"standing over the gap", 102, 0, 5000, 4800, 279, 102, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    setUpSector1(game);
+    standHeroAt(c.heroX);
+    s.walkingLeft = c.walkingLeft;
+    s.power = c.power;
+    s.powerMark = c.powerMark;
+    s.lives = 2;
+    s.outcome = 0;
+    const int64_t frame = game.frame;
+    EXPECT_EQ(sector1Loop(game), Scene::RestartAfterLoss);
+    EXPECT_EQ(game.frame, frame + 1);
+    EXPECT_EQ(s.outcome, 1);
+    EXPECT_EQ(s.lives, 1);
+    EXPECT_EQ(s.heroX, c.heroXAfter);
+    EXPECT_EQ(s.bugX, c.bugX);
+    EXPECT_EQ(s.score, c.score);
+    EXPECT_EQ(s.diskInRoom, 1);
+  }
+}
+
 TEST_F(Sector1RoomsTest, TopChamberLetsTheHeroOutOnlyWithFourDiskCodes) {
   s.room = 3;
   s.heroFloorY = 74;
