@@ -3,9 +3,13 @@
 // is a rest of the current length; lengths and octaves carry on from string to string.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/frontend/frontend.h"
+#include "game/images/tables.h"
+#include "game/platform/keyboard.h"
 #include "game/platform/machine.h"
 #include "game/platform/speaker.h"
 
@@ -50,6 +54,43 @@ TEST(TitleTune, PlaysItsNotesAtTempo130AndLeavesTheMusicStateForTheEnding) {
   EXPECT_EQ(pc.speaker.tempo(), 130);
   EXPECT_EQ(pc.speaker.octave(), 0);
   EXPECT_EQ(pc.speaker.noteLength(), 12);
+}
+
+// The title tune and the Enter click are the credits screen's own sounds: they do not ask the
+// sound setting. The screen is shown with sound effects off and on, Enter typed ahead, and both
+// runs must look and sound the same: the 47 notes, then the 150 Hz click of 16 units.
+TEST(TitleTune, CreditsScreenSoundsTheSameWithSoundEffectsOff) {
+  struct Run {
+    std::vector<platform::ToneSegment> timeline;
+    platform::Screen::Pixels pixels{};
+  };
+  const auto showWithSound = [](int soundEffectsOn) {
+    platform::Machine pc;
+    Game game{pc};
+    pc.screen.openScreen();
+    std::copy(titleImageData.begin(), titleImageData.end(),
+              game.images.logoImage.words().begin());
+    game.state.soundEffectsOn = soundEffectsOn;
+    pc.keyboard.press(platform::keys::kEnter);
+    showCreditsScreen(game);
+    return Run{pc.speaker.timeline(), pc.screen.pixels()};
+  };
+
+  const Run off = showWithSound(0);
+  const Run on = showWithSound(1);
+  ASSERT_EQ(off.timeline.size(), 48u);
+  const platform::ToneSegment& click = off.timeline.back();
+  EXPECT_DOUBLE_EQ(click.frequency_hz, platform::Speaker::speakerFrequency(150.0));
+  EXPECT_EQ(click.end_ns - click.start_ns, platform::Speaker::toneDuration_ns(0.5));
+  EXPECT_EQ(platform::Speaker::toneDuration_ns(0.5), std::llround(16 * 1e9 / 582.6));
+
+  ASSERT_EQ(on.timeline.size(), off.timeline.size());
+  for (std::size_t i = 0; i < on.timeline.size(); ++i) {
+    EXPECT_EQ(on.timeline[i].start_ns, off.timeline[i].start_ns) << "tone " << i;
+    EXPECT_EQ(on.timeline[i].end_ns, off.timeline[i].end_ns) << "tone " << i;
+    EXPECT_EQ(on.timeline[i].frequency_hz, off.timeline[i].frequency_hz) << "tone " << i;
+  }
+  EXPECT_TRUE(on.pixels == off.pixels) << "the screen differs with sound effects off";
 }
 
 }  // namespace
