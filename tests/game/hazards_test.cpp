@@ -287,6 +287,30 @@ TEST_F(HazardsTest, ExitPaysOneHundredPointsForEveryWholeTenPower) {
   }
 }
 
+// With sound off the fall, the transfer and the exit run to their end without a single tone.
+TEST_F(HazardsTest, EffectsAreSilentWithSoundOff) {
+  s.soundEffectsOn = 0;
+  s.heroX = 108;
+  drawHero();
+  fallIntoGap(game);
+  EXPECT_EQ(s.heroY, 191);
+
+  s.heroX = 310;
+  s.heroY = 184;
+  s.heroFloorY = 134;
+  s.targetX = 310;
+  s.targetY = 134;
+  drawHero();
+  vaporizeTransfer(game);
+  EXPECT_TRUE(shows(310, 134, game.images.heroRightImage));
+
+  s.diskCodes = 4;
+  s.power = 1000;
+  exitSector(game);
+  EXPECT_EQ(s.score, 10000);
+  EXPECT_TRUE(pc.speaker.timeline().empty());
+}
+
 TEST_F(HazardsTest, ExitWithThreeDiskCodesDoesNothing) {
   s.soundEffectsOn = 1;
   s.diskCodes = 3;

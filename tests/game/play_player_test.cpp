@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/platform/keyboard.h"
+#include "game/platform/speaker.h"
 #include "game/play/play.h"
 #include "game/state/scenes.h"
 #include "tests/game/play_fixture.h"
@@ -159,6 +160,22 @@ TEST_F(PlayerTest, JumpOnTheSpotRisesElevenPixelsAndRunsSeventeenBugSteps) {
   EXPECT_EQ(s.jumpRequested, 0);
   EXPECT_EQ(s.jumpDx, 0);
   EXPECT_TRUE(shows(150, 184, game.images.heroRightImage));
+}
+
+// Each jump step sounds 100 Hz plus 20 Hz per pixel above the floor, only with sound on.
+TEST_F(PlayerTest, JumpToneFollowsTheHeightOnlyWithSoundOn) {
+  standHeroAt(150);
+  s.soundEffectsOn = 0;
+  frameWithKey(keys::kSpace);
+  EXPECT_TRUE(pc.speaker.timeline().empty());
+
+  s.soundEffectsOn = 1;
+  frameWithKey(keys::kSpace);
+  std::vector<double> wanted;
+  for (int height : {0, 3, 6, 8, 10, 11, 11, 11, 11, 11, 10, 8, 6, 3, 0, 0, 0}) {
+    wanted.push_back(platform::Speaker::speakerFrequency(100 + 20 * height));
+  }
+  EXPECT_EQ(toneFrequencies(), wanted);
 }
 
 TEST_F(PlayerTest, WalkingJumpsStopAtTheEdgesAndStopTheWalk) {
