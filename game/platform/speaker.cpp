@@ -224,16 +224,26 @@ std::size_t Speaker::queued() const {
   return queue_.size();
 }
 
+std::size_t Speaker::waiting() const {
+  dropFinished();
+  // The entries start in order, so at most the first has started.
+  const bool firstSounding = !queue_.empty() && queue_.front().start_ns <= clock_.now_ns();
+  return queue_.size() - (firstSounding ? 1 : 0);
+}
+
 void Speaker::dropFinished() const {
   const int64_t now_ns = clock_.now_ns();
   while (!queue_.empty() && queue_.front().end_ns <= now_ns) queue_.pop_front();
 }
 
+// The tone sounding now has been taken off the queue by the player; 32 more may wait behind
+// it. When they do, the next one waits until the player takes the oldest of them.
 void Speaker::waitWhileFull() {
-  dropFinished();
-  while (queue_.size() >= kQueueCapacity) {
-    clock_.waitUntil(queue_.front().end_ns);
-    dropFinished();
+  while (waiting() >= kQueueCapacity) {
+    const int64_t now_ns = clock_.now_ns();
+    const auto oldestWaiting = std::find_if(queue_.begin(), queue_.end(),
+                                            [now_ns](const Queued& q) { return q.start_ns > now_ns; });
+    clock_.waitUntil(oldestWaiting->start_ns);
   }
 }
 

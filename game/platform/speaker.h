@@ -23,9 +23,10 @@ struct ToneSegment {
 // The PC speaker with its background tone player and the MML tune player.
 //
 // The tone player consumes the queue in game time: a tone queued at time t starts at t or when
-// the one before it ends, whichever is later. The queue holds at most 32 tones that have not
-// finished; playTone waits (in game time) while it is full. Everything that sounds is kept on
-// the timeline, which the backends render (window: audio device; headless: WAV or tone list).
+// the one before it ends, whichever is later, and that is when the player takes it off the
+// queue. The queue holds at most 32 tones waiting behind the one sounding; playTone waits (in
+// game time) while it is full. Everything that sounds is kept on the timeline, which the
+// backends render (window: audio device; headless: WAV or tone list).
 class Speaker {
  public:
   static constexpr std::size_t kQueueCapacity = 32;
@@ -50,8 +51,10 @@ class Speaker {
   // The sounding time of a tone of `duration_ticks`.
   static int64_t toneDuration_ns(double duration_ticks);
 
-  // Tones not yet finished at the current game time (the queue as the game sees it).
+  // Tones not yet finished at the current game time: the one sounding and those waiting.
   std::size_t queued() const;
+  // Tones waiting to be played: queued and not yet started.
+  std::size_t waiting() const;
   const std::vector<ToneSegment>& timeline() const { return timeline_; }
 
   // Hands every segment to `synth` as it is queued, and every cut (stop) too, so that a live

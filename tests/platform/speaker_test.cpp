@@ -118,17 +118,21 @@ TEST(SpeakerTone, ErrorNamesTheArguments) {
   }
 }
 
-TEST(SpeakerQueue, ThirtyTwoTonesReturnAtOnceAndTheNextWaitsForTheOldest) {
+// The player takes the first tone off the queue at once to sound it, so 32 more can wait
+// behind it: 33 calls return at once, and the 34th waits until the player takes the oldest
+// waiting one, which is when the first has ended.
+TEST(SpeakerQueue, ThirtyTwoTonesWaitBehindTheSoundingOneAndTheNextWaitsForTheOldest) {
   Bench bench;
   const int64_t tone_ns = Speaker::toneDuration_ns(0.2);
-  for (int i = 0; i < 32; ++i) bench.speaker.playTone(300, 0.2);
+  for (int i = 0; i < 33; ++i) bench.speaker.playTone(300, 0.2);
   // Nothing waited: each call only spent its own cost.
-  EXPECT_EQ(bench.clock.now_ns(), 32 * bench.toneCall_ns());
-  EXPECT_EQ(bench.speaker.queued(), 32u);
+  EXPECT_EQ(bench.clock.now_ns(), 33 * bench.toneCall_ns());
+  EXPECT_EQ(bench.speaker.queued(), 33u);
+  EXPECT_EQ(bench.speaker.waiting(), 32u);
 
   // The tones follow one another from the first call on.
   const std::vector<ToneSegment>& timeline = bench.speaker.timeline();
-  ASSERT_EQ(timeline.size(), 32u);
+  ASSERT_EQ(timeline.size(), 33u);
   const int64_t firstStart_ns = bench.toneCall_ns();
   for (std::size_t i = 0; i < timeline.size(); ++i) {
     EXPECT_EQ(timeline[i].start_ns, firstStart_ns + static_cast<int64_t>(i) * tone_ns) << i;
@@ -137,11 +141,28 @@ TEST(SpeakerQueue, ThirtyTwoTonesReturnAtOnceAndTheNextWaitsForTheOldest) {
   CountingListener listener;
   bench.clock.setListener(&listener);
   bench.speaker.playTone(300, 0.2);
-  EXPECT_EQ(bench.clock.now_ns(), firstStart_ns + tone_ns) << "waits until the first has ended";
+  EXPECT_EQ(bench.clock.now_ns(), firstStart_ns + tone_ns)
+      << "waits until the second tone is taken, as the first ends";
   EXPECT_GT(listener.checkpoints, 1) << "the wait goes through checkpoints";
-  EXPECT_EQ(bench.speaker.queued(), 32u);
-  EXPECT_EQ(timeline.back().start_ns, firstStart_ns + 32 * tone_ns);
+  EXPECT_EQ(bench.speaker.waiting(), 32u);
+  EXPECT_EQ(timeline.back().start_ns, firstStart_ns + 33 * tone_ns);
   bench.clock.setListener(nullptr);
+}
+
+// A tone waits until the player takes it, when the one before it ends; the one sounding no
+// longer waits, though it still counts as queued until it ends.
+TEST(SpeakerQueue, WaitingCountsOnlyWhatHasNotStarted) {
+  Bench bench;
+  const int64_t tone_ns = Speaker::toneDuration_ns(1);
+  EXPECT_EQ(bench.speaker.waiting(), 0u);
+  bench.speaker.playTone(300, 1);
+  EXPECT_EQ(bench.speaker.waiting(), 0u) << "the first tone sounds at once";
+  bench.speaker.playTone(400, 1);
+  bench.speaker.playTone(500, 1);
+  EXPECT_EQ(bench.speaker.waiting(), 2u);
+  bench.clock.waitUntil(bench.speaker.timeline()[0].start_ns + tone_ns);
+  EXPECT_EQ(bench.speaker.queued(), 2u);
+  EXPECT_EQ(bench.speaker.waiting(), 1u) << "the second has been taken";
 }
 
 TEST(SpeakerQueue, ATonePlayedAfterSilenceStartsWhenQueuedAndFinishedTonesLeaveTheQueue) {
