@@ -53,33 +53,51 @@ void AudioOutput::callback(void* self, Uint8* stream, int bytes) {
                                         static_cast<std::size_t>(bytes) / sizeof(float));
 }
 
+int64_t AudioOutput::meanLatency_ns() const {
+  const int64_t blocks = latencyBlocks_.load(std::memory_order_relaxed);
+  return blocks == 0 ? 0 : latencySum_ns_.load(std::memory_order_relaxed) / blocks;
+}
+
 void AudioOutput::fill(float* out, std::size_t count) {
   if (paused_.load(std::memory_order_relaxed)) {
     std::memset(out, 0, count * sizeof(float));
+    follower_.interrupt();
     return;
   }
-  const int64_t wanted_ns = wallNow_ns() - origin_ns_.load(std::memory_order_relaxed) - kLatency_ns;
-  const int64_t drift_ns = synth_.position_ns() - wanted_ns;
-  switch (decideAudioStep(drift_ns, firstBlock_, endedSilent_)) {
-    case AudioStep::Continue:
-      synth_.render(out, count);
-      break;
-    case AudioStep::Nudge:
-      synth_.renderAt(synth_.position_ns() + nudgeBy(drift_ns), out, count);
-      break;
-    case AudioStep::Jump:
-      jumps_.fetch_add(1, std::memory_order_relaxed);
-      synth_.renderAt(wanted_ns, out, count);
-      break;
-    case AudioStep::QuietJump:
-      synth_.renderAt(wanted_ns, out, count);
-      break;
+  const int64_t wall_ns = wallNow_ns();
+  const int64_t wanted_ns = wall_ns - origin_ns_.load(std::memory_order_relaxed) - kLatency_ns;
+  int64_t drift_ns = stretched_.position_ns() - wanted_ns;
+  const auto block_ns = static_cast<int64_t>(count) * 1'000'000'000 / kRate_hz;
+  const AudioStep step = decideAudioStep(drift_ns, firstBlock_, endedSilent_);
+  if (step == AudioStep::Jump) jumps_.fetch_add(1, std::memory_order_relaxed);
+  if (step != AudioStep::Continue) {
+    follower_.jumped();
+    drift_ns = 0;
+  }
+  const double rate = follower_.update(wall_ns, drift_ns, block_ns);
+  if (step == AudioStep::Continue) {
+    stretched_.render(rate, out, count);
+  } else {
+    stretched_.renderAt(wanted_ns, rate, out, count);
   }
   firstBlock_ = false;
-  // The synthesiser's silence is exact zeros; a sounding wave is hardly ever exactly zero.
+  // The synthesiser's silence is exact zeros (and so is its stretched reading); a sounding wave
+  // is hardly ever exactly zero.
   endedSilent_ = count == 0 || out[count - 1] == 0.0f;
+
+  const int64_t latency_ns = kLatency_ns - drift_ns;
+  const int64_t blocks = latencyBlocks_.fetch_add(1, std::memory_order_relaxed);
+  latencySum_ns_.fetch_add(latency_ns, std::memory_order_relaxed);
+  if (blocks == 0 || latency_ns < leastLatency_ns_.load(std::memory_order_relaxed)) {
+    leastLatency_ns_.store(latency_ns, std::memory_order_relaxed);
+  }
+  if (blocks == 0 || latency_ns > mostLatency_ns_.load(std::memory_order_relaxed)) {
+    mostLatency_ns_.store(latency_ns, std::memory_order_relaxed);
+  }
+  devicePace_.store(follower_.pace(), std::memory_order_relaxed);
+
   // Sound past the point the game has reached may miss tones it has yet to queue.
-  if (synth_.position_ns() > gameTime_ns_.load(std::memory_order_acquire)) {
+  if (stretched_.position_ns() > gameTime_ns_.load(std::memory_order_acquire)) {
     overruns_.fetch_add(1, std::memory_order_relaxed);
   }
 }

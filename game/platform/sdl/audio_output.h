@@ -1,7 +1,8 @@
 #pragma once
 
 // The speaker through the host's audio device: the synthesiser renders the speaker's timeline
-// a fixed latency behind game time, with game time mapped to wall time by the pacing's origin.
+// a fixed latency behind game time, with game time mapped to wall time by the pacing's origin,
+// at the pace of the device's own clock (audio_sync.h).
 //
 // The game thread tells this class two things at every serviced checkpoint: where the wall-time
 // origin is (it moves at a rebase and after a pause) and how far game time has got. The audio
@@ -24,7 +25,8 @@ class AudioOutput {
   static constexpr int kRate_hz = 48'000;
   // Sound follows game time this far behind, so that the tones a checkpoint queues are in the
   // synthesiser before the callback reaches them.
-  // With the drift audio_sync.h allows, the sound is 12-30 ms behind, mostly 21-23.
+  // The sound follows the device's pace (audio_sync.h), so it stays within a few milliseconds
+  // of this; a jump happens beyond 12-30 ms.
   static constexpr int64_t kLatency_ns = 22'000'000;
   // 10 ms blocks: a whole number of milliseconds, which the timer-driven drivers (disk, dummy)
   // keep best.
@@ -54,6 +56,13 @@ class AudioOutput {
   // The two kinds apart: jumps while sounding, and blocks past the game's time.
   uint64_t jumps() const { return jumps_.load(std::memory_order_relaxed); }
   uint64_t overruns() const { return overruns_.load(std::memory_order_relaxed); }
+  // How far the sound was behind game time at the blocks' starts: the least, the most and the
+  // mean, in nanoseconds (0 before the first block); and the device's measured pace (wall time
+  // per nominal time of its samples: 1.02 is 2 % slow).
+  int64_t leastLatency_ns() const { return leastLatency_ns_.load(std::memory_order_relaxed); }
+  int64_t mostLatency_ns() const { return mostLatency_ns_.load(std::memory_order_relaxed); }
+  int64_t meanLatency_ns() const;
+  double devicePace() const { return devicePace_.load(std::memory_order_relaxed); }
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);
@@ -68,7 +77,14 @@ class AudioOutput {
   std::atomic<bool> started_{false};
   std::atomic<uint64_t> jumps_{0};
   std::atomic<uint64_t> overruns_{0};
+  std::atomic<int64_t> leastLatency_ns_{0};
+  std::atomic<int64_t> mostLatency_ns_{0};
+  std::atomic<int64_t> latencySum_ns_{0};
+  std::atomic<int64_t> latencyBlocks_{0};
+  std::atomic<double> devicePace_{1.0};
   // Audio thread only.
+  StretchedRender stretched_{synth_};
+  RateFollower follower_;
   bool firstBlock_ = true;
   bool endedSilent_ = true;  // the last block's last sample was silence
 };

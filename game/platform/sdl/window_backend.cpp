@@ -284,7 +284,7 @@ void WindowBackend::printDetails() const {
   // What the program's own --stats line does not know: how the window drew and kept pace.
   std::fprintf(stderr,
                "vexar window: renderer %s, refresh %.1f Hz, longest wait of a changed screen "
-               "%.1f ms, %lld stalls rebased, sound %s (%llu jumps, %llu blocks past the game)\n",
+               "%.1f ms, %lld stalls rebased, sound %s (%llu jumps, %llu blocks past the game",
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
                seconds(longestPresentWait_ns_) * 1e3, static_cast<long long>(rebases_),
                !audio_          ? "muted"
@@ -292,6 +292,12 @@ void WindowBackend::printDetails() const {
                                 : "none",
                static_cast<unsigned long long>(audio_ ? audio_->jumps() : 0),
                static_cast<unsigned long long>(audio_ ? audio_->overruns() : 0));
+  if (audio_ && audio_->open()) {
+    std::fprintf(stderr, ", latency %.1f-%.1f ms, mean %.1f ms, device clock %+.2f %%",
+                 seconds(audio_->leastLatency_ns()) * 1e3, seconds(audio_->mostLatency_ns()) * 1e3,
+                 seconds(audio_->meanLatency_ns()) * 1e3, (1.0 - audio_->devicePace()) * 100.0);
+  }
+  std::fprintf(stderr, ")\n");
 }
 
 }  // namespace vexar::platform::sdl
