@@ -54,8 +54,8 @@ namespace vexar::platform {
 class ToneSynth {
  public:
   static constexpr double kDefaultRate_hz = 48'000.0;
-  // Entries (segments and cuts) the ring holds between two renders; the speaker has at most 32
-  // tones in flight, so this is ample for any latency.
+  // Entries (segments and cuts) the ring holds between two renders; the speaker has at most 33
+  // tones in flight (one sounding, 32 waiting), so this is ample for any latency.
   static constexpr std::size_t kRingCapacity = 1024;
   // Segments the consumer keeps known at once (the sounding one and those queued after it).
   static constexpr std::size_t kPendingCapacity = 1024;
