@@ -30,7 +30,8 @@ std::vector<uint8_t> readGzipFile(const char* path) {
 
 TEST(PcFont, PrintableGlyphsAndTrianglesMatchTheConsoleFont) {
   const std::vector<uint8_t> font = readGzipFile(kFontPath);
-  if (font.empty()) GTEST_SKIP() << kFontPath << " is not installed (Debian package console-data)";
+  // ./test installs the font's package; without it this test has nothing to compare against.
+  ASSERT_FALSE(font.empty()) << kFontPath << " is not installed (Debian package console-data)";
 
   // A psf version 1 font of 8-row glyphs: magic 36 04, mode, 8 bytes per glyph.
   ASSERT_GE(font.size(), 4u + 256u * 8u);
