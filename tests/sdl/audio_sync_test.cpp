@@ -33,10 +33,10 @@ TEST(DecideAudioStep, JumpsUnheardInSilenceRendersOnWhileSoundingAndJumpsOnlyFar
       {1 * kMs + 1, false, true, AudioStep::QuietJump},
       {-1 * kMs - 1, false, true, AudioStep::QuietJump},
       {9 * kMs, false, false, AudioStep::Continue},  // sounding: the rate draws it back
-      {-7 * kMs, false, false, AudioStep::Continue},
-      {10 * kMs + 1, false, false, AudioStep::Jump},  // ...unless the window is left
-      {-8 * kMs - 1, false, false, AudioStep::Jump},
-      {-8 * kMs - 1, false, true, AudioStep::Jump},  // far out is an underrun even in silence
+      {-18 * kMs, false, false, AudioStep::Continue},  // a late callback: 40 ms for a moment
+      {10 * kMs + 1, false, false, AudioStep::Jump},   // ...unless the window is left
+      {-18 * kMs - 1, false, false, AudioStep::Jump},
+      {-18 * kMs - 1, false, true, AudioStep::Jump},  // far out is an underrun even in silence
       {500 * kMs, false, true, AudioStep::Jump},     // after a stall
   };
   for (const Case& c : cases) {
@@ -49,7 +49,7 @@ TEST(DecideAudioStep, JumpsUnheardInSilenceRendersOnWhileSoundingAndJumpsOnlyFar
 
 enum class Timing {
   Sleeping,  // like SDL's disk driver: each block sleeps its length plus a varying overhead,
-             // and a late wake-up (5 ms now and then) is never made up
+             // and a late wake-up is never made up
   Crystal,   // like a sound card: callbacks on a steady grid of the device's clock, each up to
              // 2 ms late
 };
@@ -65,7 +65,8 @@ struct SoakResult {
 // `seconds` of one continuous tone (never a silent block, so no quiet jump can help) on a
 // device whose clock is `pace` x the wall clock's per sample (1.02: 2 % slow). The rendered
 // position moves by the rate the follower returns, as StretchedRender moves it.
-SoakResult soak(double pace, Timing timing, int seconds) {
+// Sleeping, the thread wakes `late_ns` late every `lateEvery`th block.
+SoakResult soak(double pace, Timing timing, int seconds, double late_ns, int lateEvery) {
   constexpr int64_t kLatency_ns = 22 * kMs;
   std::mt19937 random(7);
   std::uniform_real_distribution<double> overhead(0.0, 0.3 * kMs);
@@ -82,9 +83,9 @@ SoakResult soak(double pace, Timing timing, int seconds) {
     if (timing == Timing::Sleeping) {
       wall_ns = sleepingWall_ns;
       // The overhead and the late wake-ups are part of the pace: the gaps average pace x block.
-      const double late_ns = n % 97 == 0 ? 5.0 * kMs : 0.0;
+      const double late = n % lateEvery == lateEvery / 2 ? late_ns : 0.0;
       sleepingWall_ns += kBlock_ns * pace + (overhead(random) - 0.15 * kMs) +
-                         (late_ns - 5.0 * kMs / 97.0);
+                         (late - late_ns / lateEvery);
     } else {
       wall_ns = static_cast<double>(n) * kBlock_ns * pace + lateness(random);
     }
@@ -118,12 +119,18 @@ TEST(RateFollower, FollowsADeviceClockUpToTwoPercentOffThroughLongSoundWithoutAJ
   struct Model {
     Timing timing;
     const char* name;
+    double late_ns;
+    int lateEvery;
     int64_t mostDrift_ns;  // the callbacks' own jitter, and a little more
   };
-  for (const Model m : {Model{Timing::Sleeping, "sleeping", 6 * kMs},
-                        Model{Timing::Crystal, "crystal", 3 * kMs}}) {
+  const Model models[] = {
+      {Timing::Sleeping, "sleeping", 5.0 * kMs, 97, 6 * kMs},
+      {Timing::Sleeping, "loaded", 15.0 * kMs, 1499, 16 * kMs},  // a loaded machine
+      {Timing::Crystal, "crystal", 0.0, 1, 3 * kMs},
+  };
+  for (const Model& m : models) {
     for (const double pace : paces) {
-      const SoakResult r = soak(pace, m.timing, 120);
+      const SoakResult r = soak(pace, m.timing, 120, m.late_ns, m.lateEvery);
       const char* name = m.name;
       EXPECT_EQ(r.jumps, 0) << name << " pace " << pace;
       EXPECT_NEAR(r.pace, pace, 0.001) << name;
@@ -139,14 +146,14 @@ TEST(RateFollower, FollowsADeviceClockUpToTwoPercentOffThroughLongSoundWithoutAJ
 
 TEST(RateFollower, WithTheRateHeldAtOneTheSameDeviceWouldJump) {
   // The fixture's own check: a device 2 % slow under a nominal rate breaks out of the window
-  // within a second of continuous sound.
+  // within two seconds of continuous sound.
   int64_t drift_ns = 0;
   int blocks = 0;
   while (decideAudioStep(drift_ns, false, false) == AudioStep::Continue) {
     drift_ns -= static_cast<int64_t>(0.02 * kBlock_ns);
     ++blocks;
   }
-  EXPECT_LT(blocks, 100);
+  EXPECT_LT(blocks, 200);
 }
 
 TEST(RateFollower, MeasuresThePaceAndIgnoresPausesAndStalls) {

@@ -20,8 +20,8 @@
 //
 // `decideAudioStep` keeps the jumps: the first block finds its place, a drift beyond a
 // millisecond is put back at once when the last block ended in silence (nobody hears it), and only
-// when the drift leaves the hard window (the latency would pass 30 ms, or the block would run
-// into game time the game has not reached: a stall) does it jump while sounding, an underrun.
+// when the drift leaves the hard window (the latency would leave 12-40 ms: a stall) does it jump
+// while sounding, an underrun.
 
 #include <array>
 #include <cstddef>
@@ -33,8 +33,13 @@ namespace vexar::platform::sdl {
 
 struct AudioSyncLimits {
   int64_t quiet_ns = 1'000'000;   // drift left alone in silence
-  int64_t ahead_ns = 10'000'000;  // the position may run this far ahead of `wanted`...
-  int64_t behind_ns = 8'000'000;  // ...and fall this far behind it
+  // The position may run this far ahead of `wanted` (the latency down to 12 ms: any nearer,
+  // and the block may reach time the game has not yet reached)...
+  int64_t ahead_ns = 10'000'000;
+  // ...and fall this far behind it (the latency up to 40 ms, for a moment: a callback that came
+  // late, as a loaded machine's do by 5-15 ms now and then, is drawn back by the rate within a
+  // second instead of breaking the wave).
+  int64_t behind_ns = 18'000'000;
 };
 
 enum class AudioStep {
