@@ -26,7 +26,7 @@ class AudioOutput {
   // Sound follows game time this far behind, so that the tones a checkpoint queues are in the
   // synthesiser before the callback reaches them.
   // The sound follows the device's pace (audio_sync.h), so it stays within a few milliseconds
-  // of this; a jump happens beyond 12-30 ms.
+  // of this; a jump happens outside 12-40 ms.
   static constexpr int64_t kLatency_ns = 22'000'000;
   // 10 ms blocks: a whole number of milliseconds, which the timer-driven drivers (disk, dummy)
   // keep best.
