@@ -32,12 +32,12 @@ TEST(DecideAudioStep, JumpsUnheardInSilenceRendersOnWhileSoundingAndJumpsOnlyFar
       {1 * kMs, false, true, AudioStep::Continue},  // within the slack: no need to move
       {1 * kMs + 1, false, true, AudioStep::QuietJump},
       {-1 * kMs - 1, false, true, AudioStep::QuietJump},
-      {9 * kMs, false, false, AudioStep::Continue},  // sounding: the rate draws it back
+      {9 * kMs, false, false, AudioStep::Continue},    // sounding: the rate draws it back
       {-18 * kMs, false, false, AudioStep::Continue},  // a late callback: 40 ms for a moment
       {10 * kMs + 1, false, false, AudioStep::Jump},   // ...unless the window is left
       {-18 * kMs - 1, false, false, AudioStep::Jump},
       {-18 * kMs - 1, false, true, AudioStep::Jump},  // far out is an underrun even in silence
-      {500 * kMs, false, true, AudioStep::Jump},     // after a stall
+      {500 * kMs, false, true, AudioStep::Jump},      // after a stall
   };
   for (const Case& c : cases) {
     EXPECT_EQ(decideAudioStep(c.drift_ns, c.firstBlock, c.endedSilent), c.step)
@@ -84,8 +84,8 @@ SoakResult soak(double pace, Timing timing, int seconds, double late_ns, int lat
       wall_ns = sleepingWall_ns;
       // The overhead and the late wake-ups are part of the pace: the gaps average pace x block.
       const double late = n % lateEvery == lateEvery / 2 ? late_ns : 0.0;
-      sleepingWall_ns += kBlock_ns * pace + (overhead(random) - 0.15 * kMs) +
-                         (late - late_ns / lateEvery);
+      sleepingWall_ns +=
+          kBlock_ns * pace + (overhead(random) - 0.15 * kMs) + (late - late_ns / lateEvery);
     } else {
       wall_ns = static_cast<double>(n) * kBlock_ns * pace + lateness(random);
     }
@@ -188,10 +188,10 @@ TEST(RateFollower, DrawsDriftBackGentlyAndBoundedly) {
     double rate;  // after the drift has been seen long enough to fill the average
   };
   const Case cases[] = {
-      {0, 1.0},
-      {2 * kMs, 0.996},     // ahead: a little less game time per block
-      {-2 * kMs, 1.004},    // behind: a little more
-      {50 * kMs, 0.99},     // never more than 1 %
+      {0, 1.0},           // no drift: the pace alone
+      {2 * kMs, 0.996},   // ahead: a little less game time per block
+      {-2 * kMs, 1.004},  // behind: a little more
+      {50 * kMs, 0.99},   // never more than 1 %
       {-50 * kMs, 1.01},
   };
   for (const Case& c : cases) {
@@ -277,9 +277,8 @@ TEST(StretchedRender, RendersRateTimesTheGameTimeAtRateTimesThePitch) {
     };
     EXPECT_EQ(sample(0.045), 0.0f) << "silence stays exact zeros";
     EXPECT_EQ(sample(1.06), 0.0f);
-    const float loudest = *std::max_element(out.begin(), out.end(), [](float x, float y) {
-      return std::abs(x) < std::abs(y);
-    });
+    const float loudest = *std::max_element(
+        out.begin(), out.end(), [](float x, float y) { return std::abs(x) < std::abs(y); });
     EXPECT_LE(std::abs(loudest), 0.25f * 1.15f) << "the interpolation hardly overshoots";
   }
 }

@@ -21,8 +21,7 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
       // (a late callback makes the next gap short), so the pace settles within a few parts in
       // ten thousand. Until the window has filled, the average is over all gaps so far.
       paceSamples_ = std::min(paceSamples_ + 1, limits_.paceBlocks);
-      const double measured =
-          static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_);
+      const double measured = static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_);
       pace_ += (measured - pace_) / paceSamples_;
     }
   }
@@ -37,8 +36,8 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
       std::clamp(-smoothedDrift_ns_ / static_cast<double>(limits_.correction_ns),
                  -limits_.correctionRange, limits_.correctionRange);
   const double target = pace + correction;
-  rate_ = rateFree_ ? target
-                    : std::clamp(target, rate_ - limits_.rateStep, rate_ + limits_.rateStep);
+  rate_ =
+      rateFree_ ? target : std::clamp(target, rate_ - limits_.rateStep, rate_ + limits_.rateStep);
   rateFree_ = false;
   return rate_;
 }
@@ -50,8 +49,7 @@ void RateFollower::jumped() {
 
 int64_t StretchedRender::position_ns() const {
   // The read point lies (3 - fraction) of the synthesiser's samples before its next one.
-  return synth_.position_ns() -
-         std::llround((3.0 - fraction_) * 1e9 / synth_.sampleRate_hz());
+  return synth_.position_ns() - std::llround((3.0 - fraction_) * 1e9 / synth_.sampleRate_hz());
 }
 
 float StretchedRender::next() { return scratch_[scratchNext_++]; }

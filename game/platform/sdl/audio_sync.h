@@ -12,11 +12,11 @@
 // So the sound follows the device's own pace: `RateFollower` measures how much wall time the
 // device takes per block of samples (an average over seconds, which the jitter of the callback's
 // timing hardly moves) and renders that much game time into each block, plus a gentle correction
-// (at most 1 %) that draws the remaining drift back to zero over about half a second. `StretchedRender`
-// renders the synthesiser's wave at that rate: the synthesiser renders game time sample by sample
-// with its phase continuous, and a four-point interpolation reads it at the stretched spacing, so
-// the wave never breaks; a device 2 % slow plays the tones 2 % higher, which its own slow clock
-// brings back to the true pitch.
+// (at most 1 %) that draws the remaining drift back to zero over about half a second.
+// `StretchedRender` renders the synthesiser's wave at that rate: the synthesiser renders game time
+// sample by sample with its phase continuous, and a four-point interpolation reads it at the
+// stretched spacing, so the wave never breaks; a device 2 % slow plays the tones 2 % higher, which
+// its own slow clock brings back to the true pitch.
 //
 // `decideAudioStep` keeps the jumps: the first block finds its place, a drift beyond a
 // millisecond is put back at once when the last block ended in silence (nobody hears it), and only
@@ -32,7 +32,7 @@
 namespace vexar::platform::sdl {
 
 struct AudioSyncLimits {
-  int64_t quiet_ns = 1'000'000;   // drift left alone in silence
+  int64_t quiet_ns = 1'000'000;  // drift left alone in silence
   // The position may run this far ahead of `wanted` (the latency down to 12 ms: any nearer,
   // and the block may reach time the game has not yet reached)...
   int64_t ahead_ns = 10'000'000;
