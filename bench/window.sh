@@ -48,11 +48,18 @@ static void note(void) {
   }
 }
 
-#define FORWARD(ret, name, params, args)                       \
-  ret name params {                                            \
-    note();                                                    \
-    ret (*next) params = (ret (*) params)dlsym(RTLD_NEXT, #name); \
-    return next args;                                          \
+/* SDL is loaded by the window module (vexar-window.so) into a scope of its own, so the real
+   function is looked up in SDL's library itself, which is loaded by then. */
+static void* sdlFunction(const char* name) {
+  void* sdl = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_NOLOAD);
+  return sdl ? dlsym(sdl, name) : dlsym(RTLD_NEXT, name);
+}
+
+#define FORWARD(ret, name, params, args)                         \
+  ret name params {                                              \
+    note();                                                      \
+    ret (*next) params = (ret (*) params)sdlFunction(#name);     \
+    return next args;                                            \
   }
 
 typedef struct SDL_Window SDL_Window;
@@ -62,7 +69,7 @@ FORWARD(int, SDL_UpdateWindowSurface, (SDL_Window * w), (w))
 FORWARD(int, SDL_UpdateWindowSurfaceRects, (SDL_Window * w, const SDL_Rect* r, int n), (w, r, n))
 void SDL_RenderPresent(SDL_Renderer* r) {
   note();
-  void (*next)(SDL_Renderer*) = (void (*)(SDL_Renderer*))dlsym(RTLD_NEXT, "SDL_RenderPresent");
+  void (*next)(SDL_Renderer*) = (void (*)(SDL_Renderer*))sdlFunction("SDL_RenderPresent");
   next(r);
 }
 C
