@@ -162,6 +162,19 @@ void vaporizeTransfer(Game& game) {
   s.lastKey = std::string(1, '\0');
 }
 
+void vaporizeIntoRoom(Game& game, const RoomEntry& next) {
+  GameState& s = game.state;
+  s.targetX = next.arrivalX;
+  s.targetY = next.heroFloorY;
+  s.bugX = next.bugStartX;
+  s.bugStep = next.bugDirection * s.gameSpeed;
+  s.room = next.room;
+  s.heroFloorY = next.heroFloorY;
+  s.diskInRoom = 1;
+  s.heroX = next.arrivalX;
+  vaporizeTransfer(game);
+}
+
 void exitSector(Game& game) {
   auto& s = game.state;
   auto& screen = game.pc.screen;

@@ -29,6 +29,16 @@ struct BugPatrol {
   int bugRight = 0;
 };
 
+// A room of sectors 1 and 2 that the hero enters by vaporizing: his floor and where he lands,
+// and where the room's bug starts its patrol (direction -1 left, +1 right).
+struct RoomEntry {
+  int room = 0;
+  int heroFloorY = 0;
+  int arrivalX = 0;
+  int bugStartX = 0;
+  int bugDirection = 0;
+};
+
 // Shared by every sector.
 void stepBug(Game& game);
 // The room bug routine: sets bugLeft and bugRight from `patrol`, then stepBug.
@@ -36,6 +46,9 @@ void patrolBug(Game& game, const BugPatrol& patrol);
 void checkRoomHazards(Game& game, const RoomHazards& hazards);
 void fallIntoGap(Game& game);
 void vaporizeTransfer(Game& game);
+// Makes the room current (its floor, its bug, its disk code still there), then carries the hero
+// to its landing place with vaporizeTransfer.
+void vaporizeIntoRoom(Game& game, const RoomEntry& next);
 void exitSector(Game& game);
 
 }  // namespace vexar

@@ -13,6 +13,15 @@ void drawSpark(Game& game, int x, int y, int segments);
 void playerFrame(Game& game);
 void awardDiskCode(Game& game);
 void loseLife(Game& game);
+
+// Steps every room routine of every sector takes by the same rule (game/play/rooms.cpp).
+// The routine's first step: the hero (out of any jump) and the room's bug stand on the floor.
+void standOnFloor(Game& game);
+// SPACE was this frame's key and the hero stands on the chamber spot at chamberX.
+bool spaceOnChamberSpot(const Game& game, int chamberX);
+// A disk code still lying where the hero stands is picked up: awardDiskCode, its flag
+// (diskInRoom or secondDiskInRoom) cleared, one more code counted.
+void collectDiskCode(Game& game, int diskX, int GameState::*stillThere);
 void refillPower(Game& game);
 void drainPower(Game& game);
 

@@ -74,38 +74,22 @@ const std::array<RoomHazards, 3> kHazards = {
     buildHazards(kRooms[3], kTopFloor, {}, true),
 };
 
-// The room's own pickup: the disk code lies at its x on the floor and is collected when the hero
-// stands exactly on it.
-void collectDiskCode(Game& game, const Room& r) {
-  GameState& s = game.state;
-  if (s.heroX == r.diskX && s.diskInRoom == 1) {
-    awardDiskCode(game);
-    s.diskInRoom = 0;
-    s.diskCodes += 1;
-  }
-}
-
-void standOnFloor(GameState& s) {
-  s.heroY = s.heroFloorY;
-  s.bugY = s.heroFloorY;
-}
-
-bool spaceOnChamberSpot(const GameState& s, const Room& r) {
-  return r.chamber && s.lastKey == platform::keys::kSpace && s.heroX == r.chamber->x;
-}
-
 // Makes the next room current and carries the hero there from the chamber he stands in.
 void vaporizeTo(Game& game, const Room& next) {
-  GameState& s = game.state;
-  s.targetX = *next.arrivalX;
-  s.targetY = next.heroFloorY;
-  s.bugX = *next.bugStartX;
-  s.bugStep = next.bugFirstDirection * s.gameSpeed;
-  s.room = next.number;
-  s.heroFloorY = next.heroFloorY;
-  s.diskInRoom = 1;
-  s.heroX = *next.arrivalX;
-  vaporizeTransfer(game);
+  vaporizeIntoRoom(game, {.room = next.number,
+                          .heroFloorY = next.heroFloorY,
+                          .arrivalX = *next.arrivalX,
+                          .bugStartX = *next.bugStartX,
+                          .bugDirection = next.bugFirstDirection});
+}
+
+// The room's disk code lies at its x on the floor, collected when the hero stands exactly on it.
+void collectRoomDiskCode(Game& game, const Room& r) {
+  collectDiskCode(game, r.diskX, &GameState::diskInRoom);
+}
+
+bool spaceInRoomChamber(const Game& game, const Room& r) {
+  return r.chamber && spaceOnChamberSpot(game, r.chamber->x);
 }
 
 }  // namespace
@@ -136,9 +120,9 @@ void room21Check(Game& game) {
 }
 
 void runRoom21(Game& game) {
-  standOnFloor(game.state);
+  standOnFloor(game);
   room21Check(game);
-  collectDiskCode(game, room(21));
+  collectRoomDiskCode(game, room(21));
 }
 
 // The hero falls straight down from where he passed the end of the ledge. The drop itself costs
@@ -178,33 +162,33 @@ void dropToRoom22(Game& game) {
 
 void runRoom22(Game& game) {
   const Room& r = room(22);
-  standOnFloor(game.state);
+  standOnFloor(game);
   roomBugStep(game, r.number);
   roomCheck(game, r.number);
-  if (spaceOnChamberSpot(game.state, r)) vaporizeToRoom23(game);
-  collectDiskCode(game, r);
+  if (spaceInRoomChamber(game, r)) vaporizeToRoom23(game);
+  collectRoomDiskCode(game, r);
 }
 
 // Rooms 23 and 24 check before their bug steps, unlike room 22: a bug that steps into reach is
 // noticed only in the next frame or jump step.
 void runRoom23(Game& game) {
   const Room& r = room(23);
-  standOnFloor(game.state);
+  standOnFloor(game);
   roomCheck(game, r.number);
   roomBugStep(game, r.number);
-  if (spaceOnChamberSpot(game.state, r)) vaporizeToRoom24(game);
-  collectDiskCode(game, r);
+  if (spaceInRoomChamber(game, r)) vaporizeToRoom24(game);
+  collectRoomDiskCode(game, r);
 }
 
 void runRoom24(Game& game) {
   const Room& r = room(24);
-  standOnFloor(game.state);
+  standOnFloor(game);
   roomCheck(game, r.number);
   roomBugStep(game, r.number);
-  if (spaceOnChamberSpot(game.state, r) && game.state.diskCodes == kDiskCodesToLeave) {
+  if (spaceInRoomChamber(game, r) && game.state.diskCodes == kDiskCodesToLeave) {
     leaveSector2(game);
   }
-  collectDiskCode(game, r);
+  collectRoomDiskCode(game, r);
 }
 
 void vaporizeToRoom23(Game& game) { vaporizeTo(game, room(23)); }

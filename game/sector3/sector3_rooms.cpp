@@ -9,22 +9,6 @@ namespace sector3 {
 
 namespace {
 
-bool spacePressed(const GameState& state) { return state.lastKey == " "; }
-
-void standOnFloor(GameState& state) {
-  state.heroY = state.heroFloorY;
-  state.bugY = state.heroFloorY;
-}
-
-// A disk code still lying at the hero's x is picked up.
-void collectDisk(Game& game, const Disk& disk, int GameState::*stillThere) {
-  GameState& state = game.state;
-  if (state.heroX != disk.x || state.*stillThere != 1) return;
-  awardDiskCode(game);
-  state.*stillThere = 0;
-  state.diskCodes += 1;
-}
-
 // The ledge and the platform have no bug and no gap; a step past an open end marks the fall,
 // which the loop runs.
 void checkEdgeRoom(GameState& state, const EdgeRoom& room) {
@@ -65,11 +49,10 @@ void moveFloorBugs(Game& game) {
 }
 
 void runRoom31(Game& game) {
-  GameState& state = game.state;
-  standOnFloor(state);
+  standOnFloor(game);
   checkRoom31(game);
-  collectDisk(game, kLedgeDisk, &GameState::diskInRoom);
-  if (spacePressed(state) && state.heroX == kLedgeChamber.x) enterRoom32(game);
+  collectDiskCode(game, kLedgeDisk.x, &GameState::diskInRoom);
+  if (spaceOnChamberSpot(game, kLedgeChamber.x)) enterRoom32(game);
 }
 
 // The hero does not land in the floor's chamber but at a place of his own; the transfer runs
@@ -95,13 +78,12 @@ void enterRoom32(Game& game) {
 
 // Unlike a jump step, the room routine checks before it moves a bug.
 void runRoom32(Game& game) {
-  GameState& state = game.state;
-  standOnFloor(state);
+  standOnFloor(game);
   checkRoom32(game);
   moveFloorBugs(game);
-  collectDisk(game, kFloorDisk, &GameState::diskInRoom);
-  collectDisk(game, kFloorSecondDisk, &GameState::secondDiskInRoom);
-  if (spacePressed(state) && state.heroX == kFloorChamber.x) enterRoom33(game);
+  collectDiskCode(game, kFloorDisk.x, &GameState::diskInRoom);
+  collectDiskCode(game, kFloorSecondDisk.x, &GameState::secondDiskInRoom);
+  if (spaceOnChamberSpot(game, kFloorChamber.x)) enterRoom33(game);
 }
 
 void enterRoom33(Game& game) {
@@ -119,10 +101,10 @@ void enterRoom33(Game& game) {
 
 void runRoom33(Game& game) {
   GameState& state = game.state;
-  standOnFloor(state);
+  standOnFloor(game);
   checkRoom33(game);
-  collectDisk(game, kPlatformDisk, &GameState::diskInRoom);
-  if (spacePressed(state) && state.heroX == kPlatformChamber.x &&
+  collectDiskCode(game, kPlatformDisk.x, &GameState::diskInRoom);
+  if (spaceOnChamberSpot(game, kPlatformChamber.x) &&
       state.diskCodes == kDiskCodesToWin) {
     completeControlCentre(game);
   }
