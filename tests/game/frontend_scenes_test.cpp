@@ -13,6 +13,7 @@
 #include "game/platform/machine.h"
 #include "game/platform/platform_error.h"
 #include "game/state/scenes.h"
+#include "tests/game/watched_game.h"
 
 namespace vexar {
 namespace {
@@ -22,36 +23,8 @@ using platform::kCyan;
 using platform::kMagenta;
 using platform::kWhite;
 
-// A started game (credits screen left with Enter, frame drawn) whose next scene runs with
-// `watch` called at every checkpoint. `watch` may press keys, read the screen, or throw
-// RunStopped to end the scene.
-struct FrontendScenes : ::testing::Test, platform::ClockListener {
-  platform::Machine pc;
-  Game game{pc};
-  std::function<void()> watch;
-
-  void onCheckpoint() override {
-    if (watch) watch();
-  }
-
-  // Runs startUp with Enter typed ahead: the credits screen ends as soon as its prompt shows.
-  void startGame() {
-    pc.keyboard.press(platform::keys::kEnter);
-    ASSERT_EQ(startUp(game), Scene::Menu);
-  }
-
-  // Runs `scene` under the watcher until it returns or the watcher stops it.
-  std::optional<Scene> run(Scene (*scene)(Game&)) {
-    pc.clock.setListener(this);
-    std::optional<Scene> next;
-    try {
-      next = scene(game);
-    } catch (const platform::RunStopped&) {
-    }
-    pc.clock.setListener(nullptr);
-    return next;
-  }
-
+// The front end's scenes on a started game, watched at every checkpoint.
+struct FrontendScenes : testing::WatchedGame {
   double seconds() const { return pc.clock.now_s(); }
 
   // The first x from 67 on where `row` shows `colour`; -1 if none. The walkers' rows: 192 holds

@@ -22,6 +22,7 @@
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
 #include "game/state/scenes.h"
+#include "tests/game/watched_game.h"
 
 namespace vexar {
 namespace {
@@ -49,36 +50,9 @@ double timeOf(platform::Machine& pc, const std::function<void()>& action) {
   return seconds(pc.clock.now_ns() - start_ns);
 }
 
-// A game started the way the program starts it: the credits screen built the pictures and
-// played the title tune, Enter was typed ahead, the frame is drawn and the menu comes next.
-// `watch` runs at every platform checkpoint while a scene runs under `run`.
-struct Pacing : ::testing::Test, platform::ClockListener {
-  platform::Machine pc;
-  Game game{pc};
+// A started game whose scenes run watched at every checkpoint (watched_game.h).
+struct Pacing : testing::WatchedGame {
   GameState& s = game.state;
-  std::function<void()> watch;
-
-  void onCheckpoint() override {
-    if (watch) watch();
-  }
-
-  void startGame() {
-    pc.keyboard.press(platform::keys::kEnter);
-    ASSERT_EQ(startUp(game), Scene::Menu);
-  }
-
-  // Runs `scene` under the watcher until it returns or the watcher throws RunStopped.
-  std::optional<Scene> run(Scene (*scene)(Game&)) {
-    pc.clock.setListener(this);
-    std::optional<Scene> next;
-    try {
-      next = scene(game);
-    } catch (const platform::RunStopped&) {
-    }
-    pc.clock.setListener(nullptr);
-    watch = nullptr;
-    return next;
-  }
 
   // A new game in sector 1, set up and about to run its loop, sound effects off.
   void startSector1() {
