@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/quoted_text.h"
-#include "game/state/scene.h"
+#include "game/flow/scene.h"
 
 namespace vexar::app {
 

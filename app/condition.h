@@ -7,7 +7,7 @@
 
 #include "app/state_fields.h"
 #include "app/tokens.h"
-#include "game/state/game.h"
+#include "game/flow/game.h"
 
 namespace vexar::app {
 

@@ -15,11 +15,11 @@
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "app/tokens.h"
-#include "game/platform/backend.h"
-#include "game/platform/headless/headless_backend.h"
-#include "game/platform/headless/tone_output.h"
-#include "game/platform/platform_error.h"
-#include "game/state/game.h"
+#include "game/pc/backend.h"
+#include "backends/headless/headless_backend.h"
+#include "backends/headless/tone_output.h"
+#include "game/pc/platform_error.h"
+#include "game/whole_game.h"
 #ifdef VEXAR_HAVE_WINDOW
 #include "app/window_module_loader.h"
 #endif

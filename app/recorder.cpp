@@ -5,7 +5,7 @@
 
 #include "app/quoted_text.h"
 #include "app/tokens.h"
-#include "game/platform/keyboard.h"
+#include "game/pc/keyboard.h"
 
 namespace vexar::app {
 

@@ -1,6 +1,6 @@
 #include "app/screen_text.h"
 
-#include "game/platform/pc_font.h"
+#include "game/pc/pc_font.h"
 
 namespace vexar::app {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/platform/screen.h"
+#include "game/pc/screen.h"
 
 namespace vexar::app {
 

@@ -4,8 +4,8 @@
 #include <span>
 #include <utility>
 
-#include "game/platform/keyboard.h"
-#include "game/platform/screen.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/screen.h"
 
 namespace vexar::app {
 

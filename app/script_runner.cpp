@@ -5,7 +5,7 @@
 #include "app/quoted_text.h"
 #include "app/screen_text.h"
 #include "app/state_dump.h"
-#include "game/platform/platform_error.h"
+#include "game/pc/platform_error.h"
 
 namespace vexar::app {
 

@@ -5,8 +5,8 @@
 #include <ostream>
 
 #include "app/script.h"
-#include "game/platform/clock.h"
-#include "game/state/game.h"
+#include "game/pc/clock.h"
+#include "game/flow/game.h"
 
 namespace vexar::app {
 

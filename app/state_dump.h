@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "game/state/game.h"
+#include "game/flow/game.h"
 
 namespace vexar::app {
 

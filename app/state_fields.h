@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/state/game_state.h"
+#include "game/flow/game_state.h"
 
 namespace vexar::app {
 

@@ -9,7 +9,7 @@
 #include <system_error>
 #include <vector>
 
-#include "game/platform/sdl/window_module.h"
+#include "backends/sdl/window_module.h"
 
 namespace vexar::app {
 

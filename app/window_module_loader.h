@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "game/platform/backend.h"
-#include "game/platform/sdl/window.h"
+#include "game/pc/backend.h"
+#include "backends/sdl/window.h"
 
 namespace vexar::app {
 

@@ -26,12 +26,12 @@
 #include <vector>
 
 #include "app/program.h"
-#include "game/platform/keyboard.h"
-#include "game/platform/machine.h"
-#include "game/platform/wipes.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
+#include "game/pc/wipes.h"
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 
 namespace vexar {
 namespace {

@@ -9,10 +9,10 @@
 #include <memory>
 #include <string>
 
-#include "game/platform/image_block.h"
-#include "game/platform/machine.h"
-#include "game/platform/screen.h"
-#include "game/platform/wipes.h"
+#include "game/pc/image_block.h"
+#include "game/pc/machine.h"
+#include "game/pc/screen.h"
+#include "game/pc/wipes.h"
 
 namespace vexar::platform {
 namespace {

@@ -6,7 +6,7 @@
 #include "game/frontend/frontend.h"
 #include "game/frontend/texts.h"
 #include "game/images/tables.h"
-#include "game/platform/keyboard.h"
+#include "game/pc/keyboard.h"
 
 namespace vexar {
 

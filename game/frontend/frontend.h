@@ -4,12 +4,18 @@
 #include <cstddef>
 #include <string_view>
 
-#include "game/state/game.h"
+#include "game/flow/scene_table.h"
 
-// The front end's routines below the scene level: the credits screen that start-up calls, the
-// making of the built-in pictures, and the information pages' heading. The scenes themselves
-// (runOptionsMenu, showGameInfo) are declared in game/state/scenes.h.
+// The front end: start-up with the credits screen, the options menu and the information pages,
+// and below the scene level the making of the built-in pictures and the pages' heading.
 namespace vexar {
+
+// The scenes: start-up (the screen, the settings, the title, the credits screen and the
+// permanent frame), the options menu and the game information pages.
+Scene startUp(Game& game);
+Scene runOptionsMenu(Game& game);
+Scene showGameInfo(Game& game);
+GameModule frontendModule();
 
 // The title tune: five tune strings, played one after the other on the credits screen. It leaves
 // the tune player at tempo 130, which the ending's tune relies on.

@@ -6,9 +6,9 @@
 
 #include "game/frontend/frontend.h"
 #include "game/frontend/texts.h"
-#include "game/platform/keyboard.h"
-#include "game/platform/wipes.h"
-#include "game/state/scenes.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/wipes.h"
+#include "game/frontend/frontend.h"
 
 namespace vexar {
 

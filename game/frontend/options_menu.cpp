@@ -5,8 +5,8 @@
 #include <string_view>
 
 #include "game/frontend/texts.h"
-#include "game/platform/keyboard.h"
-#include "game/state/scenes.h"
+#include "game/pc/keyboard.h"
+#include "game/frontend/frontend.h"
 
 namespace vexar {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/platform/image_block.h"
+#include "game/pc/image_block.h"
 
 namespace vexar {
 

@@ -1,7 +1,7 @@
 // Losing a life, the restart of a sector after it, and the end of a game.
-#include "game/platform/wipes.h"
+#include "game/pc/wipes.h"
 #include "game/play/play.h"
-#include "game/state/scenes.h"
+#include "game/play/play.h"
 
 namespace vexar {
 
@@ -106,5 +106,14 @@ Scene gameOver(Game& game) {
   platform::wipeScreen(game.pc.screen);
   return Scene::Menu;
 }
+
+namespace {
+constexpr SceneEntry kPlayScenes[] = {
+    {Scene::RestartAfterLoss, restartAfterLoss},
+    {Scene::GameOver, gameOver},
+};
+}  // namespace
+
+GameModule playModule() { return {kPlayScenes, {}}; }
 
 }  // namespace vexar

@@ -1,12 +1,19 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
-#include "game/state/game.h"
+#include "game/flow/scene_table.h"
 
 namespace vexar {
 
+// The scenes of a lost life: the restart of the current sector, and the end of the game.
+Scene restartAfterLoss(Game& game);
+Scene gameOver(Game& game);
+GameModule playModule();
+
 // Shared by the sectors' set-ups, loops and rooms.
+void writeText(Game& game, int row, int column, std::string_view text);
 void startSector(Game& game);
 void showScore(Game& game);
 void drawSpark(Game& game, int x, int y, int segments);
@@ -34,16 +41,5 @@ void jump(Game& game);
 // when it is 1, nowhere (keep playing) when it is 0.
 std::optional<Scene> sceneAfterLostLife(const Game& game);
 
-// The rooms of sector 1, run by its loop.
-void runRoom1(Game& game);
-void runRoom2(Game& game);
-void runRoom3(Game& game);
-
-// The work a jump step does in the current room (its bug step, then its check), by `room`.
-// Each sector supplies its own rooms' work.
-void roomJumpStep(Game& game);
-void sector1JumpStep(Game& game);  // rooms 1-3
-void sector2JumpStep(Game& game);  // rooms 21-24
-void sector3JumpStep(Game& game);  // rooms 31-33
 
 }  // namespace vexar

@@ -1,6 +1,6 @@
 // The hero: one key a frame, the walking and single steps, the jump.
 #include "game/images/tables.h"
-#include "game/platform/keyboard.h"
+#include "game/pc/keyboard.h"
 #include "game/play/play.h"
 
 namespace vexar {
@@ -125,7 +125,7 @@ void jump(Game& game) {
     screen.putBlock(s.heroX, s.heroY, images.heroSnapshot, PutAction::Set);
     if (s.soundEffectsOn == 1) game.pc.speaker.playTone(100 + 20 * (s.heroFloorY - s.heroY), 0.1);
 
-    roomJumpStep(game);
+    runRoomJumpStep(game);
     // A lost life or the chamber spot ends the jump where it is; the walking flags, jumpDx and
     // heroY keep their values.
     if (lifeLost(s) || s.jumpStop == 1) {
@@ -142,13 +142,6 @@ void jump(Game& game) {
   s.jumpRequested = 0;
   s.heroY = s.heroFloorY;
   s.bugY = s.heroFloorY;
-}
-
-void roomJumpStep(Game& game) {
-  const int room = game.state.room;
-  if (room >= 1 && room <= 3) sector1JumpStep(game);
-  if (room >= 21 && room <= 24) sector2JumpStep(game);
-  if (room >= 31 && room <= 33) sector3JumpStep(game);
 }
 
 }  // namespace vexar

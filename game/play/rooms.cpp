@@ -1,5 +1,5 @@
 // The steps that the room routines of all three sectors share, and the disk-code award.
-#include "game/platform/keyboard.h"
+#include "game/pc/keyboard.h"
 #include "game/play/play.h"
 
 namespace vexar {

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
-#include "game/hazards/hazards.h"
-#include "game/platform/screen.h"
-#include "game/state/game.h"
+#include "game/play/hazards.h"
+#include "game/pc/screen.h"
+#include "game/flow/game.h"
 
 namespace vexar {
 

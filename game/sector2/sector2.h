@@ -3,9 +3,9 @@
 #include <array>
 #include <optional>
 
-#include "game/hazards/hazards.h"
+#include "game/play/hazards.h"
 #include "game/play/scenery.h"
-#include "game/state/game.h"
+#include "game/flow/scene_table.h"
 
 namespace vexar::sector2 {
 
@@ -76,3 +76,13 @@ void roomBugStep(Game& game, int number);
 void roomCheck(Game& game, int number);
 
 }  // namespace vexar::sector2
+
+namespace vexar {
+
+// The scenes of sector 2, and the work of a jump step in its rooms.
+Scene setUpSector2(Game& game);
+Scene sector2Loop(Game& game);
+void sector2JumpStep(Game& game);
+GameModule sector2Module();
+
+}  // namespace vexar

@@ -1,10 +1,10 @@
 // Sector 2's frame loop: one pass is one frame, with no timer of its own.
 #include <optional>
 
-#include "game/platform/wipes.h"
+#include "game/pc/wipes.h"
 #include "game/play/play.h"
 #include "game/sector2/sector2.h"
-#include "game/state/scenes.h"
+#include "game/sector2/sector2.h"
 
 namespace vexar {
 
@@ -43,5 +43,15 @@ Scene sector2Loop(Game& game) {
     if (const auto next = afterLostLife(s)) return *next;
   }
 }
+
+namespace {
+constexpr SceneEntry kSector2Scenes[] = {
+    {Scene::SetUpSector2, setUpSector2},
+    {Scene::Sector2Loop, sector2Loop},
+};
+constexpr JumpStepEntry kSector2JumpSteps[] = {{21, 24, sector2JumpStep}};
+}  // namespace
+
+GameModule sector2Module() { return {kSector2Scenes, kSector2JumpSteps}; }
 
 }  // namespace vexar

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "game/platform/keyboard.h"
+#include "game/pc/keyboard.h"
 #include "game/play/play.h"
 #include "game/sector2/sector2.h"
 

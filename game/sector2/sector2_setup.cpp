@@ -4,7 +4,7 @@
 #include "game/play/play.h"
 #include "game/play/scenery.h"
 #include "game/sector2/sector2.h"
-#include "game/state/scenes.h"
+#include "game/sector2/sector2.h"
 
 namespace vexar::sector2 {
 

@@ -1,10 +1,10 @@
 // The win in the platform's chamber and the ending: the A> prompt scene, three bugs dropping off
 // a ledge, the title stack with "II" and "COMING SOON!", the hero dancing to the title tune, and
 // then the next lap from sector 1.
-#include "game/hazards/hazards.h"
-#include "game/platform/wipes.h"
+#include "game/play/hazards.h"
+#include "game/pc/wipes.h"
 #include "game/sector3/sector3.h"
-#include "game/state/scenes.h"
+#include "game/sector3/sector3.h"
 
 namespace vexar {
 

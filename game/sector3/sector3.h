@@ -4,9 +4,9 @@
 #include <optional>
 #include <string_view>
 
-#include "game/hazards/hazards.h"
+#include "game/play/hazards.h"
 #include "game/play/scenery.h"
-#include "game/state/game.h"
+#include "game/flow/scene_table.h"
 
 namespace vexar::sector3 {
 
@@ -136,3 +136,14 @@ struct TuneStep {
 extern const std::array<TuneStep, 103> endingTune;
 
 }  // namespace vexar::sector3
+
+namespace vexar {
+
+// The scenes of sector 3 and the ending, and the work of a jump step in its rooms.
+Scene setUpSector3(Game& game);
+Scene sector3Loop(Game& game);
+Scene playEnding(Game& game);
+void sector3JumpStep(Game& game);
+GameModule sector3Module();
+
+}  // namespace vexar

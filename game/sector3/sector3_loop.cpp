@@ -1,8 +1,8 @@
 // Sector 3's frame loop and the deadly fall off the ledge or the platform.
-#include "game/platform/wipes.h"
+#include "game/pc/wipes.h"
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
-#include "game/state/scenes.h"
+#include "game/sector3/sector3.h"
 
 namespace vexar {
 
@@ -54,5 +54,16 @@ Scene sector3Loop(Game& game) {
     if (const auto next = sceneAfterLostLife(game)) return *next;
   }
 }
+
+namespace {
+constexpr SceneEntry kSector3Scenes[] = {
+    {Scene::SetUpSector3, setUpSector3},
+    {Scene::Sector3Loop, sector3Loop},
+    {Scene::Ending, playEnding},
+};
+constexpr JumpStepEntry kSector3JumpSteps[] = {{31, 33, sector3JumpStep}};
+}  // namespace
+
+GameModule sector3Module() { return {kSector3Scenes, kSector3JumpSteps}; }
 
 }  // namespace vexar

@@ -5,7 +5,7 @@
 #include "game/play/play.h"
 #include "game/play/scenery.h"
 #include "game/sector3/sector3.h"
-#include "game/state/scenes.h"
+#include "game/sector3/sector3.h"
 
 namespace vexar {
 

@@ -15,9 +15,10 @@
 #include "app/program.h"
 #include "app/script.h"
 #include "app/state_dump.h"
-#include "game/platform/backend.h"
-#include "game/platform/headless/tone_output.h"
-#include "game/platform/platform_error.h"
+#include "game/pc/backend.h"
+#include "game/whole_game.h"
+#include "backends/headless/tone_output.h"
+#include "game/pc/platform_error.h"
 
 namespace vexar::app {
 namespace {

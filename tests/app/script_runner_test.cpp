@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/headless/headless_backend.h"
-#include "game/platform/platform_error.h"
+#include "backends/headless/headless_backend.h"
+#include "game/pc/platform_error.h"
 
 namespace vexar::app {
 namespace {

@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/machine.h"
-#include "game/platform/platform_error.h"
-#include "game/state/game.h"
+#include "game/pc/machine.h"
+#include "game/pc/platform_error.h"
+#include "game/whole_game.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/keyboard.h"
-#include "game/platform/machine.h"
-#include "game/platform/platform_error.h"
-#include "game/state/scenes.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
+#include "game/pc/platform_error.h"
+#include "game/whole_game.h"
 #include "tests/game/watched_game.h"
 
 namespace vexar {

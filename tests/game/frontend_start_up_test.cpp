@@ -4,9 +4,9 @@
 
 #include <set>
 
-#include "game/platform/keyboard.h"
-#include "game/platform/machine.h"
-#include "game/state/scenes.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
+#include "game/whole_game.h"
 
 namespace vexar {
 namespace {

@@ -9,9 +9,9 @@
 
 #include "game/frontend/frontend.h"
 #include "game/images/tables.h"
-#include "game/platform/keyboard.h"
-#include "game/platform/machine.h"
-#include "game/platform/speaker.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
+#include "game/pc/speaker.h"
 
 namespace vexar {
 namespace {

@@ -1,11 +1,11 @@
-#include "game/hazards/hazards.h"
+#include "game/play/hazards.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
 
-#include "game/platform/speaker.h"
+#include "game/pc/speaker.h"
 #include "game/play/play.h"
 #include "tests/game/play_fixture.h"
 

@@ -11,9 +11,9 @@
 
 #include "game/frontend/frontend.h"
 #include "game/images/tables.h"
-#include "game/platform/machine.h"
-#include "game/platform/pc_font.h"
-#include "game/state/game.h"
+#include "game/pc/machine.h"
+#include "game/pc/pc_font.h"
+#include "game/flow/game.h"
 
 namespace vexar {
 namespace {

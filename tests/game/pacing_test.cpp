@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "game/frontend/frontend.h"
-#include "game/hazards/hazards.h"
-#include "game/platform/keyboard.h"
-#include "game/platform/machine.h"
-#include "game/platform/platform_error.h"
-#include "game/platform/wipes.h"
+#include "game/play/hazards.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
+#include "game/pc/platform_error.h"
+#include "game/pc/wipes.h"
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 #include "tests/game/watched_game.h"
 
 namespace vexar {
@@ -284,6 +284,7 @@ double effectTime(const Game& from, const platform::CostTable& costs, int soundE
                   const std::function<void(Game&)>& effect) {
   platform::Machine pc(costs);
   Game game{pc};
+  game.modules = gameModules();
   game.images = from.images;
   game.state = from.state;
   game.state.soundEffectsOn = soundEffectsOn;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/machine.h"
-#include "game/platform/screen.h"
-#include "game/state/game.h"
+#include "game/pc/machine.h"
+#include "game/pc/screen.h"
+#include "game/whole_game.h"
 
 namespace vexar::testing {
 
@@ -19,6 +19,7 @@ struct PlayFixture {
   platform::Screen& screen = pc.screen;
 
   PlayFixture() {
+    game.modules = gameModules();
     screen.openScreen();
     drawAndCapture(game.images.heroRightImage, 8, 9, [](int x, int y) { return 1 + (x + y) % 3; });
     drawAndCapture(game.images.heroLeftImage, 8, 9,

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/play/play.h"
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 #include "tests/game/play_fixture.h"
 
 namespace vexar {

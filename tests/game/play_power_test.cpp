@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/platform/speaker.h"
+#include "game/pc/speaker.h"
 #include "game/play/play.h"
 #include "tests/game/play_fixture.h"
 

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "game/platform/keyboard.h"
-#include "game/platform/speaker.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/speaker.h"
 #include "game/play/play.h"
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 #include "tests/game/play_fixture.h"
 
 namespace vexar {

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/keyboard.h"
-#include "game/platform/machine.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
 #include "game/play/play.h"
-#include "game/state/game.h"
-#include "game/state/scenes.h"
+#include "game/flow/game.h"
+#include "game/whole_game.h"
 
 namespace vexar {
 namespace {
@@ -27,6 +27,7 @@ using platform::kWhite;
 class Sector2Test : public ::testing::Test {
  protected:
   Sector2Test() : game(machine) {
+    game.modules = gameModules();
     auto& screen = machine.screen;
     screen.openScreen();
     makePicture(0, 0, 8, 9, kWhite, game.images.heroRightImage);

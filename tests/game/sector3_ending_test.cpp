@@ -3,7 +3,7 @@
 #include <sstream>
 
 #include "game/frontend/frontend.h"
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 #include "tests/game/sector3_fixture.h"
 
 namespace vexar::testing {

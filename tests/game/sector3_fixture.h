@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "game/platform/machine.h"
+#include "game/pc/machine.h"
 #include "game/sector3/sector3.h"
-#include "game/state/game.h"
+#include "game/whole_game.h"
 
 namespace vexar::testing {
 
@@ -88,6 +88,7 @@ struct Sector3Test : ::testing::Test {
   platform::Screen& screen = machine.screen;
 
   Sector3Test() {
+    game.modules = gameModules();
     screen.openScreen();
     buildImages();
     screen.clearScreen();

@@ -1,6 +1,6 @@
 // Sector 3's frame loop and its deadly fall: when the fall comes, where it ends, what it costs.
 #include "game/play/play.h"
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 #include "tests/game/sector3_fixture.h"
 
 namespace vexar::testing {

@@ -3,7 +3,7 @@
 #include <set>
 
 #include "game/play/play.h"
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 #include "tests/game/sector3_fixture.h"
 
 namespace vexar::testing {

@@ -1,7 +1,7 @@
 // Sector 3's screen and starting state.
 #include <cmath>
 
-#include "game/state/scenes.h"
+#include "game/whole_game.h"
 #include "tests/game/sector3_fixture.h"
 
 namespace vexar::testing {

@@ -5,10 +5,10 @@
 #include <functional>
 #include <optional>
 
-#include "game/platform/keyboard.h"
-#include "game/platform/machine.h"
-#include "game/platform/platform_error.h"
-#include "game/state/scenes.h"
+#include "game/pc/keyboard.h"
+#include "game/pc/machine.h"
+#include "game/pc/platform_error.h"
+#include "game/whole_game.h"
 
 namespace vexar::testing {
 
@@ -16,9 +16,15 @@ namespace vexar::testing {
 // played the title tune, Enter was typed ahead, the frame is drawn, the menu comes next), whose
 // scenes run with `watch` called at every platform checkpoint. `watch` may press keys, read the
 // screen or the clock, or throw RunStopped to end the scene.
+inline Game withModules(platform::Machine& pc) {
+  Game game{pc};
+  game.modules = gameModules();
+  return game;
+}
+
 struct WatchedGame : ::testing::Test, platform::ClockListener {
   platform::Machine pc;
-  Game game{pc};
+  Game game = withModules(pc);
   std::function<void()> watch;
 
   void onCheckpoint() override {

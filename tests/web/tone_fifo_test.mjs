@@ -1,4 +1,4 @@
-// The sound output's queue (browser/tone_worklet.js) on its own, in node: what it plays, when it
+// The sound output's queue (backends/web/page/tone_worklet.js) on its own, in node: what it plays, when it
 // waits, and what it drops.
 //
 //   node --test tone_fifo_test.mjs
@@ -7,7 +7,7 @@ import {readFileSync} from 'node:fs';
 import {test} from 'node:test';
 import vm from 'node:vm';
 
-const source = readFileSync(new URL('../../browser/tone_worklet.js', import.meta.url), 'utf8');
+const source = readFileSync(new URL('../../backends/web/page/tone_worklet.js', import.meta.url), 'utf8');
 const scope = {};
 vm.runInNewContext(
     `${source}\nthis.ToneFifo = ToneFifo; this.toneWorkletSource = toneWorkletSource;`, scope);

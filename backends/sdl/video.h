@@ -1,0 +1,88 @@
+#pragma once
+
+// The window and what is drawn in it: the 320 x 200 screen scaled into a resizable window (see
+// output_geometry.h), letterboxed, with the exact palette.
+//
+// Two ways to draw. With a GPU, SDL's renderer: the screen is a texture, blown up into a render
+// target and filtered down to the window, presented with vsync. Without one (SDL offers only a
+// software OpenGL or its software renderer, as on a virtual display) the window's own pixels are
+// drawn on the CPU by SharpScaler, and only the rows that changed are sent to the display: the
+// software renderer would scale and send the whole window for every present.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/pc/screen.h"
+#include "port/display/output_geometry.h"
+#include "backends/sdl/sdl_handles.h"
+#include "port/display/sharp_scaler.h"
+
+namespace vexar::platform::sdl {
+
+struct VideoOptions {
+  bool fullscreen = false;
+  ScalingMode scaling = ScalingMode::Sharp;
+  int scale = 0;  // window size as a multiple of 320 x 240; 0 = 960 x 720
+};
+
+class Video {
+ public:
+  // Opens the window, or throws std::runtime_error with a one-line message.
+  explicit Video(const VideoOptions& options);
+
+  // Draws the pixels scaled into the window and shows them.
+  void present(const Screen::Pixels& pixels);
+
+  // The next present is needed even if the screen did not change (the window was resized,
+  // uncovered, or its render targets were lost).
+  void markDirty() { dirty_ = true; }
+  void dropRenderTargets() {
+    prescaled_.reset();
+    dirty_ = true;
+  }
+  bool dirty() const { return dirty_; }
+
+  // Desktop fullscreen on and off; off gives back the window size it had before.
+  void toggleFullscreen();
+
+  void setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+  // The display's refresh period; presents come at most once per period.
+  int64_t refreshPeriod_ns() const { return refreshPeriod_ns_; }
+  const std::string& rendererName() const { return rendererName_; }
+
+ private:
+  void openWindow();
+  bool openGpuRenderer();
+  bool openWindowSurface();
+  void openSoftwareRenderer();
+  void openSourceTexture();
+  void presentWithRenderer(const Screen::Pixels& pixels);
+  void presentToSurface(const Screen::Pixels& pixels);
+  void ensurePrescaled(const OutputGeometry& geometry);
+
+  Subsystem subsystem_{SDL_INIT_VIDEO};
+  WindowHandle window_;
+  RendererHandle renderer_;
+  TextureHandle source_;     // 320 x 200, the screen in its colours
+  TextureHandle prescaled_;  // the screen blown up by whole factors, for sharp scaling
+  int prescaledWidth_ = 0;
+  int prescaledHeight_ = 0;
+  ScalingMode scaling_ = ScalingMode::Sharp;
+  bool fullscreen_ = false;
+  int windowedWidth_ = 0;
+  int windowedHeight_ = 0;
+  bool dirty_ = true;
+  int64_t refreshPeriod_ns_ = 16'666'667;
+  std::string rendererName_;
+  std::array<uint32_t, Screen::kWidth * Screen::kHeight> argb_{};
+
+  // The window-surface way (no renderer_).
+  SDL_Surface* surface_ = nullptr;  // owned by the window; changes when the window does
+  int surfaceWidth_ = 0;
+  int surfaceHeight_ = 0;
+  SharpScaler scaler_;
+  std::vector<SDL_Rect> updateRects_;
+};
+
+}  // namespace vexar::platform::sdl

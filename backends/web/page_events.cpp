@@ -1,0 +1,54 @@
+// What the page calls in the game: its key, focus, pause and visibility handlers (browser/page.js),
+// and the browser test, which reads the game's clock. Each reaches the attached WebBackend.
+#include <emscripten.h>
+
+#include <string>
+
+#include "backends/web/web_backend.h"
+
+using vexar::platform::web::WebBackend;
+
+extern "C" {
+
+// A key went down, typing one game key: `first` is its character, or 0 for a key without one,
+// whose scan code is then `second` (-1 for a one-character key). `hostKey` tells the physical
+// keys apart, for the typematic repeat.
+EMSCRIPTEN_KEEPALIVE void vexar_key_down(int hostKey, int first, int second) {
+  WebBackend* backend = WebBackend::active();
+  // Only what the PC's keyboard could type: a character, or code 0 with a scan code.
+  if (backend == nullptr || first < 0 || first > 0x7E || second > 0xFF) return;
+  if ((first == 0) != (second >= 0)) return;
+  std::string key(1, static_cast<char>(first));
+  if (second >= 0) key.push_back(static_cast<char>(second));
+  backend->keyDown(hostKey, key);
+}
+
+EMSCRIPTEN_KEEPALIVE void vexar_key_up(int hostKey) {
+  if (WebBackend* backend = WebBackend::active()) backend->keyUp(hostKey);
+}
+
+// The page lost the keyboard's focus: every key counts as up.
+EMSCRIPTEN_KEEPALIVE void vexar_release_keys() {
+  if (WebBackend* backend = WebBackend::active()) backend->releaseKeys();
+}
+
+EMSCRIPTEN_KEEPALIVE void vexar_toggle_pause() {
+  if (WebBackend* backend = WebBackend::active()) backend->togglePause();
+}
+
+EMSCRIPTEN_KEEPALIVE void vexar_set_hidden(int hidden) {
+  if (WebBackend* backend = WebBackend::active()) backend->setHidden(hidden != 0);
+}
+
+// Game time in milliseconds, and the stalls the pacing gave up catching up on.
+EMSCRIPTEN_KEEPALIVE double vexar_game_time_ms() {
+  WebBackend* backend = WebBackend::active();
+  return backend == nullptr ? 0.0 : static_cast<double>(backend->gameTime_ns()) * 1e-6;
+}
+
+EMSCRIPTEN_KEEPALIVE double vexar_rebases() {
+  WebBackend* backend = WebBackend::active();
+  return backend == nullptr ? 0.0 : static_cast<double>(backend->rebases());
+}
+
+}  // extern "C"

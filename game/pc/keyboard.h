@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstddef>
+#include <deque>
+#include <string>
+
+#include "game/pc/clock.h"
+
+namespace vexar::platform {
+
+// What readKey returns for the keys the game knows. A key with a character is that one
+// character; a key without one (the cursor keys) is code 0 followed by its scan code.
+namespace keys {
+inline const std::string kEnter = "\r";
+inline const std::string kEscape = "\x1b";
+inline const std::string kSpace = " ";
+inline const std::string kCursorUp = std::string("\0H", 2);    // scan code 72
+inline const std::string kCursorDown = std::string("\0P", 2);  // scan code 80
+inline const std::string kCursorLeft = std::string("\0K", 2);  // scan code 75
+inline const std::string kCursorRight = std::string("\0M", 2); // scan code 77
+}  // namespace keys
+
+// The PC's type-ahead buffer: keys wait in arrival order until read; a key arriving when 15
+// wait is dropped, as on the PC.
+class Keyboard {
+ public:
+  static constexpr std::size_t kCapacity = 15;
+
+  explicit Keyboard(Clock& clock) : clock_(clock) {}
+
+  // The game's operation: returns at once with "" or the oldest waiting key.
+  std::string readKey();
+
+  // Backends and the script runner type keys here. Returns false when the key was dropped.
+  bool press(const std::string& key);
+  std::size_t waiting() const { return buffer_.size(); }
+  void clear() { buffer_.clear(); }
+
+ private:
+  Clock& clock_;
+  std::deque<std::string> buffer_;
+};
+
+}  // namespace vexar::platform

@@ -1,0 +1,10 @@
+#include "game/pc/pacing.h"
+
+namespace vexar::platform {
+
+const CostTable& gameCosts() {
+  static const CostTable costs;
+  return costs;
+}
+
+}  // namespace vexar::platform

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+
+#include "game/pc/clock.h"
+
+namespace vexar::platform {
+
+// A uniform pseudo-random source with a fixed seed: every run draws the same numbers, so a
+// recorded game replays exactly.
+class Random {
+ public:
+  static constexpr uint64_t kSeed = 0x5645584152ULL;  // "VEXAR"
+
+  explicit Random(Clock& clock) : clock_(clock) {}
+
+  // 0 <= r < 1.
+  double randomFraction();
+
+ private:
+  Clock& clock_;
+  uint64_t state_ = kSeed;
+};
+
+}  // namespace vexar::platform

@@ -1,0 +1,83 @@
+#pragma once
+
+// Sharp scaling done on the CPU, for a window without a GPU (a virtual display, a remote
+// desktop), where SDL's software renderer would blow up, filter and copy the whole window for
+// every present. This draws the same picture straight into the window's pixels, and only the
+// rows whose source rows changed: a menu cursor that moves redraws a strip, not the window.
+//
+// The picture is that of output_geometry.h: nearest-neighbour by whole factors, then linear to
+// the output rectangle, worked out as two taps per output column and per output row. No SDL
+// here, so it is tested alone.
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/pc/screen.h"
+#include "port/display/output_geometry.h"
+
+namespace vexar::platform::sdl {
+
+// One output column or row: the two source pixels it mixes and the weight (0-256) of the
+// second.
+struct Tap {
+  int first = 0;
+  int second = 0;
+  uint32_t weight = 0;
+  friend bool operator==(const Tap&, const Tap&) = default;
+};
+
+// The taps for `outputSize` output pixels showing `sourceSize` source pixels blown up `prescale`
+// times and then filtered linearly to the output size.
+std::vector<Tap> sharpTaps(int sourceSize, int prescale, int outputSize);
+
+// Mixes two 32-bit pixels byte by byte: `weight` of 256 parts is b's.
+inline uint32_t mixPixels(uint32_t a, uint32_t b, uint32_t weight) {
+  const uint32_t keep = 256 - weight;
+  const uint32_t evenBytes =
+      (((a & 0x00FF00FFu) * keep + (b & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  const uint32_t oddBytes =
+      ((((a >> 8) & 0x00FF00FFu) * keep + ((b >> 8) & 0x00FF00FFu) * weight) >> 8) & 0x00FF00FFu;
+  return evenBytes | (oddBytes << 8);
+}
+
+// A run of output rows drawn, for the window's update.
+struct RowSpan {
+  int firstRow = 0;  // in output coordinates, the rectangle's offset included
+  int rowCount = 0;
+  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+};
+
+class SharpScaler {
+ public:
+  // A new output (of `outputWidth` x `outputHeight` pixels, with the picture placed by
+  // `geometry`, which must lie inside it) or palette: everything is drawn at the next draw().
+  void configure(const OutputGeometry& geometry, int outputWidth, int outputHeight,
+                 const std::array<uint32_t, 4>& palette);
+  // The next draw() draws everything (the target's pixels were lost).
+  void invalidate() { full_ = true; }
+
+  // Draws the output rows that changed since the last draw into `target` (32-bit pixels, rows
+  // `pitch_pixels` apart, at least the output's width) and returns them. After configure(), the
+  // first draw clears the whole target (the bars) and draws every row; it returns one span of
+  // the whole output then.
+  const std::vector<RowSpan>& draw(const Screen::Pixels& pixels, uint32_t* target,
+                                   int pitch_pixels);
+
+ private:
+  void scaleRow(const Screen::Pixels& pixels, int sourceRow);
+
+  OutputGeometry geometry_;
+  int outputWidth_ = 0;
+  int outputHeight_ = 0;
+  std::array<uint32_t, 4> palette_{};
+  std::vector<Tap> columns_;
+  std::vector<Tap> rows_;
+  std::vector<uint32_t> scaledRows_;  // each source row at the output width
+  Screen::Pixels drawn_{};
+  bool full_ = true;
+  std::array<bool, Screen::kHeight> changed_{};
+  std::vector<RowSpan> spans_;
+};
+
+}  // namespace vexar::platform::sdl

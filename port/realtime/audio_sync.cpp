@@ -1,0 +1,115 @@
+#include "port/realtime/audio_sync.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexar::platform::sdl {
+
+AudioStep decideAudioStep(int64_t drift_ns, bool firstBlock, bool endedSilent,
+                          const AudioSyncLimits& limits) {
+  if (firstBlock) return AudioStep::QuietJump;
+  if (drift_ns > limits.ahead_ns || drift_ns < -limits.behind_ns) return AudioStep::Jump;
+  const bool off = drift_ns > limits.quiet_ns || drift_ns < -limits.quiet_ns;
+  return off && endedSilent ? AudioStep::QuietJump : AudioStep::Continue;
+}
+
+double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns) {
+  if (havePrevious_ && previousBlock_ns_ > 0) {
+    const int64_t gap_ns = wall_ns - previousWall_ns_;
+    if (gap_ns >= 0 && gap_ns <= limits_.stall_ns) {
+      // A running average of the gaps: the jitter of single gaps cancels out over the window
+      // (a late callback makes the next gap short), so the pace settles within a few parts in
+      // ten thousand. Until the window has filled, the average is over all gaps so far.
+      paceSamples_ = std::min(paceSamples_ + 1, limits_.paceBlocks);
+      const double measured = static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_);
+      pace_ += (measured - pace_) / paceSamples_;
+    }
+  }
+  havePrevious_ = true;
+  previousWall_ns_ = wall_ns;
+  previousBlock_ns_ = block_ns;
+
+  smoothedDrift_ns_ += (static_cast<double>(drift_ns) - smoothedDrift_ns_) / limits_.driftBlocks;
+  const double pace = std::clamp(pace_, 1.0 - limits_.paceRange, 1.0 + limits_.paceRange);
+  // Ahead of `wanted` (drift > 0): render a little less game time per block, and the other way.
+  const double correction =
+      std::clamp(-smoothedDrift_ns_ / static_cast<double>(limits_.correction_ns),
+                 -limits_.correctionRange, limits_.correctionRange);
+  const double target = pace + correction;
+  rate_ =
+      rateFree_ ? target : std::clamp(target, rate_ - limits_.rateStep, rate_ + limits_.rateStep);
+  rateFree_ = false;
+  return rate_;
+}
+
+void RateFollower::jumped() {
+  smoothedDrift_ns_ = 0.0;
+  rateFree_ = true;
+}
+
+int64_t StretchedRender::position_ns() const {
+  // The read point lies (3 - fraction) of the synthesiser's samples before its next one.
+  return synth_.position_ns() - std::llround((3.0 - fraction_) * 1e9 / synth_.sampleRate_hz());
+}
+
+float StretchedRender::next() { return scratch_[scratchNext_++]; }
+
+void StretchedRender::renderChunk(double rate, float* out, std::size_t count) {
+  // First how many of the synthesiser's samples the chunk reads (the same sums as below, so the
+  // count is exact), then those in one go, then the interpolation.
+  std::size_t needed = 0;
+  double fraction = fraction_;
+  for (std::size_t i = 0; i < count; ++i) {
+    fraction += rate;
+    while (fraction >= 1.0) {
+      fraction -= 1.0;
+      ++needed;
+    }
+  }
+  synth_.render(scratch_.data(), needed);
+  scratchNext_ = 0;
+
+  std::array<float, 4>& h = history_;
+  for (std::size_t i = 0; i < count; ++i) {
+    // Catmull-Rom between h[1] and h[2]: continuous in value and slope, exact at fraction 0,
+    // zero where the wave is silent.
+    const double f = fraction_;
+    const double h0 = h[0], h1 = h[1], h2 = h[2], h3 = h[3];
+    const double c1 = 0.5 * (h2 - h0);
+    const double c2 = h0 - 2.5 * h1 + 2.0 * h2 - 0.5 * h3;
+    const double c3 = 0.5 * (h3 - h0) + 1.5 * (h1 - h2);
+    out[i] = static_cast<float>(((c3 * f + c2) * f + c1) * f + h1);
+    fraction_ += rate;
+    while (fraction_ >= 1.0) {
+      fraction_ -= 1.0;
+      h = {h[1], h[2], h[3], next()};
+    }
+  }
+}
+
+void StretchedRender::render(double rate, float* out, std::size_t count) {
+  // A sane rate whatever the caller's arithmetic: never backwards, never a runaway.
+  const double r = std::isfinite(rate) ? std::clamp(rate, 0.5, 1.5) : 1.0;
+  while (count > 0) {
+    const std::size_t n = std::min(count, kChunk);
+    renderChunk(r, out, n);
+    out += n;
+    count -= n;
+  }
+}
+
+void StretchedRender::renderAt(int64_t t_ns, double rate, float* out, std::size_t count) {
+  // Land the read point on t_ns: history_[1] is the synthesiser's sample at t_ns, two follow,
+  // and the one before stands in for its own past (a jump is no band-limited edge anyway).
+  const auto halfSample_ns = std::llround(5e8 / synth_.sampleRate_hz());
+  const int64_t difference = t_ns - position_ns();
+  if (difference > halfSample_ns || difference < -halfSample_ns) {
+    synth_.seek(t_ns);
+    synth_.render(history_.data() + 1, history_.size() - 1);
+    history_[0] = history_[1];
+    fraction_ = 0.0;
+  }
+  render(rate, out, count);
+}
+
+}  // namespace vexar::platform::sdl

@@ -1,0 +1,100 @@
+#include "backends/sdl/screenshot_png.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <vector>
+
+namespace vexar::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A fresh folder of its own for each test.
+class ScreenshotTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("vexar-screenshot-test-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+  fs::path folder_;
+};
+
+// Reads a PNG back as 8-bit RGB.
+std::vector<png_byte> readRgb(const fs::path& path, png_uint_32& width, png_uint_32& height) {
+  png_image image;
+  std::memset(&image, 0, sizeof image);
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
+  image.format = PNG_FORMAT_RGB;
+  width = image.width;
+  height = image.height;
+  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
+  return rgb;
+}
+
+TEST_F(ScreenshotTest, WritesTheScreenInItsExactColours) {
+  Screen::Pixels pixels{};
+  for (int y = 0; y < Screen::kHeight; ++y) {
+    for (int x = 0; x < Screen::kWidth; ++x) {
+      pixels[static_cast<std::size_t>(y * Screen::kWidth + x)] =
+          static_cast<uint8_t>((x / 7 + y / 3) % 4);
+    }
+  }
+  const fs::path path = folder_ / "shot.png";
+  ASSERT_EQ(writeScreenPng(pixels, path), std::nullopt);
+
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  const auto rgb = readRgb(path, width, height);
+  ASSERT_EQ(width, 320u);
+  ASSERT_EQ(height, 200u);
+  ASSERT_EQ(rgb.size(), 320u * 200u * 3u);
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    const uint32_t colour = kPaletteRgb[pixels[i]];
+    const uint32_t got =
+        (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | uint32_t{rgb[3 * i + 2]};
+    ASSERT_EQ(got, colour) << "pixel " << i % 320 << "," << i / 320;
+  }
+}
+
+TEST_F(ScreenshotTest, NamesByTheLocalTimeAndNeverOverwrites) {
+  std::tm when{};
+  when.tm_year = 2026 - 1900;
+  when.tm_mon = 11;
+  when.tm_mday = 22;
+  when.tm_hour = 3;
+  when.tm_min = 4;
+  when.tm_sec = 5;
+  EXPECT_EQ(screenshotFileName(when, 1), "vexar-20261222-030405.png");
+  EXPECT_EQ(screenshotFileName(when, 2), "vexar-20261222-030405-2.png");
+
+  const Screen::Pixels pixels{};
+  const std::time_t now = std::time(nullptr);
+  const ScreenshotResult first = saveScreenshot(pixels, folder_, now);
+  const ScreenshotResult second = saveScreenshot(pixels, folder_, now);
+  ASSERT_EQ(first.error, "");
+  ASSERT_EQ(second.error, "");
+  EXPECT_NE(first.path, second.path);
+  EXPECT_TRUE(fs::exists(first.path));
+  EXPECT_TRUE(fs::exists(second.path));
+  EXPECT_EQ(second.path.filename().string().substr(21), "-2.png");
+}
+
+TEST_F(ScreenshotTest, AnUnwritableFolderIsOneClearMessage) {
+  const ScreenshotResult result =
+      saveScreenshot(Screen::Pixels{}, folder_ / "no" / "such" / "folder", std::time(nullptr));
+  EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
+  EXPECT_EQ(result.error.find('\n'), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vexar::platform

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# The folder tree is the layer diagram: every #include runs downward. Checks every C++ file of
+# the source tree against the rules and prints each include that breaks one.
+#
+#   check-layers.sh SOURCE_DIR
+set -uo pipefail
+root=${1:?usage: check-layers.sh SOURCE_DIR}
+cd "$root" || exit 2
+
+status=0
+# rule FOLDER PATTERN WHY: no file under FOLDER includes a header matching PATTERN.
+rule() {
+  local folder=$1 pattern=$2 why=$3 hits
+  [ -d "$folder" ] || return 0
+  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" "$folder" \
+           --include='*.h' --include='*.cpp' 2>/dev/null)
+  if [ -n "$hits" ]; then
+    echo "$why:"
+    echo "$hits" | sed 's/^/  /'
+    status=1
+  fi
+}
+
+rule game 'port/|backends/|app/|SDL' "game/ includes the port, a backend, the program or SDL"
+rule port 'backends/|app/|SDL' "port/ includes a backend, the program or SDL"
+rule backends/headless 'backends/(sdl|web)/|app/|SDL' "the headless backend includes another backend or SDL"
+rule backends/web 'backends/(sdl|headless)/|app/|SDL' "the web backend includes another backend or SDL"
+rule backends/sdl 'backends/(web|headless)/|app/' "the window backend includes another backend or the program"
+rule game/pc 'game/(images|flow|frontend|play|sector)' "game/pc includes the game above it"
+rule game/pc '(port|backends|app)/' "game/pc includes the port"
+rule game/images 'game/(flow|frontend|play|sector)' "game/images includes a layer above it"
+rule game/flow 'game/(frontend|play|sector)' "game/flow includes a screen (modules declare their scenes)"
+rule game/play 'game/(frontend|sector)' "game/play includes a sector or the front end"
+rule game/frontend 'game/(play|sector)' "game/frontend includes play or a sector"
+for n in 1 2 3; do
+  others=$(echo 1 2 3 | tr ' ' '\n' | grep -v "$n" | tr '\n' '|' | sed 's/|$//')
+  rule "game/sector$n" "game/(sector($others)|frontend)/" "sector $n includes another sector or the front end"
+done
+# SDL is seen only by the window backend.
+hits=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' game port backends app \
+         --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^backends/sdl/')
+if [ -n "$hits" ]; then
+  echo "SDL is included outside backends/sdl:"
+  echo "$hits" | sed 's/^/  /'
+  status=1
+fi
+[ "$status" -eq 0 ] && echo "layers: every include runs downward"
+exit "$status"
