@@ -1,7 +1,7 @@
 # One place for the flags every target of the project gets.
 #
 #   vexar_target(<target>)   warnings (errors with VEXAR_WERROR), sanitizers with VEXAR_SANITIZE,
-#                            and the project root as the include root ("game/platform/screen.h").
+#                            and the project root as the include root ("game/pc/screen.h").
 function(vexar_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                          -Wno-sign-conversion)

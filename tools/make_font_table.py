@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes game/platform/pc_font.cpp, the 8 x 8 PC character set, from a console font.
+"""Writes game/pc/pc_font.cpp, the 8 x 8 PC character set, from a console font.
 
 Usage: tools/make_font_table.py [FONT.psf.gz] [OUTPUT.cpp]
 
@@ -18,7 +18,7 @@ import sys
 from pathlib import Path
 
 DEFAULT_FONT = "/usr/share/consolefonts/gr8x8.psf.gz"
-DEFAULT_OUTPUT = Path(__file__).resolve().parent.parent / "game/platform/pc_font.cpp"
+DEFAULT_OUTPUT = Path(__file__).resolve().parent.parent / "game/pc/pc_font.cpp"
 # The codes whose glyphs in the source are the PC's.
 PC_CODES = range(0, 128)
 
@@ -49,7 +49,7 @@ def render(glyphs, source):
         "// from Debian's console-data package (GPL-2). Its codes 0-127 are the IBM PC 8 x 8 ROM",
         "// glyphs; its codes 128-255 are Greek letters, not the PC's code page 437 characters, so",
         "// they are left blank (all zero) here. The game prints only codes 16, 17 and 32-126.",
-        '#include "game/platform/pc_font.h"',
+        '#include "game/pc/pc_font.h"',
         "",
         "namespace vexar::platform {",
         "",
