@@ -5,6 +5,22 @@
 
 namespace vexar {
 
+// What became of the hero this frame; the sector loop acts on it at its fixed check points.
+enum class Outcome {
+  Playing = 0,
+  LifeLost = 1,  // a spare life was used: the sector restarts
+  GameOver = 2,  // a life was lost with no spare life left
+};
+
+// The DOS sector the hero is in; the control centre once sector 3 is completed.
+enum class Sector {
+  None = 0,  // before the first set-up
+  One = 1,
+  Two = 2,
+  Three = 3,
+  ControlCentre = 4,
+};
+
 // The one record of every game-wide value, alive for the whole run. Routines talk to each other
 // through these fields rather than through arguments. Every field starts at 0 (strings empty);
 // startUp sets the three settings and jumpStop.
@@ -16,14 +32,14 @@ struct GameState {
 
   // The round.
   int32_t score = 0;
-  int lives = 0;          // spare lives
-  int sector = 0;         // 1-3; 4 once the control centre is reached
-  int room = 0;           // 1-3, 21-24, 31-33
-  int outcome = 0;        // 0 playing, 1 life lost, 2 life lost with none spare
+  int lives = 0;  // spare lives
+  Sector sector = Sector::None;
+  int room = 0;  // 1-3, 21-24, 31-33
+  Outcome outcome = Outcome::Playing;
   int quitToMenu = 0;
   int power = 0;
   int powerMark = 0;
-  int diskCodes = 0;      // 0-4 in the current sector
+  int diskCodes = 0;  // 0-4 in the current sector
   int diskInRoom = 0;
   int secondDiskInRoom = 0;
 

@@ -5,23 +5,33 @@
 
 namespace vexar {
 
-std::string_view sceneName(Scene scene, int sector) {
+std::string_view sceneName(Scene scene, Sector sector) {
   switch (scene) {
-    case Scene::StartUp: return "credits";
-    case Scene::Menu: return "menu";
-    case Scene::GameInfo: return "gameInfo";
-    case Scene::NewGame: return "newGame";
+    case Scene::StartUp:
+      return "credits";
+    case Scene::Menu:
+      return "menu";
+    case Scene::GameInfo:
+      return "gameInfo";
+    case Scene::NewGame:
+      return "newGame";
     case Scene::SetUpSector1:
-    case Scene::Sector1Loop: return "sector1";
+    case Scene::Sector1Loop:
+      return "sector1";
     case Scene::SetUpSector2:
-    case Scene::Sector2Loop: return "sector2";
+    case Scene::Sector2Loop:
+      return "sector2";
     case Scene::SetUpSector3:
-    case Scene::Sector3Loop: return "sector3";
+    case Scene::Sector3Loop:
+      return "sector3";
     case Scene::RestartAfterLoss:
-      return sector == 2 ? "sector2" : sector == 3 ? "sector3" : "sector1";
-    case Scene::GameOver: return "gameOver";
-    case Scene::Ending: return "ending";
-    case Scene::Exit: return "exit";
+      return sector == Sector::Two ? "sector2" : sector == Sector::Three ? "sector3" : "sector1";
+    case Scene::GameOver:
+      return "gameOver";
+    case Scene::Ending:
+      return "ending";
+    case Scene::Exit:
+      return "exit";
   }
   return "exit";
 }

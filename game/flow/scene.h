@@ -3,6 +3,8 @@
 #include <optional>
 #include <string_view>
 
+#include "game/flow/game_state.h"
+
 namespace vexar {
 
 // The screens of the game. A routine that "goes to" another screen returns the next Scene and
@@ -26,6 +28,6 @@ enum class Scene {
 
 // The scene's name as scripts and dumps see it: credits menu gameInfo newGame sector1 sector2
 // sector3 gameOver ending (and exit). A restart after a lost life belongs to its sector.
-std::string_view sceneName(Scene scene, int sector);
+std::string_view sceneName(Scene scene, Sector sector);
 
 }  // namespace vexar

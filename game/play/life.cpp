@@ -1,7 +1,6 @@
 // Losing a life, the restart of a sector after it, and the end of a game.
 #include "game/pc/wipes.h"
 #include "game/play/play.h"
-#include "game/play/play.h"
 
 namespace vexar {
 
@@ -53,7 +52,7 @@ void loseLife(Game& game) {
   auto& s = game.state;
   auto& screen = game.pc.screen;
   auto& images = game.images;
-  if (s.lives == 0) s.outcome = 2;
+  if (s.lives == 0) s.outcome = Outcome::GameOver;
   s.lives -= 1;  // reads -1 after the last life
 
   screen.captureBlock(s.heroX, s.heroY, s.heroX + 8, s.heroY + 8, images.heroSnapshot);
@@ -66,12 +65,12 @@ void loseLife(Game& game) {
   }
   screen.putBlock(s.heroX, s.heroY, images.flashBackup, PutAction::Set);
 
-  if (s.outcome == 0) s.outcome = 1;  // a 2 stays 2
+  if (s.outcome == Outcome::Playing) s.outcome = Outcome::LifeLost;  // a game over stays one
 }
 
 std::optional<Scene> sceneAfterLostLife(const Game& game) {
-  if (game.state.outcome == 2) return Scene::GameOver;
-  if (game.state.outcome == 1) return Scene::RestartAfterLoss;
+  if (game.state.outcome == Outcome::GameOver) return Scene::GameOver;
+  if (game.state.outcome == Outcome::LifeLost) return Scene::RestartAfterLoss;
   return std::nullopt;
 }
 
@@ -82,13 +81,13 @@ Scene restartAfterLoss(Game& game) {
   if (s.lives <= 1) removeIcon(game, kSecondIconX);
   if (s.lives <= 0) removeIcon(game, kFirstIconX);
   platform::wipePlayArea(game.pc.screen);
-  s.outcome = 0;
+  s.outcome = Outcome::Playing;
   // quitToMenu is left as it is: an ESC in the frame of the loss takes effect in the restarted
   // sector's first frame.
   switch (s.sector) {
-    case 2:
+    case Sector::Two:
       return Scene::SetUpSector2;
-    case 3:
+    case Sector::Three:
       return Scene::SetUpSector3;
     default:
       return Scene::SetUpSector1;
@@ -97,7 +96,7 @@ Scene restartAfterLoss(Game& game) {
 
 Scene gameOver(Game& game) {
   auto& s = game.state;
-  s.outcome = 0;
+  s.outcome = Outcome::Playing;
   game.pc.screen.locateText(14, 17);
   game.pc.screen.printText("G a m e  O v e r", true);
   for (const Outline& box : kGameOverOutlines) drawOutline(game, box);

@@ -22,7 +22,9 @@ bool isKey(const std::string& key, char lower, char upper) {
   return key.size() == 1 && (key[0] == lower || key[0] == upper);
 }
 
-bool lifeLost(const GameState& s) { return s.outcome == 1 || s.outcome == 2; }
+bool lifeLost(const GameState& s) {
+  return s.outcome == Outcome::LifeLost || s.outcome == Outcome::GameOver;
+}
 
 // A walking step: erase with the saved 9 x 9 block, move, save the block under the new place
 // and draw the hero facing the way he went.

@@ -1,13 +1,14 @@
 // A new game, the screen of sector 1 and its frame loop.
+#include "game/sector1/sector1.h"
+
 #include <algorithm>
 #include <cstdio>
 
-#include "game/play/hazards.h"
 #include "game/pc/wipes.h"
+#include "game/play/hazards.h"
 #include "game/play/play.h"
 #include "game/play/scenery.h"
 #include "game/sector1/sector1_layout.h"
-#include "game/sector1/sector1.h"
 
 namespace vexar {
 
@@ -16,7 +17,6 @@ namespace {
 using platform::kCyan;
 using platform::kWhite;
 using platform::PutAction;
-
 
 // The band, its gaps cut and edged, then the sparks in the floor's own order.
 void drawFloor(Game& game, const sector1::FloorLayout& floor) {
@@ -42,9 +42,6 @@ const platform::ImageBuffer& figureImage(const Game& game, sector1::Figure figur
 
 }  // namespace
 
-
-
-
 Scene newGame(Game& game) {
   auto& s = game.state;
   auto& screen = game.pc.screen;
@@ -61,7 +58,7 @@ Scene newGame(Game& game) {
   s.heroFloorY = sector1::kHeroStartY;
   // A life lost in the frame of an ESC is never acted on, so its outcome would otherwise carry
   // over into this game (with the last life, straight into the game-over box).
-  s.outcome = 0;
+  s.outcome = Outcome::Playing;
   return Scene::SetUpSector1;
 }
 
@@ -90,7 +87,7 @@ Scene setUpSector1(Game& game) {
   for (const auto& room : sector1::rooms()) drawChamber(game, room.chamber);
 
   startSector(game);
-  s.sector = 1;
+  s.sector = Sector::One;
   return Scene::Sector1Loop;
 }
 
@@ -111,7 +108,7 @@ Scene sector1Loop(Game& game) {
       platform::wipeScreen(game.pc.screen);
       return Scene::Menu;
     }
-    if (s.sector == 2) return Scene::SetUpSector2;
+    if (s.sector == Sector::Two) return Scene::SetUpSector2;
     if (auto next = sceneAfterLostLife(game)) return *next;
   }
 }

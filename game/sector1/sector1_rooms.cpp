@@ -1,6 +1,6 @@
 // The three rooms of sector 1.
-#include "game/play/hazards.h"
 #include "game/pc/keyboard.h"
+#include "game/play/hazards.h"
 #include "game/play/play.h"
 #include "game/sector1/sector1.h"
 #include "game/sector1/sector1_layout.h"
@@ -56,7 +56,7 @@ void runRoom3(Game& game) {
     s.room = 1;
     s.heroFloorY = 74;
     s.diskInRoom = 1;
-    s.sector = 2;
+    s.sector = Sector::Two;
     exitSector(game);
   }
   collectDiskCode(game, sector1::kRoom3DiskX, &GameState::diskInRoom);

@@ -4,7 +4,6 @@
 #include "game/pc/wipes.h"
 #include "game/play/play.h"
 #include "game/sector2/sector2.h"
-#include "game/sector2/sector2.h"
 
 namespace vexar {
 
@@ -12,8 +11,8 @@ namespace {
 
 // The loop's two checks of a lost life: after playerFrame and after the room logic.
 std::optional<Scene> afterLostLife(const GameState& s) {
-  if (s.outcome == 2) return Scene::GameOver;
-  if (s.outcome == 1) return Scene::RestartAfterLoss;
+  if (s.outcome == Outcome::GameOver) return Scene::GameOver;
+  if (s.outcome == Outcome::LifeLost) return Scene::RestartAfterLoss;
   return std::nullopt;
 }
 
@@ -35,7 +34,7 @@ Scene sector2Loop(Game& game) {
 
     // Unlike sector 1, the change of sector is tested before ESC. The exit has already wiped
     // the play area.
-    if (s.sector == 3) return Scene::SetUpSector3;
+    if (s.sector == Sector::Three) return Scene::SetUpSector3;
     if (s.quitToMenu == 1) {
       platform::wipeScreen(game.pc.screen);
       return Scene::Menu;

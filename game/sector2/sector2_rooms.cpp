@@ -195,7 +195,7 @@ void vaporizeToRoom23(Game& game) { vaporizeTo(game, room(23)); }
 void vaporizeToRoom24(Game& game) { vaporizeTo(game, room(24)); }
 
 void leaveSector2(Game& game) {
-  game.state.sector = 3;
+  game.state.sector = Sector::Three;
   exitSector(game);
 }
 

@@ -4,7 +4,6 @@
 #include "game/play/play.h"
 #include "game/play/scenery.h"
 #include "game/sector2/sector2.h"
-#include "game/sector2/sector2.h"
 
 namespace vexar::sector2 {
 
@@ -83,7 +82,7 @@ Scene setUpSector2(Game& game) {
   GameState& s = game.state;
   const sector2::Room& ledge = sector2::room(21);
   s.dropPending = 0;
-  s.sector = 2;
+  s.sector = Sector::Two;
   s.heroX = *ledge.arrivalX;
   s.bugX = *sector2::room(22).bugStartX;
   s.heroY = ledge.heroFloorY;

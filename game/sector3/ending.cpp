@@ -1,9 +1,8 @@
 // The win in the platform's chamber and the ending: the A> prompt scene, three bugs dropping off
 // a ledge, the title stack with "II" and "COMING SOON!", the hero dancing to the title tune, and
 // then the next lap from sector 1.
-#include "game/play/hazards.h"
 #include "game/pc/wipes.h"
-#include "game/sector3/sector3.h"
+#include "game/play/hazards.h"
 #include "game/sector3/sector3.h"
 
 namespace vexar {
@@ -82,7 +81,7 @@ void danceToEndingTune(Game& game) {
 
 void completeControlCentre(Game& game) {
   GameState& state = game.state;
-  state.sector = 4;
+  state.sector = Sector::ControlCentre;
   state.walkingLeft = 0;
   state.walkingRight = 0;
   exitSector(game);

@@ -2,7 +2,6 @@
 #include "game/pc/wipes.h"
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
-#include "game/sector3/sector3.h"
 
 namespace vexar {
 
@@ -27,7 +26,7 @@ Scene fallOffEdge(Game& game) {
     if (state.soundEffectsOn == 1) game.pc.speaker.playTone(600 - 2 * k, 0.1);
   }
   loseLife(game);
-  return state.outcome == 2 ? Scene::GameOver : Scene::RestartAfterLoss;
+  return state.outcome == Outcome::GameOver ? Scene::GameOver : Scene::RestartAfterLoss;
 }
 
 }  // namespace sector3
@@ -46,7 +45,7 @@ Scene sector3Loop(Game& game) {
     if (state.fallPending == 1) return sector3::fallOffEdge(game);
     if (state.room == 32) sector3::runRoom32(game);
     if (state.room == 33) sector3::runRoom33(game);
-    if (state.sector == 4) return Scene::Ending;
+    if (state.sector == Sector::ControlCentre) return Scene::Ending;
     if (state.quitToMenu == 1) {
       platform::wipeScreen(game.pc.screen);
       return Scene::Menu;

@@ -5,7 +5,6 @@
 #include "game/play/play.h"
 #include "game/play/scenery.h"
 #include "game/sector3/sector3.h"
-#include "game/sector3/sector3.h"
 
 namespace vexar {
 
@@ -90,7 +89,7 @@ Scene setUpSector3(Game& game) {
   sector3::drawSector(game);
   GameState& state = game.state;
   state.fallPending = 0;
-  state.sector = 3;
+  state.sector = Sector::Three;
   state.heroX = sector3::kHeroStartX;
   state.bugX = sector3::kFloorBugs[0].startX;
   state.heroY = sector3::kLedgeFloorY;

@@ -25,7 +25,7 @@ class ConditionTest : public ::testing::Test {
     game.state.bugStep = -2;
     game.state.score = 1'234'567;
     game.state.lastKey = std::string("\0H", 2);
-    game.state.sector = 2;
+    game.state.sector = Sector::Two;
     game.scene = Scene::RestartAfterLoss;
     game.frame = 41;
     machine.clock.spend(12'500'000'000);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,44 +61,50 @@ TEST(StateFields, TheTableNamesEveryFieldOfTheRecord) {
 TEST(StateFields, EachNameReadsItsOwnField) {
   // Give every numeric field a different value, through the record itself, and read each back.
   GameState state;
-  int* const numbers[] = {&state.soundEffectsOn,
-                          &state.gameSpeed,
-                          &state.menuCursorRow,
-                          &state.score,
-                          &state.lives,
-                          &state.sector,
-                          &state.room,
-                          &state.outcome,
-                          &state.quitToMenu,
-                          &state.power,
-                          &state.powerMark,
-                          &state.diskCodes,
-                          &state.diskInRoom,
-                          &state.secondDiskInRoom,
-                          &state.heroX,
-                          &state.heroY,
-                          &state.heroFloorY,
-                          &state.walkingLeft,
-                          &state.walkingRight,
-                          &state.stepLeftPending,
-                          &state.stepRightPending,
-                          &state.jumpRequested,
-                          &state.jumpDx,
-                          &state.jumpStop,
-                          &state.bugX,
-                          &state.bugY,
-                          &state.bugStep,
-                          &state.bugLeft,
-                          &state.bugRight,
-                          &state.secondBugX,
-                          &state.secondBugStep,
-                          &state.bugTurn,
-                          &state.targetX,
-                          &state.targetY,
-                          &state.dropPending,
-                          &state.fallPending};
+  // A setter for each numeric field, whatever its type (the sector and the outcome are enums).
+  auto set = [](auto& field) {
+    return std::function<void(int)>([&field](int value) {
+      field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    });
+  };
+  const std::function<void(int)> numbers[] = {set(state.soundEffectsOn),
+                                              set(state.gameSpeed),
+                                              set(state.menuCursorRow),
+                                              set(state.score),
+                                              set(state.lives),
+                                              set(state.sector),
+                                              set(state.room),
+                                              set(state.outcome),
+                                              set(state.quitToMenu),
+                                              set(state.power),
+                                              set(state.powerMark),
+                                              set(state.diskCodes),
+                                              set(state.diskInRoom),
+                                              set(state.secondDiskInRoom),
+                                              set(state.heroX),
+                                              set(state.heroY),
+                                              set(state.heroFloorY),
+                                              set(state.walkingLeft),
+                                              set(state.walkingRight),
+                                              set(state.stepLeftPending),
+                                              set(state.stepRightPending),
+                                              set(state.jumpRequested),
+                                              set(state.jumpDx),
+                                              set(state.jumpStop),
+                                              set(state.bugX),
+                                              set(state.bugY),
+                                              set(state.bugStep),
+                                              set(state.bugLeft),
+                                              set(state.bugRight),
+                                              set(state.secondBugX),
+                                              set(state.secondBugStep),
+                                              set(state.bugTurn),
+                                              set(state.targetX),
+                                              set(state.targetY),
+                                              set(state.dropPending),
+                                              set(state.fallPending)};
   int value = 100;
-  for (int* number : numbers) *number = value++;
+  for (const auto& number : numbers) number(value++);
   state.lastKey = "q";
   value = 100;
   for (const StateField& field : stateFields()) {
@@ -116,7 +123,7 @@ TEST(StateDump, EveryFieldThenTimeFrameAndScene) {
   game.state.score = 1000;
   game.state.bugStep = -2;
   game.state.lastKey = std::string("\0H", 2);
-  game.state.sector = 1;
+  game.state.sector = Sector::One;
   game.scene = Scene::Sector1Loop;
   game.frame = 7;
   machine.clock.spend(3'141'592'653);

@@ -260,18 +260,20 @@ class Fuzzer : public vexar::platform::ClockListener {
     const auto& s = game_.state;
     std::ostringstream message;
     message << what << " at frame " << game_.frame << ", game time "
-            << static_cast<double>(game_.pc.clock.now_ns()) * 1e-9 << " s (sector " << s.sector
-            << ", room " << s.room << ", heroX " << s.heroX << ", heroY " << s.heroY << ")";
+            << static_cast<double>(game_.pc.clock.now_ns()) * 1e-9 << " s (sector "
+            << static_cast<int>(s.sector) << ", room " << s.room << ", heroX " << s.heroX
+            << ", heroY " << s.heroY << ")";
     std::vector<std::string> checks = {"until frame >= " + std::to_string(game_.frame) +
                                        " within 1000000"};
-    for (const auto& [name, value] : {std::pair<const char*, int64_t>{"sector", s.sector},
-                                      {"room", static_cast<int64_t>(s.room)},
-                                      {"heroX", static_cast<int64_t>(s.heroX)},
-                                      {"heroY", static_cast<int64_t>(s.heroY)},
-                                      {"lives", s.lives},
-                                      {"diskCodes", s.diskCodes},
-                                      {"power", static_cast<int64_t>(s.power)},
-                                      {"score", s.score}}) {
+    for (const auto& [name, value] :
+         {std::pair<const char*, int64_t>{"sector", static_cast<int64_t>(s.sector)},
+          {"room", static_cast<int64_t>(s.room)},
+          {"heroX", static_cast<int64_t>(s.heroX)},
+          {"heroY", static_cast<int64_t>(s.heroY)},
+          {"lives", s.lives},
+          {"diskCodes", s.diskCodes},
+          {"power", static_cast<int64_t>(s.power)},
+          {"score", s.score}}) {
       checks.push_back("expect " + std::string(name) + " = " + std::to_string(value));
     }
     throw Finding{message.str(), checks};
@@ -287,13 +289,15 @@ class Fuzzer : public vexar::platform::ClockListener {
     if (!inRange(s.diskCodes, 0, 4)) fail("diskCodes out of range: " + std::to_string(s.diskCodes));
     if (!inRange(static_cast<int64_t>(s.power), -216, 5000))
       fail("power out of range: " + std::to_string(s.power));
-    if (!inRange(s.sector, 1, 3)) fail("sector out of range: " + std::to_string(s.sector));
+    const int sector = static_cast<int>(s.sector);
+    if (!inRange(sector, 1, 3)) fail("sector out of range: " + std::to_string(sector));
     const int room = static_cast<int>(s.room);
-    const bool roomFits = (s.sector == 1 && inRange(room, 1, 3)) ||
-                          (s.sector == 2 && inRange(room, 21, 24)) ||
-                          (s.sector == 3 && inRange(room, 31, 33));
-    if (!roomFits) fail("room " + std::to_string(room) + " in sector " + std::to_string(s.sector));
-    if (s.outcome != 0) fail("a pass began with outcome " + std::to_string(s.outcome));
+    const bool roomFits = (s.sector == vexar::Sector::One && inRange(room, 1, 3)) ||
+                          (s.sector == vexar::Sector::Two && inRange(room, 21, 24)) ||
+                          (s.sector == vexar::Sector::Three && inRange(room, 31, 33));
+    if (!roomFits) fail("room " + std::to_string(room) + " in sector " + std::to_string(sector));
+    if (s.outcome != vexar::Outcome::Playing)
+      fail("a pass began with outcome " + std::to_string(static_cast<int>(s.outcome)));
     if (s.score < bestScore_) {
       fail("the score fell from " + std::to_string(bestScore_) + " to " + std::to_string(s.score));
     }

@@ -64,9 +64,9 @@ TEST_F(HazardsTest, BugHitsAtTheBoundaryDistancesOnBothSides) {
     s.heroY = c.heroY;
     s.bugX = c.bugX;
     s.lives = 2;
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     checkRoomHazards(game, bottomFloor());
-    EXPECT_EQ(s.outcome, c.hit ? 1 : 0);
+    EXPECT_EQ(s.outcome, c.hit ? Outcome::LifeLost : Outcome::Playing);
     EXPECT_EQ(s.lives, c.hit ? 1 : 2);
   }
 }
@@ -75,10 +75,10 @@ TEST_F(HazardsTest, SecondBugIsTestedOnlyWhenTheRoomHasOne) {
   s.secondBugX = 155;  // 5 to the right: a hit if tested
   RoomHazards hazards = bottomFloor();
   checkRoomHazards(game, hazards);
-  EXPECT_EQ(s.outcome, 0);
+  EXPECT_EQ(s.outcome, Outcome::Playing);
   hazards.secondBug = true;
   checkRoomHazards(game, hazards);
-  EXPECT_EQ(s.outcome, 1);
+  EXPECT_EQ(s.outcome, Outcome::LifeLost);
 }
 
 TEST_F(HazardsTest, GapRangesAreOpenAndSkippedDuringAJump) {
@@ -98,13 +98,13 @@ TEST_F(HazardsTest, GapRangesAreOpenAndSkippedDuringAJump) {
     s.heroY = 184;
     s.jumpRequested = c.jumpRequested;
     s.lives = 2;
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     drawHero();
     RoomHazards hazards = bottomFloor();
     hazards.gaps = {{100, 117}, {125, 140}};
     checkRoomHazards(game, hazards);
     EXPECT_EQ(s.heroY, c.falls ? 191 : 184);
-    EXPECT_EQ(s.outcome, c.falls ? 1 : 0);
+    EXPECT_EQ(s.outcome, c.falls ? Outcome::LifeLost : Outcome::Playing);
   }
 }
 
@@ -125,12 +125,12 @@ TEST_F(HazardsTest, FloorStartFallsOnlyAtFloorLevelLeftOfIt) {
     s.heroY = c.heroY;
     s.jumpRequested = 1;  // the floor start does not look at the jump
     s.lives = 2;
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     drawHero();
     RoomHazards hazards = bottomFloor();
     hazards.floorStartX = 120;
     checkRoomHazards(game, hazards);
-    EXPECT_EQ(s.outcome, c.falls ? 1 : 0);
+    EXPECT_EQ(s.outcome, c.falls ? Outcome::LifeLost : Outcome::Playing);
     EXPECT_EQ(s.heroY, c.falls ? c.heroY + 7 : c.heroY);
   }
 }
@@ -158,15 +158,15 @@ TEST_F(HazardsTest, BugHitAndGapFallInOneCheckCostTwoLives) {
   hazards.gaps = {{105, 132}};
   checkRoomHazards(game, hazards);
   EXPECT_EQ(s.lives, 0);
-  EXPECT_EQ(s.outcome, 1);
+  EXPECT_EQ(s.outcome, Outcome::LifeLost);
 
   s.lives = 1;
-  s.outcome = 0;
+  s.outcome = Outcome::Playing;
   s.heroY = 184;
   drawHero();
   checkRoomHazards(game, hazards);
   EXPECT_EQ(s.lives, -1);
-  EXPECT_EQ(s.outcome, 2);
+  EXPECT_EQ(s.outcome, Outcome::GameOver);
 }
 
 TEST_F(HazardsTest, FallSinksTheHeroSevenRowsAndRestoresWhatWasAbove) {

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "game/frontend/frontend.h"
-#include "game/play/hazards.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
 #include "game/pc/wipes.h"
+#include "game/play/hazards.h"
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
 #include "game/whole_game.h"
@@ -104,7 +104,7 @@ TEST_F(Pacing, WalkingPlayFrame) {
   const auto starts_ns = passStarts(9, {{1, "p"}});
   ASSERT_EQ(starts_ns.size(), 10U);
   EXPECT_EQ(s.heroX, 98);
-  EXPECT_EQ(s.outcome, 0);
+  EXPECT_EQ(s.outcome, Outcome::Playing);
   for (std::size_t pass = 3; pass < starts_ns.size(); ++pass) {
     EXPECT_EQ(starts_ns[pass] - starts_ns[pass - 1], starts_ns[2] - starts_ns[1]) << pass;
   }
@@ -145,7 +145,7 @@ TEST_F(Pacing, LifeLossFlash) {
   s.heroX = 150;
   const std::size_t tonesBefore = pc.speaker.timeline().size();  // the title tune's
   const double flash_s = timeOf(pc, [&] { loseLife(game); });
-  EXPECT_EQ(s.outcome, 1);
+  EXPECT_EQ(s.outcome, Outcome::LifeLost);
   EXPECT_EQ(pc.speaker.timeline().size(), tonesBefore);
   expectNearTarget("life-loss flash (50 flashes)", flash_s, 0.6);
 }
@@ -155,7 +155,7 @@ TEST_F(Pacing, LifeLossFlash) {
 TEST_F(Pacing, GameOverPause) {
   startSector1();
   s.lives = -1;
-  s.outcome = 2;
+  s.outcome = Outcome::GameOver;
   // A white play area shows the curtain's first black line.
   for (int y = 43; y <= 199; ++y) pc.screen.drawLine(67, y, 319, y);
   std::optional<int64_t> boxDone_ns;

@@ -32,15 +32,15 @@ TEST_F(LifeTest, LoseLifeCountsDownAndSetsTheOutcome) {
   const Case cases[] = {
       {2, 0, 1, 1},   {1, 0, 0, 1},
       {0, 0, -1, 2},  {0, 1, -1, 2},  // a second loss in the frame with no spare life left
-      {-1, 2, -2, 2},                 // a 2 stays 2
+      {-1, 2, -2, 2},                 // a game over stays one
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "lives " << c.lives << " outcome " << c.outcome);
     s.lives = c.lives;
-    s.outcome = c.outcome;
+    s.outcome = static_cast<Outcome>(c.outcome);
     loseLife(game);
     EXPECT_EQ(s.lives, c.livesAfter);
-    EXPECT_EQ(s.outcome, c.outcomeAfter);
+    EXPECT_EQ(static_cast<int>(s.outcome), c.outcomeAfter);
   }
 }
 
@@ -85,11 +85,11 @@ TEST_F(LifeTest, RestartRemovesTheIconsOfTheLivesUsedAndRestartsTheSector) {
     SCOPED_TRACE(::testing::Message() << "lives " << c.lives << " sector " << c.sector);
     drawIcons();
     s.lives = c.lives;
-    s.sector = c.sector;
-    s.outcome = 1;
+    s.sector = static_cast<Sector>(c.sector);
+    s.outcome = Outcome::LifeLost;
     s.quitToMenu = 1;
     EXPECT_EQ(restartAfterLoss(game), c.next);
-    EXPECT_EQ(s.outcome, 0);
+    EXPECT_EQ(s.outcome, Outcome::Playing);
     EXPECT_EQ(s.quitToMenu, 1);  // an ESC of the same frame still leaves in the next one
     EXPECT_EQ(shows(5, 70, game.images.heroRightImage), c.firstIcon);
     EXPECT_EQ(allOf(5, 70, 15, 80, kBlack), !c.firstIcon);
@@ -106,19 +106,19 @@ TEST_F(LifeTest, RestartAfterTwoLossesInOneFrameRemovesBothIcons) {
   loseLife(game);
   loseLife(game);
   ASSERT_EQ(s.lives, 0);
-  ASSERT_EQ(s.outcome, 1);
-  s.sector = 1;
+  ASSERT_EQ(s.outcome, Outcome::LifeLost);
+  s.sector = Sector::One;
   restartAfterLoss(game);
   EXPECT_TRUE(allOf(5, 70, 15, 80, kBlack));
   EXPECT_TRUE(allOf(40, 70, 50, 80, kBlack));
 }
 
 TEST_F(LifeTest, GameOverPausesForSixHundredPollsSwallowingKeys) {
-  s.outcome = 2;
+  s.outcome = Outcome::GameOver;
   for (const char* key : {"p", " ", "\r"}) pc.keyboard.press(key);
   const int64_t start_ns = pc.clock.now_ns();
   EXPECT_EQ(gameOver(game), Scene::Menu);
-  EXPECT_EQ(s.outcome, 0);
+  EXPECT_EQ(s.outcome, Outcome::Playing);
   EXPECT_EQ(pc.keyboard.waiting(), 0U);
   EXPECT_EQ(s.lastKey, "");
   EXPECT_GE(pc.clock.now_ns() - start_ns, 600 * pc.clock.costs().keyPoll_ns);
@@ -133,7 +133,7 @@ TEST_F(LifeTest, SceneAfterALostLifeFollowsTheOutcome) {
   };
   for (const Case& c :
        {Case{0, std::nullopt}, Case{1, Scene::RestartAfterLoss}, Case{2, Scene::GameOver}}) {
-    s.outcome = c.outcome;
+    s.outcome = static_cast<Outcome>(c.outcome);
     EXPECT_EQ(sceneAfterLostLife(game), c.next) << "outcome " << c.outcome;
   }
 }

@@ -201,7 +201,7 @@ TEST_F(PlayerTest, WalkingJumpsStopAtTheEdgesAndStopTheWalk) {
     EXPECT_EQ(s.walkingLeft + s.walkingRight, 0);
     EXPECT_EQ(std::abs(s.bugX - bugX), 17);
     EXPECT_EQ(power - s.power, 8);  // the walk ended with the jump
-    EXPECT_EQ(s.outcome, 0);
+    EXPECT_EQ(s.outcome, Outcome::Playing);
   }
 }
 
@@ -237,7 +237,7 @@ TEST_F(PlayerTest, HitDuringAJumpEndsItWithoutStepOrDrain) {
   s.walkingRight = 1;
   const int power = s.power;
   frameWithKey(keys::kSpace);
-  EXPECT_EQ(s.outcome, 1);
+  EXPECT_EQ(s.outcome, Outcome::LifeLost);
   EXPECT_EQ(s.lives, 1);
   EXPECT_EQ(s.heroX, 202);
   EXPECT_EQ(s.heroY, 181);  // left in the air where the hit came

@@ -71,7 +71,7 @@ TEST_F(PowerTest, DrainTurnsStripesAndCostsALifeBelowMinus200) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "walking " << c.walking << " frames " << c.frames);
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     s.lives = 2;
     s.heroX = 150;
     s.heroY = 184;
@@ -80,7 +80,7 @@ TEST_F(PowerTest, DrainTurnsStripesAndCostsALifeBelowMinus200) {
     for (int frame = 0; frame < c.frames; ++frame) drainPower(game);
     EXPECT_EQ(s.power, c.power);
     EXPECT_EQ(magentaStripes(), c.stripes);
-    EXPECT_EQ(s.outcome, c.outcome);
+    EXPECT_EQ(static_cast<int>(s.outcome), c.outcome);
   }
 }
 

@@ -53,11 +53,11 @@ TEST_F(Sector1Test, SparkZigZagsAcrossItsSegments) {
 
 // A life lost in the frame of an ESC was never acted on; the next game must start clean.
 TEST_F(Sector1Test, NewGameStartsCleanAfterAnOutcomeLeftByEsc) {
-  s.outcome = 2;
+  s.outcome = Outcome::GameOver;
   s.lives = -1;
   s.score = 23000;
   EXPECT_EQ(newGame(game), Scene::SetUpSector1);
-  EXPECT_EQ(s.outcome, 0);
+  EXPECT_EQ(s.outcome, Outcome::Playing);
   EXPECT_EQ(s.lives, 2);
   EXPECT_EQ(s.score, 0);
   EXPECT_TRUE(showsText(4, 1, "0000000"));
@@ -73,7 +73,7 @@ TEST_F(Sector1Test, SetUpDrawsTheSectorAndPlacesEveryone) {
   s.heroX = 250;
   s.bugX = 90;
   EXPECT_EQ(setUpSector1(game), Scene::Sector1Loop);
-  EXPECT_EQ(s.sector, 1);
+  EXPECT_EQ(s.sector, Sector::One);
   EXPECT_EQ(s.room, 1);
   EXPECT_EQ(s.heroX, 80);
   EXPECT_EQ(s.heroY, 184);
@@ -127,7 +127,7 @@ TEST_F(Sector1Test, StartSectorResetsTheSectorButKeepsTheRound) {
   s.score = 7000;
   s.lives = 1;
   s.room = 23;
-  s.sector = 2;
+  s.sector = Sector::Two;
   s.heroX = 123;
   s.bugX = 45;
   s.heroY = 64;
@@ -149,7 +149,7 @@ TEST_F(Sector1Test, StartSectorResetsTheSectorButKeepsTheRound) {
   EXPECT_EQ(s.score, 7000);
   EXPECT_EQ(s.lives, 1);
   EXPECT_EQ(s.room, 23);
-  EXPECT_EQ(s.sector, 2);
+  EXPECT_EQ(s.sector, Sector::Two);
   EXPECT_EQ(s.heroX, 123);
   EXPECT_EQ(s.bugX, 45);
 }
@@ -211,7 +211,7 @@ TEST_F(Sector1RoomsTest, DiskCodesAreCollectedOnceOnTheirSpot) {
     }
     EXPECT_EQ(s.diskCodes, codes + 1);
     EXPECT_EQ(s.score, score + 1000);
-    EXPECT_EQ(s.outcome, 0);
+    EXPECT_EQ(s.outcome, Outcome::Playing);
   }
   EXPECT_EQ(s.diskCodes, 4);
 }
@@ -269,7 +269,7 @@ TEST_F(Sector1RoomsTest, HitAndChamberInOneFrameBothHappen) {
   screen.captureBlock(300, 184, 308, 192, game.images.bugBackground);
   s.lastKey = keys::kSpace;
   runRoom1(game);
-  EXPECT_EQ(s.outcome, 1);
+  EXPECT_EQ(s.outcome, Outcome::LifeLost);
   EXPECT_EQ(s.lives, 1);
   EXPECT_EQ(s.room, 2);
   EXPECT_EQ(s.heroY, 134);
@@ -311,7 +311,7 @@ TEST_F(Sector1RoomsTest, TheLoopActsOnALostLifeInThePassItHappens) {
     int walkingLeft;
     int power;
     int powerMark;
-    int bugX;      // after the pass
+    int bugX;  // after the pass
     int heroXAfter;
     int32_t score;
   };
@@ -329,11 +329,11 @@ TEST_F(Sector1RoomsTest, TheLoopActsOnALostLifeInThePassItHappens) {
     s.power = c.power;
     s.powerMark = c.powerMark;
     s.lives = 2;
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     const int64_t frame = game.frame;
     EXPECT_EQ(sector1Loop(game), Scene::RestartAfterLoss);
     EXPECT_EQ(game.frame, frame + 1);
-    EXPECT_EQ(s.outcome, 1);
+    EXPECT_EQ(s.outcome, Outcome::LifeLost);
     EXPECT_EQ(s.lives, 1);
     EXPECT_EQ(s.heroX, c.heroXAfter);
     EXPECT_EQ(s.bugX, c.bugX);
@@ -353,7 +353,7 @@ TEST_F(Sector1RoomsTest, TopChamberLetsTheHeroOutOnlyWithFourDiskCodes) {
   s.diskCodes = 3;
   s.lastKey = keys::kSpace;
   runRoom3(game);
-  EXPECT_EQ(s.sector, 1);
+  EXPECT_EQ(s.sector, Sector::One);
   EXPECT_EQ(s.room, 3);
   EXPECT_EQ(s.score, 0);
 
@@ -361,7 +361,7 @@ TEST_F(Sector1RoomsTest, TopChamberLetsTheHeroOutOnlyWithFourDiskCodes) {
   s.power = 1234;
   s.lastKey = keys::kSpace;
   runRoom3(game);
-  EXPECT_EQ(s.sector, 2);
+  EXPECT_EQ(s.sector, Sector::Two);
   EXPECT_EQ(s.score, 12300);
   EXPECT_TRUE(allOf(67, 43, 319, 199, kBlack));
 }

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/game.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/machine.h"
 #include "game/play/play.h"
-#include "game/flow/game.h"
 #include "game/whole_game.h"
 
 namespace vexar {
@@ -100,7 +100,7 @@ TEST_F(Sector2Test, SetUpStartsOnTheLedgeWithEverythingReset) {
 
   EXPECT_EQ(setUpSector2(game), Scene::Sector2Loop);
 
-  EXPECT_EQ(s.sector, 2);
+  EXPECT_EQ(s.sector, Sector::Two);
   EXPECT_EQ(s.room, 21);
   EXPECT_EQ(s.heroX, 80);
   EXPECT_EQ(s.heroY, 74);
@@ -218,7 +218,7 @@ TEST_F(Sector2Test, TheLedgeRequestsTheDropOnlyPastItsEnd) {
   s.heroX = 102;
   sector2::runRoom21(game);
   EXPECT_EQ(s.dropPending, 1);
-  EXPECT_EQ(s.outcome, 0);
+  EXPECT_EQ(s.outcome, Outcome::Playing);
 }
 
 TEST_F(Sector2Test, TheLedgeDiskCodeIsCollectedOnce) {
@@ -253,7 +253,7 @@ TEST_F(Sector2Test, TheDropLandsStraightDownAndMakesRoom22Current) {
   EXPECT_EQ(s.diskInRoom, 1);
   EXPECT_EQ(s.bugX, 70);
   EXPECT_EQ(s.bugStep, -2);
-  EXPECT_EQ(s.outcome, 0);
+  EXPECT_EQ(s.outcome, Outcome::Playing);
   // The hero has left the ledge and stands on the bottom floor; nothing of him is left between.
   EXPECT_EQ(pixel(102, 74), kBlack);
   EXPECT_EQ(pixel(102, 130), kBlack);
@@ -291,13 +291,13 @@ TEST_F(Sector2Test, FloorStartsOfTheShortFloors) {
     machine.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     s.lives = 2;
     enterRoom(c.room);
     standHeroAt(c.heroX);
     if (c.room == 23) sector2::runRoom23(game);
     if (c.room == 24) sector2::runRoom24(game);
-    EXPECT_EQ(s.outcome, c.falls ? 1 : 0);
+    EXPECT_EQ(s.outcome, c.falls ? Outcome::LifeLost : Outcome::Playing);
     EXPECT_EQ(s.lives, c.falls ? 1 : 2);
     EXPECT_EQ(s.heroY, s.heroFloorY + (c.falls ? 7 : 0));
   }
@@ -315,7 +315,7 @@ TEST_F(Sector2Test, BugStepAndCheckOrderOfEachRoom) {
     machine.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     s.lives = 2;
     enterRoom(c.room);
     s.lastKey.clear();
@@ -325,14 +325,14 @@ TEST_F(Sector2Test, BugStepAndCheckOrderOfEachRoom) {
     s.bugX = 270;
     s.bugStep = +1;
     int frames = 0;
-    while (s.outcome == 0 && frames < 3) {
+    while (s.outcome == Outcome::Playing && frames < 3) {
       ++frames;
       if (c.room == 22) sector2::runRoom22(game);
       if (c.room == 23) sector2::runRoom23(game);
       if (c.room == 24) sector2::runRoom24(game);
     }
     EXPECT_EQ(frames, c.framesToHit);
-    EXPECT_EQ(s.outcome, 1);
+    EXPECT_EQ(s.outcome, Outcome::LifeLost);
   }
 }
 
@@ -351,7 +351,7 @@ TEST_F(Sector2Test, JumpStepsRunEachRoomsWork) {
     SCOPED_TRACE(testing::Message() << "room " << number);
     machine.screen.clearScreen();
     setUpSector2(game);
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     s.lives = 2;
     enterRoom(number);
     const int chamberX = number == 23 ? 252 : 310;
@@ -360,7 +360,7 @@ TEST_F(Sector2Test, JumpStepsRunEachRoomsWork) {
     s.bugStep = +1;
     sector2JumpStep(game);
     EXPECT_EQ(s.bugX, chamberX - 9);
-    EXPECT_EQ(s.outcome, 1);
+    EXPECT_EQ(s.outcome, Outcome::LifeLost);
     EXPECT_EQ(s.jumpStop, 1);
   }
 }
@@ -447,14 +447,14 @@ TEST_F(Sector2Test, TheTopRightChamberLetsTheHeroOutOnlyWithFourCodes) {
   s.diskCodes = 3;
   s.lastKey = platform::keys::kSpace;
   sector2::runRoom24(game);
-  EXPECT_EQ(s.sector, 2);
+  EXPECT_EQ(s.sector, Sector::Two);
   EXPECT_EQ(s.score, 0);
 
   s.diskCodes = 4;
   s.power = 995;
   s.lastKey = platform::keys::kSpace;
   sector2::runRoom24(game);
-  EXPECT_EQ(s.sector, 3);
+  EXPECT_EQ(s.sector, Sector::Three);
   EXPECT_EQ(s.score, 9900);           // 99 bonus steps of 100 points
   EXPECT_EQ(pixel(313, 78), kBlack);  // the play area is wiped
 }
@@ -507,7 +507,7 @@ TEST_F(Sector2Test, SpaceOnAChamberSpotWhileWalking) {
     EXPECT_EQ(runLoopOn(game, {platform::keys::kSpace}), Scene::Menu);
     EXPECT_EQ(s.room, c.roomAfter);
     EXPECT_EQ(s.heroX, c.heroXAfter);
-    EXPECT_EQ(s.outcome, 0);
+    EXPECT_EQ(s.outcome, Outcome::Playing);
     if (c.room == 22 && c.roomAfter == 23) {
       EXPECT_EQ(s.bugX, 264);
     }
@@ -524,7 +524,7 @@ TEST_F(Sector2Test, TheLoopActsOnALifeLostInTheRoomLogic) {
     machine.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
-    s.outcome = 0;
+    s.outcome = Outcome::Playing;
     s.lives = c.lives;
     enterRoom(22);
     standHeroAt(110);  // over the first gap: room 22's check drops him in
@@ -546,7 +546,7 @@ TEST_F(Sector2Test, TheChangeOfSectorIsTestedBeforeEsc) {
   s.quitToMenu = 1;
   game.pc.keyboard.press(platform::keys::kSpace);
   EXPECT_EQ(sector2Loop(game), Scene::SetUpSector3);
-  EXPECT_EQ(s.sector, 3);
+  EXPECT_EQ(s.sector, Sector::Three);
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ TEST(EndingTune, IsTheTitleTuneWithoutItsTempoAndHopsBackToItsStart) {
 
 struct Ending : Sector3Test {
   Ending() {
-    state.sector = 4;
+    state.sector = Sector::ControlCentre;
     state.heroX = 261;
     state.score = 123400;
     state.lives = 1;

@@ -39,7 +39,7 @@ TEST_F(Sector3Loop, WalkingOffTheLedgeFallsInTheSameFrame) {
   EXPECT_EQ(state.heroX, 102);
   EXPECT_EQ(state.heroY, 118);  // level with the beam
   EXPECT_EQ(state.lives, 1);
-  EXPECT_EQ(state.outcome, 1);
+  EXPECT_EQ(state.outcome, Outcome::LifeLost);
 }
 
 struct PlatformCase {
@@ -52,7 +52,7 @@ struct PlatformCase {
 TEST_F(Sector3Loop, SteppingOffThePlatformFallsInTheNextFrame) {
   for (const PlatformCase& c : {PlatformCase{"o", 279}, PlatformCase{"p", 283}}) {
     SCOPED_TRACE(c.secondKey);
-    state.outcome = 0;  // as restartAfterLoss leaves it
+    state.outcome = Outcome::Playing;  // as restartAfterLoss leaves it
     setUpSector3(game);
     game.frame = 0;
     standOnPlatform(279);
@@ -138,7 +138,7 @@ TEST_F(Sector3Loop, WalkingThroughThePlatformChamberDoesNotWin) {
     state.walkingRight = c.walkingRight;
     pressAtFrames({{1, " "}, {2, "\x1b"}});
     EXPECT_EQ(sector3Loop(game), c.next);
-    EXPECT_EQ(state.sector, c.sector);
+    EXPECT_EQ(static_cast<int>(state.sector), c.sector);
     EXPECT_EQ(state.heroX, c.heroX);
     EXPECT_EQ(state.fallPending, 0);
   }

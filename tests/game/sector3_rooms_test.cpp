@@ -109,11 +109,11 @@ TEST_F(Sector3Rooms, FloorBugsTakeTurnsAndPatrolTheirStretches) {
 TEST_F(Sector3Rooms, HeroStayingAtTheLandingPlaceIsHitWhenTheFirstBugReaches82) {
   standOnFloor(90);
   int bugXAtHit = -1;
-  for (int frame = 0; frame < 40 && state.outcome == 0; ++frame) {
+  for (int frame = 0; frame < 40 && state.outcome == Outcome::Playing; ++frame) {
     bugXAtHit = state.bugX;
     sector3::runRoom32(game);
   }
-  EXPECT_EQ(state.outcome, 1);
+  EXPECT_EQ(state.outcome, Outcome::LifeLost);
   EXPECT_EQ(bugXAtHit, 82);
   EXPECT_EQ(state.lives, 1);
 }
@@ -125,14 +125,14 @@ TEST_F(Sector3Rooms, JumpStepMovesTheBugBeforeTheCheck) {
   state.bugX = 80;  // its next move takes it to 82
   sector3::runRoom32(game);
   EXPECT_EQ(state.bugX, 82);
-  EXPECT_EQ(state.outcome, 0);
+  EXPECT_EQ(state.outcome, Outcome::Playing);
 
   standOnFloor(90);
   state.bugX = 80;
   state.jumpRequested = 1;
   sector3JumpStep(game);
   EXPECT_EQ(state.bugX, 82);
-  EXPECT_EQ(state.outcome, 1);
+  EXPECT_EQ(state.outcome, Outcome::LifeLost);
 }
 
 // The second bug is checked like the first: with the hero in the floor chamber (x 310) a bug at
@@ -142,10 +142,11 @@ TEST_F(Sector3Rooms, SecondBugHitsTheHeroInTheChamberOnlyWhenNotLevelWithHim) {
     SCOPED_TRACE(secondBugX);
     standOnFloor(310);
     state.lives = 2;
-    state.outcome = 0;
+    state.outcome = Outcome::Playing;
     state.secondBugX = secondBugX;
     sector3::checkRoom32(game);
-    EXPECT_EQ(state.outcome, secondBugX >= 301 && secondBugX <= 309 ? 1 : 0);
+    EXPECT_EQ(state.outcome,
+              secondBugX >= 301 && secondBugX <= 309 ? Outcome::LifeLost : Outcome::Playing);
     EXPECT_EQ(state.jumpStop, 1);  // the chamber spot
   }
 }
@@ -164,11 +165,11 @@ TEST_F(Sector3Rooms, FloorGapsSwallowAStandingHeroInsideTheirRanges) {
     SCOPED_TRACE(c.heroX);
     standOnFloor(c.heroX);
     state.lives = 2;
-    state.outcome = 0;
+    state.outcome = Outcome::Playing;
     state.bugX = state.secondBugX = c.heroX;  // level with him: no hit
     state.jumpRequested = c.jumpRequested;
     sector3::checkRoom32(game);
-    EXPECT_EQ(state.outcome, c.falls ? 1 : 0);
+    EXPECT_EQ(state.outcome, c.falls ? Outcome::LifeLost : Outcome::Playing);
     EXPECT_EQ(state.heroY, c.falls ? 181 : 174);
   }
 }
@@ -277,7 +278,7 @@ TEST_F(Sector3Rooms, PlatformChamberWinsOnlyWithFourCodesAtX261) {
     state.power = 1234;
     state.score = 5000;
     sector3::runRoom33(game);
-    EXPECT_EQ(state.sector, c.wins ? 4 : 3);
+    EXPECT_EQ(state.sector, c.wins ? Sector::ControlCentre : Sector::Three);
     // The exit pays 100 points for each whole 10 POWER left.
     EXPECT_EQ(state.score, c.wins ? 5000 + 12300 : 5000);
     EXPECT_EQ(state.walkingLeft, c.wins ? 0 : 1);

@@ -23,7 +23,7 @@ struct Sector3SetUp : Sector3Test {
 
 TEST_F(Sector3SetUp, PutsTheHeroOnTheLedgeWithEverythingReset) {
   EXPECT_EQ(next, Scene::Sector3Loop);
-  EXPECT_EQ(state.sector, 3);
+  EXPECT_EQ(state.sector, Sector::Three);
   EXPECT_EQ(state.room, 31);
   EXPECT_EQ(state.heroX, 80);
   EXPECT_EQ(state.heroY, 64);
