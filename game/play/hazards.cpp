@@ -2,6 +2,7 @@
 
 #include "game/pc/wipes.h"
 #include "game/play/play.h"
+#include "game/play/scenery.h"
 
 namespace vexar {
 
@@ -9,11 +10,6 @@ namespace {
 
 using platform::kBlack;
 using platform::PutAction;
-
-// The blank corner above the top floor (x 310-317, y 50-58): nothing is ever drawn there during
-// play, so a capture of it gives an empty 8 x 9 block for the background buffers.
-constexpr int kBlankCornerX = 310;
-constexpr int kBlankCornerY = 50;
 
 // The pause between the rows of a fall: an empty count from 1 to 10.
 constexpr int kFallPauseIterations = 10;
@@ -150,8 +146,7 @@ void vaporizeTransfer(Game& game) {
   // Blank backgrounds: the new room's bug erases its set-up image with its first patrol step.
   for (auto* buffer :
        {&images.heroBackground, &images.bugBackground, &images.secondBugBackground}) {
-    screen.captureBlock(kBlankCornerX, kBlankCornerY, kBlankCornerX + 7, kBlankCornerY + 8,
-                        *buffer);
+    captureBlankBlock(game, *buffer);
   }
 
   s.walkingLeft = 0;

@@ -1,17 +1,11 @@
 // The steps that the room routines of all three sectors share, and the disk-code award.
 #include "game/pc/keyboard.h"
 #include "game/play/play.h"
+#include "game/play/scenery.h"
 
 namespace vexar {
 
-namespace {
-
-// The blank corner above the top floor (see vaporizeTransfer): its block becomes the hero's
-// background when he picks up a disk code, so his next step erases the code's picture.
-constexpr int kBlankCornerX = 310;
-constexpr int kBlankCornerY = 50;
-
-}  // namespace
+namespace {}  // namespace
 
 void standOnFloor(Game& game) {
   GameState& s = game.state;
@@ -38,8 +32,8 @@ void awardDiskCode(Game& game) {
     if (s.soundEffectsOn != 1) break;
     game.pc.speaker.playTone(frequency_hz, 0.05);
   }
-  game.pc.screen.captureBlock(kBlankCornerX, kBlankCornerY, kBlankCornerX + 7, kBlankCornerY + 8,
-                              game.images.heroBackground);
+  // A blank block becomes the hero's background, so his next step erases the code's picture.
+  captureBlankBlock(game, game.images.heroBackground);
   s.score += 1000;
   showScore(game);
 }

@@ -59,4 +59,11 @@ void drawChamber(Game& game, const Chamber& chamber) {
   screen.drawLine(frameRightX, frameTopY, frameRightX, bottomY, kWhite);
 }
 
+void captureBlankBlock(Game& game, platform::ImageBuffer& buffer) {
+  constexpr int kBlankCornerX = 310;
+  constexpr int kBlankCornerY = 50;
+  game.pc.screen.captureBlock(kBlankCornerX, kBlankCornerY, kBlankCornerX + 7, kBlankCornerY + 8,
+                              buffer);
+}
+
 }  // namespace vexar

@@ -3,9 +3,9 @@
 #include <array>
 #include <span>
 
-#include "game/play/hazards.h"
-#include "game/pc/screen.h"
 #include "game/flow/game.h"
+#include "game/pc/screen.h"
+#include "game/play/hazards.h"
 
 namespace vexar {
 
@@ -61,5 +61,9 @@ void sparkAcross(Game& game, const FloorBand& band, int fromX, int toX);
 // The cyan stripes from the top down, the magenta stripes from the top down, then the frame:
 // left side upward, top from left to right, right side downward.
 void drawChamber(Game& game, const Chamber& chamber);
+
+// Captures the blank corner above the top floor (x 310-317, y 50-58) into `buffer`: nothing is
+// ever drawn there during play, so it gives an empty 8 x 9 block for the background buffers.
+void captureBlankBlock(Game& game, platform::ImageBuffer& buffer);
 
 }  // namespace vexar
