@@ -1,0 +1,48 @@
+#pragma once
+
+// The port menu's own pages: the main page (Resume, Display, Sound, Controls, Save / Load /
+// Rewind, Keys help, Quit VEXAR), and the Display, Sound, Controls, Save / Load and Keys help
+// pages. The program gives the callbacks; the pages hold only what is shown and how it steps.
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "port/menu/port_menu.h"
+
+namespace vexar::port {
+
+// Page ids, for the parts of the port that add their own entries to a page.
+inline constexpr std::string_view kDisplayPage = "display";
+inline constexpr std::string_view kSoundPage = "sound";
+inline constexpr std::string_view kControlsPage = "controls";
+inline constexpr std::string_view kSavesPage = "saves";
+inline constexpr std::string_view kKeysPage = "keys";
+
+// A setting chosen from names: the names in the order shown, and its binding.
+struct ChoiceSetting {
+  std::vector<std::string> names;
+  ChoiceBinding value;
+};
+
+// What the standard entries read and change. An entry whose binding (or callback) is not set is
+// left out: the page has no fullscreen line where the host cannot go fullscreen.
+struct StandardMenuHooks {
+  std::function<void()> quit;  // Quit VEXAR
+  // Display
+  ToggleBinding fullscreen;
+  ChoiceSetting scaling;
+  NumberBinding windowScale;  // 1-10, the window's size in steps of 320 x 240
+  ChoiceSetting palette;
+  ToggleBinding scanlines;
+  // Sound
+  NumberBinding volume;  // 0-100 in steps of 10
+  ToggleBinding mute;
+  ChoiceSetting voice;
+};
+
+// Fills `menu` (made with its main page only) with the standard pages.
+void addStandardPages(PortMenu& menu, const StandardMenuHooks& hooks);
+
+}  // namespace vexar::port
