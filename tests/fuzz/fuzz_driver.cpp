@@ -1,7 +1,7 @@
 // A randomized driver: whole games on random key streams, with the game's invariants checked at
 // the start of every play-loop pass.
 //
-//   vexar_fuzz [--seed N] [--seconds S] [--game-seconds S] [--routes DIR] [--out DIR]
+//   vexar_fuzz [--seed N] [--runs N] [--seconds S] [--game-seconds S] [--routes DIR] [--out DIR]
 //
 // Keys arrive at checkpoints, alone or in typed-ahead bursts: every key the game knows (ENTER ESC
 // SPACE o O p P q Q w W e E s S i I 8 2 and the cursor keys) and many it ignores. ESC in the menu
@@ -11,7 +11,9 @@
 //
 // A broken invariant or a PlatformError stops the run with exit 1 and writes the keys of the game
 // that broke it, with their game times, as a script (fuzz-failure.vxs in --out) that replays it.
-// --seconds is a wall-clock budget, --game-seconds a budget of game time (over all games).
+// --runs is the number of game runs (the cases: the same seed and count always play the same
+// games), --seconds a wall-clock budget, --game-seconds a budget of game time (over all games);
+// the first one reached ends the run.
 // --fail-at-frame N makes up a failure at the N-th play frame of a game run, to show that the
 // written script reproduces the run (the test fuzz.reproduction).
 #include <chrono>
@@ -41,6 +43,7 @@ namespace keys = vexar::platform::keys;
 
 struct Options {
   uint64_t seed = 1;
+  int64_t runs = INT64_MAX;
   double wall_s = 60;
   double game_s = 1e9;  // about 30 years: no limit
   std::string routesDir;
@@ -346,7 +349,7 @@ class Budget : public vexar::platform::ClockListener {
   int64_t calls_ = 0;
 };
 
-void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t seed, int run,
+void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t seed, int64_t run,
                        const Finding& finding) {
   const std::string& what = finding.message;
   std::ofstream out(path);
@@ -388,10 +391,10 @@ std::vector<Route> loadRoutes(const std::string& dir) {
 }
 
 [[noreturn]] void usage(const std::string& why) {
-  std::cerr
-      << "vexar_fuzz: " << why << "\n"
-      << "usage: vexar_fuzz [--seed N] [--seconds S] [--game-seconds S] [--routes DIR] [--out DIR]"
-         " [--fail-at-frame N]\n";
+  std::cerr << "vexar_fuzz: " << why << "\n"
+            << "usage: vexar_fuzz [--seed N] [--runs N] [--seconds S] [--game-seconds S] [--routes "
+               "DIR] [--out DIR]"
+               " [--fail-at-frame N]\n";
   std::exit(2);
 }
 
@@ -405,6 +408,8 @@ Options parseOptions(int argc, char** argv) {
       std::size_t used = 0;
       if (name == "--seed")
         options.seed = std::stoull(value, &used);
+      else if (name == "--runs")
+        options.runs = std::stoll(value, &used);
       else if (name == "--seconds")
         options.wall_s = std::stod(value, &used);
       else if (name == "--game-seconds")
@@ -419,7 +424,7 @@ Options parseOptions(int argc, char** argv) {
         options.failAtFrame = std::stoll(value, &used);
       else
         usage("unknown option " + name);
-      if (used != value.size() || options.wall_s < 0 ||
+      if (used != value.size() || options.wall_s < 0 || options.runs < 1 ||
           !(options.game_s > 0 && options.game_s <= 1e9))
         usage("bad value for " + name + ": " + value);
     } catch (const std::logic_error&) {
@@ -442,11 +447,11 @@ int main(int argc, char** argv) {
   int64_t frames = 0;
   int64_t endings = 0;
   int64_t gameOvers = 0;
-  int runs = 0;
+  int64_t runs = 0;
   std::map<std::string, int64_t> byScene;
   double gameTotal_s = 0;
   bool stop = false;
-  while (!stop && gameLeft_s > 0) {
+  while (!stop && gameLeft_s > 0 && runs < options.runs) {
     ++runs;
     vexar::platform::Machine machine;
     Game game(machine);
