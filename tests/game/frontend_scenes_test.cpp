@@ -13,7 +13,7 @@
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
-#include "tests/game/watched_game.h"
+#include "tests/kit/watched_game.h"
 
 namespace vexar {
 namespace {

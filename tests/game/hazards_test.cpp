@@ -7,7 +7,7 @@
 
 #include "game/pc/speaker.h"
 #include "game/play/play.h"
-#include "tests/game/play_fixture.h"
+#include "tests/kit/play_fixture.h"
 
 namespace vexar {
 namespace {

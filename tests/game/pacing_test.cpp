@@ -22,7 +22,7 @@
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
 #include "game/whole_game.h"
-#include "tests/game/watched_game.h"
+#include "tests/kit/watched_game.h"
 
 namespace vexar {
 namespace {

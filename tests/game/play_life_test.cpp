@@ -2,7 +2,7 @@
 
 #include "game/play/play.h"
 #include "game/whole_game.h"
-#include "tests/game/play_fixture.h"
+#include "tests/kit/play_fixture.h"
 
 namespace vexar {
 namespace {

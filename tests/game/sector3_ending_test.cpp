@@ -4,7 +4,7 @@
 
 #include "game/frontend/frontend.h"
 #include "game/whole_game.h"
-#include "tests/game/sector3_fixture.h"
+#include "tests/kit/sector3_fixture.h"
 
 namespace vexar::testing {
 namespace {
@@ -25,25 +25,26 @@ TEST_F(Sector3Test, FallOffAnEdgeEndsLevelWithTheBeam) {
                        Case{281, 96, 11, 408, 0, Scene::GameOver},
                        Case{102, 64, 27, 472, 2, Scene::RestartAfterLoss, 0}}) {
     SCOPED_TRACE(::testing::Message() << "from y " << c.heroY << " sound " << c.soundEffectsOn);
-    platform::Machine pc;
-    Game fresh{pc};
+    platform::Machine freshPc;
+    Game fresh{freshPc};
     fresh.images = game.images;
     fresh.state.soundEffectsOn = c.soundEffectsOn;
     fresh.state.lives = c.lives;
     fresh.state.heroX = c.heroX;
     fresh.state.heroY = fresh.state.heroFloorY = c.heroY;
-    pc.screen.openScreen();
-    pc.screen.captureBlock(c.heroX, c.heroY, c.heroX + 8, c.heroY + 8, fresh.images.heroBackground);
-    pc.screen.putBlock(c.heroX, c.heroY, game.images.heroRightImage, platform::PutAction::Set);
+    freshPc.screen.openScreen();
+    freshPc.screen.captureBlock(c.heroX, c.heroY, c.heroX + 8, c.heroY + 8,
+                                fresh.images.heroBackground);
+    freshPc.screen.putBlock(c.heroX, c.heroY, game.images.heroRightImage, platform::PutAction::Set);
 
     EXPECT_EQ(sector3::fallOffEdge(fresh), c.next);
     EXPECT_EQ(fresh.state.heroX, c.heroX);
     EXPECT_EQ(fresh.state.heroY, 118);
-    EXPECT_EQ(picture(pc.screen, c.heroX, 118, 8, 9), kHeroRight);
-    EXPECT_EQ(countColour(pc.screen, c.heroX, c.heroY, c.heroX + 8, 117, platform::kCyan), 0);
+    EXPECT_EQ(picture(freshPc.screen, c.heroX, 118, 8, 9), kHeroRight);
+    EXPECT_EQ(countColour(freshPc.screen, c.heroX, c.heroY, c.heroX + 8, 117, platform::kCyan), 0);
 
     std::vector<double> heard;
-    for (const auto& segment : pc.speaker.timeline()) heard.push_back(segment.frequency_hz);
+    for (const auto& segment : freshPc.speaker.timeline()) heard.push_back(segment.frequency_hz);
     if (c.soundEffectsOn == 0) {
       EXPECT_TRUE(heard.empty());
       continue;

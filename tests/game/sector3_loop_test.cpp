@@ -1,7 +1,7 @@
 // Sector 3's frame loop and its deadly fall: when the fall comes, where it ends, what it costs.
 #include "game/play/play.h"
 #include "game/whole_game.h"
-#include "tests/game/sector3_fixture.h"
+#include "tests/kit/sector3_fixture.h"
 
 namespace vexar::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "game/play/play.h"
 #include "game/whole_game.h"
-#include "tests/game/sector3_fixture.h"
+#include "tests/kit/sector3_fixture.h"
 
 namespace vexar::testing {
 namespace {

@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "game/whole_game.h"
-#include "tests/game/sector3_fixture.h"
+#include "tests/kit/sector3_fixture.h"
 
 namespace vexar::testing {
 namespace {

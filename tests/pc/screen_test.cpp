@@ -14,7 +14,7 @@
 
 #include "game/pc/image_block.h"
 #include "game/pc/platform_error.h"
-#include "tests/pc/screen_fixture.h"
+#include "tests/kit/pictures.h"
 
 namespace vexar::platform {
 namespace {

@@ -8,7 +8,7 @@
 #include "game/pc/pc_font.h"
 #include "game/pc/platform_error.h"
 #include "game/pc/screen.h"
-#include "tests/pc/screen_fixture.h"
+#include "tests/kit/pictures.h"
 
 namespace vexar::platform {
 namespace {

@@ -9,6 +9,7 @@
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
+#include "tests/kit/game_on_machine.h"
 
 namespace vexar::testing {
 
@@ -16,15 +17,7 @@ namespace vexar::testing {
 // played the title tune, Enter was typed ahead, the frame is drawn, the menu comes next), whose
 // scenes run with `watch` called at every platform checkpoint. `watch` may press keys, read the
 // screen or the clock, or throw RunStopped to end the scene.
-inline Game withModules(platform::Machine& pc) {
-  Game game{pc};
-  game.modules = gameModules();
-  return game;
-}
-
-struct WatchedGame : ::testing::Test, platform::ClockListener {
-  platform::Machine pc;
-  Game game = withModules(pc);
+struct WatchedGame : ::testing::Test, GameOnMachine, platform::ClockListener {
   std::function<void()> watch;
 
   void onCheckpoint() override {

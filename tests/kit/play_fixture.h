@@ -6,21 +6,17 @@
 #include "game/pc/machine.h"
 #include "game/pc/screen.h"
 #include "game/whole_game.h"
+#include "tests/kit/game_on_machine.h"
 
 namespace vexar::testing {
 
 // A game on a headless machine with hand-made sprites: the hero is an 8 x 9 block with no black
 // pixel (so a drawn hero is easy to find), the bug a 9 x 9 magenta block whose last column is
 // black, the disk code a cyan 8 x 9 block. Sound off, Slow speed, unless a test says otherwise.
-struct PlayFixture {
-  platform::Machine pc;
-  Game game{pc};
+struct PlayFixture : GameOnMachine {
   GameState& s = game.state;
-  platform::Screen& screen = pc.screen;
 
   PlayFixture() {
-    game.modules = gameModules();
-    screen.openScreen();
     drawAndCapture(game.images.heroRightImage, 8, 9, [](int x, int y) { return 1 + (x + y) % 3; });
     drawAndCapture(game.images.heroLeftImage, 8, 9,
                    [](int x, int y) { return 1 + (7 - x + y) % 3; });
@@ -58,13 +54,6 @@ struct PlayFixture {
       }
     }
     return true;
-  }
-
-  // The frequencies of the tones queued so far, as the speaker plays them.
-  std::vector<double> toneFrequencies() const {
-    std::vector<double> frequencies;
-    for (const auto& segment : pc.speaker.timeline()) frequencies.push_back(segment.frequency_hz);
-    return frequencies;
   }
 
   // True when text row `row` from column `column` shows `text` as printText draws it in white.

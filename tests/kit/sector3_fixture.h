@@ -1,7 +1,7 @@
 #pragma once
 
 // A game on a headless machine for the sector-3 tests, with the built-in pictures drawn from
-// their documented shapes, and a few helpers to read the screen and the speaker.
+// their documented shapes.
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,10 @@
 #include "game/pc/machine.h"
 #include "game/sector3/sector3.h"
 #include "game/whole_game.h"
+#include "tests/kit/game_on_machine.h"
+#include "tests/kit/pictures.h"
 
 namespace vexar::testing {
-
-// Rows of ". c m #" (black, cyan, magenta, white).
-using Picture = std::vector<std::string>;
 
 inline const Picture kHeroRight = {"...cc...", ".cccccc.", ".ccc..c.", "cccc..cc", "ccc.cccc",
                                    ".ccc....", ".cccccc.", "...cc...", "###..###"};
@@ -29,67 +28,11 @@ inline const Picture kBug = {".mm..mm..", "..m..m...", ".mmmmmm..", "m..mm..m.",
 inline const Picture kDisk = {"mmmmmmm", "m..mmmm", "mmmmmm.", "mmm.mmm",
                               "mm...mm", "mmmmmmm", "mmm.mmm", "mmmmmmm"};
 
-inline int colourOf(char c) { return static_cast<int>(std::string(".cm#").find(c)); }
-
-inline void draw(platform::Screen& screen, int x, int y, const Picture& rows) {
-  for (std::size_t row = 0; row < rows.size(); ++row) {
-    for (std::size_t column = 0; column < rows[row].size(); ++column) {
-      screen.plotPoint(x + static_cast<int>(column), y + static_cast<int>(row),
-                       colourOf(rows[row][column]));
-    }
-  }
-}
-
-inline Picture picture(const platform::Screen& screen, int x, int y, int width, int height) {
-  Picture rows;
-  for (int row = 0; row < height; ++row) {
-    std::string line;
-    for (int column = 0; column < width; ++column)
-      line += ".cm#"[screen.pixel(x + column, y + row)];
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-inline Picture picture(const platform::ImageBuffer& image) {
-  Picture rows;
-  for (int row = 0; row < image.height(); ++row) {
-    std::string line;
-    for (int column = 0; column < image.width(); ++column) line += ".cm#"[image.pixel(column, row)];
-    rows.push_back(line);
-  }
-  return rows;
-}
-
-// How many pixels of a colour lie in a rectangle.
-inline int countColour(const platform::Screen& screen, int x1, int y1, int x2, int y2, int colour) {
-  int count = 0;
-  for (int y = y1; y <= y2; ++y) {
-    for (int x = x1; x <= x2; ++x) count += screen.pixel(x, y) == colour ? 1 : 0;
-  }
-  return count;
-}
-
-// Calls `action` at every platform checkpoint: tests use it to press keys at given frames or to
-// watch the game while a routine runs.
-class Watcher : public platform::ClockListener {
- public:
-  explicit Watcher(std::function<void()> action) : action_(std::move(action)) {}
-  void onCheckpoint() override { action_(); }
-
- private:
-  std::function<void()> action_;
-};
-
-struct Sector3Test : ::testing::Test {
-  platform::Machine machine;
-  Game game{machine};
+struct Sector3Test : ::testing::Test, GameOnMachine {
+  platform::Machine& machine = pc;
   GameState& state = game.state;
-  platform::Screen& screen = machine.screen;
 
   Sector3Test() {
-    game.modules = gameModules();
-    screen.openScreen();
     buildImages();
     screen.clearScreen();
     state.soundEffectsOn = 0;
@@ -141,15 +84,6 @@ struct Sector3Test : ::testing::Test {
   void watch(std::function<void()> action) {
     watcher_ = std::make_unique<Watcher>(std::move(action));
     machine.clock.setListener(watcher_.get());
-  }
-
-  // The frequencies of the tones sounded so far, in order.
-  std::vector<double> toneFrequencies() const {
-    std::vector<double> frequencies;
-    for (const auto& segment : machine.speaker.timeline()) {
-      frequencies.push_back(segment.frequency_hz);
-    }
-    return frequencies;
   }
 
  private:
