@@ -1,0 +1,266 @@
+#include "port/settings/settings.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+
+#include "port/display/palette.h"
+#include "port/settings/private/setting_rules.h"
+#include "port/settings/private/toml_text.h"
+
+namespace vexar::port {
+namespace setting_rules {
+namespace {
+
+bool isPalette(std::string_view name) { return findPalette(name).has_value(); }
+bool isScaling(std::string_view name) { return findScaling(name).has_value(); }
+bool isVoice(std::string_view name) { return findVoice(name).has_value(); }
+
+// A folder the player named: absolute, or in the home folder (~/...), so that it does not
+// depend on where the game was started from. Empty is the pictures folder.
+bool isScreenshotFolder(std::string_view text) {
+  return text.empty() || text == "~" || text.starts_with("~/") ||
+         std::filesystem::path(text).is_absolute();
+}
+
+bool boolean(const Value& value) { return std::get<bool>(value); }
+int integer(const Value& value) { return int(std::get<int64_t>(value)); }
+const std::string& text(const Value& value) { return std::get<std::string>(value); }
+
+const Rule kRules[] = {
+    {.name = "display.fullscreen",
+     .kind = Kind::Boolean,
+     .store = [](Settings& s, const Value& v) { s.display.fullscreen = boolean(v); },
+     .load = [](const Settings& s) { return Value(s.display.fullscreen); }},
+    {.name = "display.scaling",
+     .kind = Kind::Text,
+     .choices = kScalingNameList,
+     .accepts = isScaling,
+     .store = [](Settings& s, const Value& v) { s.display.scaling = *findScaling(text(v)); },
+     .load = [](const Settings& s) { return Value(std::string(scalingName(s.display.scaling))); }},
+    {.name = "display.window_scale",
+     .kind = Kind::Integer,
+     .min = 1,
+     .max = 10,
+     .store = [](Settings& s, const Value& v) { s.display.windowScale = integer(v); },
+     .load = [](const Settings& s) { return Value(int64_t(s.display.windowScale)); }},
+    {.name = "display.palette",
+     .kind = Kind::Text,
+     .choices = paletteNameList(),
+     .accepts = isPalette,
+     .store = [](Settings& s, const Value& v) { s.display.palette = text(v); },
+     .load = [](const Settings& s) { return Value(s.display.palette); }},
+    {.name = "display.scanlines",
+     .kind = Kind::Boolean,
+     .store = [](Settings& s, const Value& v) { s.display.scanlines = boolean(v); },
+     .load = [](const Settings& s) { return Value(s.display.scanlines); }},
+    {.name = "sound.volume",
+     .kind = Kind::Integer,
+     .min = 0,
+     .max = 100,
+     .store = [](Settings& s, const Value& v) { s.sound.volume = integer(v); },
+     .load = [](const Settings& s) { return Value(int64_t(s.sound.volume)); }},
+    {.name = "sound.mute",
+     .kind = Kind::Boolean,
+     .store = [](Settings& s, const Value& v) { s.sound.mute = boolean(v); },
+     .load = [](const Settings& s) { return Value(s.sound.mute); }},
+    {.name = "sound.voice",
+     .kind = Kind::Text,
+     .choices = kVoiceNameList,
+     .accepts = isVoice,
+     .store = [](Settings& s, const Value& v) { s.sound.voice = *findVoice(text(v)); },
+     .load = [](const Settings& s) { return Value(std::string(voiceName(s.sound.voice))); }},
+    {.name = kCursorWalk,
+     .kind = Kind::Boolean,
+     .store = [](Settings& s, const Value& v) { s.controls.cursorWalk = boolean(v); },
+     .load = [](const Settings& s) { return Value(s.controls.cursorWalk); }},
+    {.name = "paths.screenshots",
+     .kind = Kind::Text,
+     .accepts = isScreenshotFolder,
+     .rejected = "an absolute folder or one starting with ~/",
+     .store = [](Settings& s, const Value& v) { s.paths.screenshots = text(v); },
+     .load = [](const Settings& s) { return Value(s.paths.screenshots); }},
+};
+
+}  // namespace
+
+std::span<const Rule> rules() { return kRules; }
+
+const Rule* findRule(std::string_view name) {
+  for (const Rule& rule : kRules) {
+    if (rule.name == name) return &rule;
+  }
+  return nullptr;
+}
+
+std::string keyList(std::string_view section) {
+  std::string list;
+  for (const Rule& rule : kRules) {
+    if (rule.section() != section) continue;
+    if (!list.empty()) list += ", ";
+    list += rule.key();
+  }
+  return list;
+}
+
+std::string expected(const Rule& rule) {
+  switch (rule.kind) {
+    case Kind::Boolean:
+      return "true or false";
+    case Kind::Integer:
+      return "a whole number from " + std::to_string(rule.min) + " to " + std::to_string(rule.max);
+    case Kind::Text:
+      return rule.choices.empty() ? "a string" : "one of " + std::string(rule.choices);
+  }
+  return {};
+}
+
+std::optional<std::string> check(const Rule& rule, const Value& value) {
+  const std::string shown = std::string(rule.name) + " = " + toml_text::shortened(spelling(value));
+  if (rule.kind == Kind::Integer) {
+    const int64_t number = std::get<int64_t>(value);
+    if (number < rule.min || number > rule.max) {
+      return shown + " is out of range (" + std::to_string(rule.min) + " to " +
+             std::to_string(rule.max) + ")";
+    }
+  } else if (rule.kind == Kind::Text && !rule.accepts(std::get<std::string>(value))) {
+    return shown + " is not " +
+           (rule.choices.empty() ? std::string(rule.rejected)
+                                 : "one of " + std::string(rule.choices));
+  }
+  return std::nullopt;
+}
+
+std::string spelling(const Value& value) {
+  if (const bool* flag = std::get_if<bool>(&value)) return *flag ? "true" : "false";
+  if (const int64_t* number = std::get_if<int64_t>(&value)) return std::to_string(*number);
+  return toml_text::quoted(std::get<std::string>(value));
+}
+
+}  // namespace setting_rules
+
+namespace {
+
+constexpr std::string_view kScalingNames[] = {"sharp", "integer", "square", "smooth"};
+
+std::optional<setting_rules::Value> valueFromText(const setting_rules::Rule& rule,
+                                                  std::string_view text, std::string& error) {
+  using setting_rules::Kind;
+  const std::string wrong = std::string(rule.name) + " must be " + setting_rules::expected(rule) +
+                            ", not " + toml_text::shortened(toml_text::quoted(text));
+  switch (rule.kind) {
+    case Kind::Boolean:
+      if (text == "true") return true;
+      if (text == "false") return false;
+      error = wrong;
+      return std::nullopt;
+    case Kind::Integer: {
+      int64_t number = 0;
+      const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
+      if (status == std::errc::result_out_of_range && end == text.data() + text.size()) {
+        error = std::string(rule.name) + " = " + toml_text::shortened(text) + " is out of range (" +
+                std::to_string(rule.min) + " to " + std::to_string(rule.max) + ")";
+        return std::nullopt;
+      }
+      if (text.empty() || status != std::errc() || end != text.data() + text.size()) {
+        error = wrong;
+        return std::nullopt;
+      }
+      return number;
+    }
+    case Kind::Text:
+      return std::string(text);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view scalingName(Scaling scaling) { return kScalingNames[size_t(scaling)]; }
+
+std::optional<Scaling> findScaling(std::string_view name) {
+  for (size_t i = 0; i < std::size(kScalingNames); ++i) {
+    if (kScalingNames[i] == name) return Scaling(i);
+  }
+  return std::nullopt;
+}
+
+std::string describe(const Provenance& provenance) {
+  switch (provenance.source) {
+    case Source::Default:
+      return "default";
+    case Source::CommandLine:
+      return "command line";
+    case Source::File:
+      return std::filesystem::path(provenance.file).filename().string() + ":" +
+             std::to_string(provenance.line);
+  }
+  return "default";
+}
+
+const Provenance& Settings::sourceOf(std::string_view name) const {
+  static const Provenance kDefault;
+  const auto found = sources.find(name);
+  return found == sources.end() ? kDefault : found->second;
+}
+
+std::optional<std::string> Settings::set(std::string_view name, std::string_view text,
+                                         const Provenance& from) {
+  const setting_rules::Rule* rule = setting_rules::findRule(name);
+  if (rule == nullptr) {
+    if (name.starts_with("controls.")) {
+      return std::string(name) + " takes a list of keys, not one value";
+    }
+    return "unknown setting " + toml_text::shortened(std::string(name));
+  }
+  std::string error;
+  const std::optional<setting_rules::Value> value = valueFromText(*rule, text, error);
+  if (!value) return error;
+  if (auto wrong = setting_rules::check(*rule, *value)) return wrong;
+  rule->store(*this, *value);
+  sources.insert_or_assign(std::string(name), from);
+  return std::nullopt;
+}
+
+std::optional<std::string> Settings::setBinding(std::string_view name,
+                                                std::vector<std::string> keys,
+                                                const Provenance& from) {
+  const std::string full = "controls." + std::string(name);
+  if (full == setting_rules::kCursorWalk) {
+    return full + " is true or false, not a list of keys";
+  }
+  auto& bindings = controls.bindings;
+  auto found = std::find_if(bindings.begin(), bindings.end(),
+                            [&](const ControlBinding& binding) { return binding.name == name; });
+  if (found == bindings.end()) {
+    bindings.push_back({std::string(name), std::move(keys)});
+  } else {
+    found->keys = std::move(keys);
+  }
+  sources.insert_or_assign(full, from);
+  return std::nullopt;
+}
+
+std::string formatSettings(const Settings& settings) {
+  auto line = [&](std::string_view key, const std::string& value, std::string_view full_name) {
+    return std::string(key) + " = " + value + "  # " + describe(settings.sourceOf(full_name)) +
+           "\n";
+  };
+  std::string out = line("version", std::to_string(settings.version), "version");
+  for (std::string_view section : setting_rules::kSections) {
+    out += "\n[" + std::string(section) + "]\n";
+    for (const setting_rules::Rule& rule : setting_rules::rules()) {
+      if (rule.section() != section) continue;
+      out += line(rule.key(), setting_rules::spelling(rule.load(settings)), rule.name);
+    }
+    if (section == "controls") {
+      for (const ControlBinding& binding : settings.controls.bindings) {
+        out += line(toml_text::key(binding.name), toml_text::array(binding.keys),
+                    "controls." + binding.name);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace vexar::port

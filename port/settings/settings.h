@@ -1,0 +1,115 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "port/sound/voice.h"
+
+namespace vexar::port {
+
+// How the 320 x 200 picture is scaled to the window (port/display gives each its geometry).
+enum class Scaling {
+  Sharp,    // whole-factor upscale, then linear to the 4:3 frame (the default)
+  Integer,  // whole-factor blocks only
+  Square,
+  Smooth,
+};
+
+std::string_view scalingName(Scaling scaling);
+std::optional<Scaling> findScaling(std::string_view name);
+inline constexpr std::string_view kScalingNameList = "sharp, integer, square, smooth";
+
+// Where a value came from.
+enum class Source { Default, File, CommandLine };
+
+struct Provenance {
+  Source source = Source::Default;
+  std::string file;  // the settings file, for Source::File
+  int line = 0;      // its line, for Source::File
+
+  Provenance() = default;
+  Provenance(Source from) : source(from) {}  // implicit, for set(..., Source::CommandLine)
+  Provenance(std::string path, int at_line)
+      : source(Source::File), file(std::move(path)), line(at_line) {}
+
+  bool operator==(const Provenance&) const = default;
+};
+
+// "default", "vexar.toml:4" (the file's base name) or "command line".
+std::string describe(const Provenance& provenance);
+
+// One entry of [controls]: a name and the key or button names bound to it. Only the shape is
+// checked here; what the names mean belongs to the controls.
+struct ControlBinding {
+  std::string name;
+  std::vector<std::string> keys;
+
+  bool operator==(const ControlBinding&) const = default;
+};
+
+// Every setting of the port, each at its faithful default.
+struct Settings {
+  static constexpr int kVersion = 1;  // the layout of vexar.toml this program reads and writes
+
+  struct Display {
+    bool fullscreen = false;
+    Scaling scaling = Scaling::Sharp;
+    int windowScale = 3;  // window_scale, 1-10: the window is this many times 320 x 240
+    std::string palette = "cga1";
+    bool scanlines = false;
+
+    bool operator==(const Display&) const = default;
+  };
+  struct Sound {
+    int volume = 100;  // 0-100
+    bool mute = false;
+    Voice voice = Voice::Clean;
+
+    bool operator==(const Sound&) const = default;
+  };
+  struct Controls {
+    bool cursorWalk = true;                // cursor_walk: cursor Left / Right in play also walk
+    std::vector<ControlBinding> bindings;  // in the file's order
+
+    bool operator==(const Controls&) const = default;
+  };
+  struct Paths {
+    std::string screenshots;  // empty: the pictures folder
+
+    bool operator==(const Paths&) const = default;
+  };
+
+  int version = kVersion;
+  Display display;
+  Sound sound;
+  Controls controls;
+  Paths paths;
+
+  // Where each value came from, by its full name ("display.palette", "controls.jump");
+  // a name that is not here holds its default.
+  std::map<std::string, Provenance, std::less<>> sources;
+
+  const Provenance& sourceOf(std::string_view name) const;
+
+  // Sets one value given as text, as a command line gives it ("amber", "true", "7"), checked
+  // as the file's values are. Returns what is wrong with it, and then changes nothing.
+  // [controls] bindings are set with setBinding.
+  std::optional<std::string> set(std::string_view name, std::string_view text,
+                                 const Provenance& from);
+
+  // Binds a [controls] entry (replacing an entry of that name); "cursor_walk" is refused.
+  std::optional<std::string> setBinding(std::string_view name, std::vector<std::string> keys,
+                                        const Provenance& from);
+
+  bool operator==(const Settings&) const = default;
+};
+
+// The --show-settings text: valid TOML, sections in the order above, each value line followed
+// by where it came from ("  # default", "  # vexar.toml:4", "  # command line").
+std::string formatSettings(const Settings& settings);
+
+}  // namespace vexar::port
