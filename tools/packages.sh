@@ -22,7 +22,8 @@ need_packages() {
 }
 
 # What building the game needs.
-VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev)
+VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev
+                      libtomlplusplus-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, the PC font's source, a virtual
 # display with a key sender for the window tests, sox to measure recorded sound, python3 for
 # the tests' small readers of PNG and X screen files, the validators of the install check,
