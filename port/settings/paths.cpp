@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "port/settings/private/file_io.h"
+#include "port/files/file_io.h"
 
 namespace vexar::port {
 namespace {
@@ -111,8 +111,8 @@ std::optional<std::filesystem::path> dataFolder(const Environment& environment) 
 std::optional<std::filesystem::path> picturesFolder(const Environment& environment) {
 #ifndef _WIN32
   if (const std::optional<fs::path> config = configHome(environment)) {
-    const file_io::ReadResult read = file_io::readFile(*config / "user-dirs.dirs", 64 * 1024);
-    if (read.status == file_io::ReadResult::Status::Read) {
+    const files::ReadResult read = files::readFile(*config / "user-dirs.dirs", 64 * 1024);
+    if (read.status == files::ReadResult::Status::Read) {
       if (const std::optional<std::string> value = picturesLine(read.text)) {
         if (auto folder = userDirsPath(*value, environment)) return folder;
       }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "port/settings/private/file_io.h"
+#include "port/files/file_io.h"
 #include "port/settings/private/setting_rules.h"
 #include "port/settings/private/toml_edit.h"
 #include "port/settings/private/toml_text.h"
@@ -210,17 +210,17 @@ LoadedSettings loadSettings(const std::filesystem::path& path) {
     loaded.saveBlocked = SaveBlocked{name, line, toml_text::printable(reason)};
   };
 
-  file_io::ReadResult read = file_io::readFile(path, kMaxSettingsFileBytes);
+  files::ReadResult read = files::readFile(path, kMaxSettingsFileBytes);
   switch (read.status) {
-    case file_io::ReadResult::Status::Missing:
+    case files::ReadResult::Status::Missing:
       return loaded;
-    case file_io::ReadResult::Status::Failed:
+    case files::ReadResult::Status::Failed:
       blocked(0, 0, read.error);
       return loaded;
-    case file_io::ReadResult::Status::TooLarge:
+    case files::ReadResult::Status::TooLarge:
       blocked(0, 0, "larger than " + maxSizeText() + ", not read");
       return loaded;
-    case file_io::ReadResult::Status::Read:
+    case files::ReadResult::Status::Read:
       break;
   }
   const toml_edit::Parsed parsed = toml_edit::parse(read.text);
@@ -258,15 +258,15 @@ std::optional<std::string> saveSetting(const std::filesystem::path& path, const 
   }
 
   std::string text = "version = " + std::to_string(Settings::kVersion) + "\n";
-  file_io::ReadResult read = file_io::readFile(path, kMaxSettingsFileBytes);
+  files::ReadResult read = files::readFile(path, kMaxSettingsFileBytes);
   switch (read.status) {
-    case file_io::ReadResult::Status::Missing:
+    case files::ReadResult::Status::Missing:
       break;
-    case file_io::ReadResult::Status::Failed:
+    case files::ReadResult::Status::Failed:
       return SaveBlocked{file, 0, read.error}.message();
-    case file_io::ReadResult::Status::TooLarge:
+    case files::ReadResult::Status::TooLarge:
       return SaveBlocked{file, 0, "larger than " + maxSizeText()}.message();
-    case file_io::ReadResult::Status::Read:
+    case files::ReadResult::Status::Read:
       text = std::move(read.text);
       break;
   }
@@ -275,7 +275,7 @@ std::optional<std::string> saveSetting(const std::filesystem::path& path, const 
 
   const toml_edit::Edited edited = toml_edit::setValue(text, *parsed.table, section, key, value);
   if (!edited.error.empty()) return file + ": cannot save " + setting + ": " + edited.error;
-  if (std::string error = file_io::replaceFile(path, edited.text); !error.empty()) return error;
+  if (std::string error = files::replaceFile(path, edited.text); !error.empty()) return error;
   return std::nullopt;
 }
 

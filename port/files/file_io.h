@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexar::port::file_io {
+namespace vexar::port::files {
 
 struct ReadResult {
   enum class Status {
@@ -34,4 +34,4 @@ ReadResult readFile(const std::filesystem::path& path, size_t max_bytes);
 // it was and the temporary file is gone.
 std::string replaceFile(const std::filesystem::path& path, std::string_view text);
 
-}  // namespace vexar::port::file_io
+}  // namespace vexar::port::files

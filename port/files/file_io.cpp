@@ -1,4 +1,4 @@
-#include "port/settings/private/file_io.h"
+#include "port/files/file_io.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <system_error>
 
-namespace vexar::port::file_io {
+namespace vexar::port::files {
 namespace {
 
 namespace fs = std::filesystem;
@@ -165,4 +165,4 @@ std::string replaceFile(const std::filesystem::path& path, std::string_view text
   return {};
 }
 
-}  // namespace vexar::port::file_io
+}  // namespace vexar::port::files
