@@ -1,30 +1,13 @@
 #pragma once
 
-#include <cstdint>
-#include <span>
-#include <string>
-#include <string_view>
-
-#include "game/flow/game_state.h"
+// The table of GameState fields lives with the record (game/flow/state_fields.h); scripts,
+// conditions and dumps name it from here.
+#include "game/flow/state_fields.h"
 
 namespace vexar::app {
 
-// One field of the game state record as scripts and dumps name it. Every field but lastKey is a
-// whole number; lastKey is the key text read in the current frame.
-struct StateField {
-  std::string_view name;
-  int64_t (*number)(const GameState& state) = nullptr;           // null for lastKey
-  const std::string& (*text)(const GameState& state) = nullptr;  // lastKey only
-
-  bool isText() const { return text != nullptr; }
-};
-
-// Every GameState field, in the record's order. Conditions and the state dump both read the
-// record through this one table, so a field added to GameState must be added here (the app
-// tests hold the list).
-std::span<const StateField> stateFields();
-
-// The field of that name, or null.
-const StateField* findStateField(std::string_view name);
+using vexar::findStateField;
+using vexar::StateField;
+using vexar::stateFields;
 
 }  // namespace vexar::app

@@ -1,8 +1,8 @@
-#include "app/state_fields.h"
+#include "game/flow/state_fields.h"
 
 #include <array>
 
-namespace vexar::app {
+namespace vexar {
 
 namespace {
 
@@ -65,4 +65,4 @@ const StateField* findStateField(std::string_view name) {
   return nullptr;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar
