@@ -66,6 +66,10 @@ class Clock {
   // The fixed logic cost of one pass of a play loop (its tests and arithmetic).
   void chargeLoopLogic();
 
+  // Save states: sets game time back (or on) to a moment copied earlier. Only a save state's
+  // restore calls this, while no operation is under way.
+  void restoreTime(int64_t now_ns) { now_ns_ = now_ns; }
+
  private:
   const CostTable& costs_;
   ClockListener* listener_ = nullptr;

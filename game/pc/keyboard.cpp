@@ -18,6 +18,7 @@ bool Keyboard::press(const std::string& key) {
   if (!valid) throw PlatformError("press: a key is one character or code 0 + scan code");
   if (buffer_.size() >= kCapacity) return false;
   buffer_.push_back(key);
+  if (observer_ != nullptr) observer_->keyEntered(key);
   return true;
 }
 

@@ -17,6 +17,10 @@ class Random {
   // 0 <= r < 1.
   double randomFraction();
 
+  // Save states: the source's place in its sequence, copied out and put back.
+  uint64_t state() const { return state_; }
+  void restoreState(uint64_t state) { state_ = state; }
+
  private:
   Clock& clock_;
   uint64_t state_ = kSeed;

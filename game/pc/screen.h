@@ -61,6 +61,17 @@ class Screen {
   // Gives the display back (endProgram).
   void close() { open_ = false; }
 
+  // Save states: puts back a copied picture and text state. The version moves on, so that a
+  // backend presents the restored picture.
+  void restore(const Pixels& pixels, bool open, int textRow, int textColumn, int textColour) {
+    pixels_ = pixels;
+    open_ = open;
+    textRow_ = textRow;
+    textColumn_ = textColumn;
+    textColour_ = textColour;
+    ++version_;
+  }
+
  private:
   void setPixel(int x, int y, int colour) {
     pixels_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<uint8_t>(colour & 3);

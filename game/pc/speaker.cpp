@@ -219,6 +219,39 @@ void Speaker::stop() {
   lastSoundEnd_ns_ = std::min(lastSoundEnd_ns_, now_ns);
 }
 
+Speaker::State Speaker::state() const {
+  State copy;
+  copy.queue = queue_;
+  copy.lastStart_ns = lastStart_ns_;
+  copy.lastEnd_ns = lastEnd_ns_;
+  copy.lastSoundEnd_ns = lastSoundEnd_ns_;
+  copy.tempo = tempo_;
+  copy.octave = octave_;
+  copy.noteLength = noteLength_;
+  copy.timelineSize = timeline_.size();
+  const int64_t now_ns = clock_.now_ns();
+  std::size_t first = timeline_.size();
+  while (first > 0 && timeline_[first - 1].end_ns > now_ns) --first;
+  copy.timelineTail.assign(timeline_.begin() + static_cast<std::ptrdiff_t>(first), timeline_.end());
+  return copy;
+}
+
+void Speaker::restoreState(const State& state) {
+  const std::size_t settled = state.timelineSize - state.timelineTail.size();
+  if (timeline_.size() < settled) {
+    throw PlatformError("Speaker::restoreState: the timeline lacks the copy's settled segments");
+  }
+  timeline_.resize(settled);
+  timeline_.insert(timeline_.end(), state.timelineTail.begin(), state.timelineTail.end());
+  queue_ = state.queue;
+  lastStart_ns_ = state.lastStart_ns;
+  lastEnd_ns_ = state.lastEnd_ns;
+  lastSoundEnd_ns_ = state.lastSoundEnd_ns;
+  tempo_ = state.tempo;
+  octave_ = state.octave;
+  noteLength_ = state.noteLength;
+}
+
 std::size_t Speaker::queued() const {
   dropFinished();
   return queue_.size();
@@ -241,8 +274,8 @@ void Speaker::dropFinished() const {
 void Speaker::waitWhileFull() {
   while (waiting() >= kQueueCapacity) {
     const int64_t now_ns = clock_.now_ns();
-    const auto oldestWaiting = std::find_if(queue_.begin(), queue_.end(),
-                                            [now_ns](const Queued& q) { return q.start_ns > now_ns; });
+    const auto oldestWaiting = std::find_if(
+        queue_.begin(), queue_.end(), [now_ns](const Queued& q) { return q.start_ns > now_ns; });
     clock_.waitUntil(oldestWaiting->start_ns);
   }
 }

@@ -67,12 +67,37 @@ class Speaker {
   int octave() const { return octave_; }
   int noteLength() const { return noteLength_; }
 
- private:
+  // One entry of the queue: a tone, a note or a rest.
   struct Queued {
     int64_t start_ns = 0;
     int64_t soundEnd_ns = 0;  // end of the sounding part (of a rest: its end)
     int64_t end_ns = 0;       // end including the silent part (articulation)
   };
+
+  // Save states: everything the speaker holds, but of the timeline only what may still change.
+  // Segments that ended by the time of the copy never change again (stop() shortens or drops
+  // only those still sounding or waiting), so the copy keeps the timeline's length and its tail
+  // from the first segment not yet ended.
+  struct State {
+    std::deque<Queued> queue;
+    int64_t lastStart_ns = 0;
+    int64_t lastEnd_ns = 0;
+    int64_t lastSoundEnd_ns = 0;
+    int tempo = 120;
+    int octave = 4;
+    int noteLength = 4;
+    std::size_t timelineSize = 0;
+    std::vector<ToneSegment> timelineTail;
+  };
+  State state() const;
+  // Puts a copy back. The timeline must still hold the copy's settled segments (it is the same
+  // run, or restoreTimeline gave it back first): it is cut to them and the tail appended.
+  void restoreState(const State& state);
+  // Replaces the whole timeline (a save state of another branch of the run).
+  void restoreTimeline(const std::vector<ToneSegment>& timeline) { timeline_ = timeline; }
+  ToneSynth* synth() const { return synth_; }
+
+ private:
   void enqueue(double frequency_hz, int64_t sound_ns, int64_t silence_ns);
   void dropFinished() const;
   void waitWhileFull();

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "game/flow/game.h"
+#include "game/pc/speaker.h"
+
+namespace vexar::session {
+
+// A copy of everything the game owns, taken at a safe point: a moment from which the game can
+// be resumed by entering a scene routine afresh. The trampoline enters every routine with only
+// Game as its input, and a play loop's pass starts at the top of its `for (;;)` with no local
+// that lives on from the pass before; so the entry of a scene, and the start of a play-loop pass
+// (its playerFrame, before the frame is counted), are safe points.
+//
+// What is copied: GameState, the fourteen image buffers, the framebuffer (four pixels a byte)
+// with the text cursor and colour, the speaker (queue, tune state, the timeline's unsettled
+// tail), the type-ahead buffer, game time, the random source, the scene and the frame count.
+// Image buffers that did not change since the previous copy are shared with it, so a copy a
+// second costs about 20 KB.
+struct GameImage {
+  using Words = std::vector<uint16_t>;
+  static constexpr std::size_t kImageBuffers = 14;
+  static constexpr std::size_t kPackedPixels =
+      platform::Screen::kWidth * platform::Screen::kHeight / 4;
+
+  // Where the copy resumes: the scene routine entered, with this frame count, after this many
+  // checkpoints of the run (the next one is checkpoints + 1).
+  Scene scene = Scene::StartUp;
+  int64_t frame = 0;
+  uint64_t checkpoints = 0;
+  int64_t time_ns = 0;
+
+  GameState state;
+  std::array<std::shared_ptr<const Words>, kImageBuffers> buffers;
+  std::array<uint8_t, kPackedPixels> pixels{};
+  bool screenOpen = false;
+  int textRow = 1;
+  int textColumn = 1;
+  int textColour = platform::kWhite;
+  platform::Speaker::State speaker;
+  std::deque<std::string> keys;
+  uint64_t random = 0;
+};
+
+// Copies the game now, to resume in `scene` with `frame` after `checkpoints` checkpoints.
+// Image buffers equal to those of `previous` (if any) are shared with it.
+std::shared_ptr<const GameImage> captureImage(const Game& game, Scene scene, int64_t frame,
+                                              uint64_t checkpoints, const GameImage* previous);
+
+// Puts a copy back into the game and its PC. The speaker's timeline must still hold the copy's
+// settled segments (Speaker::restoreState).
+void applyImage(const GameImage& image, Game& game);
+
+// The framebuffer of a copy, four pixels a byte unpacked.
+void unpackPixels(const GameImage& image, platform::Screen::Pixels& pixels);
+
+}  // namespace vexar::session

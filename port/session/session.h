@@ -1,0 +1,193 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "game/flow/game.h"
+#include "game/pc/clock.h"
+#include "game/pc/keyboard.h"
+#include "port/session/game_image.h"
+
+namespace vexar::session {
+
+// One key of the run: it entered the type-ahead buffer during the run's n-th checkpoint, at that
+// game time.
+struct LoggedKey {
+  uint64_t checkpoint = 0;
+  int64_t time_ns = 0;
+  std::string key;
+};
+
+using ImageRing = std::deque<std::shared_ptr<const GameImage>>;
+
+// A save state: the whole game at one checkpoint of the run. It is kept as the nearest earlier
+// safe-point image and the keys from there on: a restore puts the image back and replays the
+// keys, headless, up to that checkpoint. It also keeps what the run was then (every key from
+// the start, the rewind history, the timeline of sound), so that a restore picks up that run
+// whole, whatever happened in between.
+struct SaveState {
+  uint64_t checkpoint = 0;  // the checkpoint it was taken in
+  int64_t time_ns = 0;
+  int64_t frame = 0;
+  Scene scene = Scene::StartUp;
+  std::shared_ptr<const GameImage> base;
+  std::vector<LoggedKey> keys;
+  ImageRing images;
+  std::vector<platform::ToneSegment> timeline;
+  bool assisted = false;
+};
+
+// Told what becomes of the run.
+class SessionObserver {
+ public:
+  virtual ~SessionObserver() = default;
+  // A key entered the buffer (not one the session put back while replaying).
+  virtual void keyLogged(const LoggedKey& /*key*/) {}
+  // The run went back to a save state or was rewound: the game now stands at the first
+  // checkpoint after it (its listener is told of that checkpoint next), and Session::keys() is
+  // the run's line of keys from the start. The speaker's synth, if any, heard none of the
+  // replay; whatever plays the sound starts again from the speaker's timeline at this time.
+  virtual void restored() {}
+};
+
+struct SessionOptions {
+  // Safe-point images, for save states and rewind. Without them the session only keeps the
+  // keys (a recording).
+  bool keepImages = true;
+  // The state at the first checkpoint of each game time (firstAtTime()), for a recording's
+  // closing lines.
+  bool keepFirstAtTime = false;
+  // A play-loop pass takes an image when the last is this old; a scene's entry always does.
+  int64_t imageSpacing_ns = 1'000'000'000;
+  // The rewind history: the newest images kept (10 minutes at one a second; about 20 KB each).
+  std::size_t imagesKept = 600;
+};
+
+// Save states, rewind and the run's keys, around a running game.
+//
+// The session is the clock's listener, in front of the one that drives the run (the script
+// runner or a backend), and the keyboard's observer. It counts checkpoints, logs every key with
+// its checkpoint and game time, and takes an image (game_image.h) at safe points: at every
+// scene's entry, and at the start of a play-loop pass when the last image is a second old.
+//
+// A restore throws from the checkpoint where it is asked for, which unwinds the game to run(),
+// the trampoline. There the image is put back, its scene routine is entered afresh, and the
+// session replays the logged keys at their checkpoints, without telling its listener, until
+// the save state's checkpoint (or, for a rewind, the first checkpoint at the time asked for).
+// From there the run goes on with the listener told of every checkpoint again. Images are a
+// second apart at most in play, so a restore replays a second of play at most (less than a
+// millisecond); a long stay in the menu or on an information page has no safe point but its
+// entry, and is replayed from there.
+//
+// Save states, rewind and snapshots may only be asked for from inside a checkpoint, by the
+// listener behind the session (they throw PlatformError otherwise).
+class Session : public platform::ClockListener, private platform::KeyObserver {
+ public:
+  explicit Session(Game& game, SessionOptions options = {});
+  ~Session() override;
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // The listener the session stands in front of; the session makes itself the clock's listener
+  // and the keyboard's observer. nullptr: none (a run with nothing behind the session).
+  void setListener(platform::ClockListener* listener);
+  void addObserver(SessionObserver* observer);
+
+  // Runs the game from game.scene until it ends by itself (ESC in the menu), like runGame, and
+  // is where restores land. A RunStopped or PlatformError passes through.
+  void run();
+
+  void onCheckpoint() override;
+
+  // --- Save states ---
+  std::shared_ptr<const SaveState> save() const;
+  [[noreturn]] void restore(std::shared_ptr<const SaveState> state);
+  // Goes back `back_ns` of game time, at most to the oldest image kept. False (and nothing
+  // happens) when there is no image or nothing to go back over.
+  bool rewind(int64_t back_ns);
+  // Save states by name (the scripts' snapshot and restore; the window's quick save).
+  void snapshot(const std::string& name);
+  bool hasSnapshot(const std::string& name) const { return snapshots_.contains(name); }
+  [[noreturn]] void restore(const std::string& name);
+
+  // --- The run ---
+  // Every key of the run from its start, in order (a restore cuts what came after it).
+  const std::vector<LoggedKey>& keys() const { return keys_; }
+  // A save state was restored or the run was rewound, in this run's line.
+  bool assisted() const { return assisted_; }
+  uint64_t checkpoints() const { return checkpoints_; }
+  bool replaying() const { return replay_.has_value(); }
+  const ImageRing& images() const { return images_; }
+
+  // The game as the first checkpoint at the current game time saw it (keepFirstAtTime). A replay
+  // that runs `until time >= T` stops there, though the run may have gone on through more
+  // checkpoints of the same time (operations that cost nothing, such as a random draw). The
+  // framebuffer does not change between them: every drawing operation costs time.
+  struct Moment {
+    GameState state;
+    int64_t frame = 0;
+    Scene scene = Scene::StartUp;
+  };
+  const Moment& firstAtTime() const { return firstAtTime_; }
+
+  // What the last restore cost: the checkpoints and game time it replayed.
+  struct RestoreFigures {
+    uint64_t checkpointsReplayed = 0;
+    int64_t timeReplayed_ns = 0;
+  };
+  const RestoreFigures& lastRestore() const { return lastRestore_; }
+
+ private:
+  struct RestoreRequest {
+    std::shared_ptr<const SaveState> state;  // a save state; else a rewind:
+    std::shared_ptr<const GameImage> base;
+    int64_t until_ns = 0;
+  };
+  struct Replay {
+    bool exact = false;       // to a save state's checkpoint; else to the first at until_ns
+    uint64_t checkpoint = 0;  // exact
+    int64_t until_ns = 0;
+    std::size_t nextKey = 0;  // the next logged key to press again
+    std::shared_ptr<const GameImage> base;
+  };
+
+  void keyEntered(const std::string& key) override;
+  void requireInCheckpoint(const char* what) const;
+  [[noreturn]] void throwRestore(RestoreRequest request);
+  void beginRestore(const RestoreRequest& request);
+  // During a replay: presses the keys logged at this checkpoint. True once the replay is done.
+  bool replayCheckpoint(int64_t now_ns);
+  void pressLoggedKeys();
+  void finishReplay();
+  void takeImage(Scene scene, int64_t frame, uint64_t checkpoints);
+
+  Game& game_;
+  SessionOptions options_;
+  platform::ClockListener* listener_ = nullptr;
+  std::vector<SessionObserver*> observers_;
+
+  uint64_t checkpoints_ = 0;
+  int64_t lastFrame_ = 0;
+  std::vector<LoggedKey> keys_;
+  ImageRing images_;
+  std::map<std::string, std::shared_ptr<const SaveState>> snapshots_;
+  bool assisted_ = false;
+
+  Moment firstAtTime_;
+  int64_t firstAtTime_ns_ = -1;
+
+  bool running_ = false;       // run() is on the stack
+  bool inCheckpoint_ = false;  // the listener is being told of a checkpoint
+  bool pressingLogged_ = false;
+  std::optional<Replay> replay_;
+  platform::ToneSynth* detachedSynth_ = nullptr;
+  RestoreFigures lastRestore_;
+};
+
+}  // namespace vexar::session

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "game/flow/game.h"
+#include "game/pc/screen.h"
+
+namespace vexar::session {
+
+// FNV-1a with 64 bits: for each byte, xor it in, then multiply by the prime.
+class Fnv1a64 {
+ public:
+  static constexpr uint64_t kOffsetBasis = 0xcbf29ce484222325ULL;
+  static constexpr uint64_t kPrime = 0x100000001b3ULL;
+
+  void addBytes(std::span<const uint8_t> bytes) {
+    for (const uint8_t byte : bytes) addByte(byte);
+  }
+  void addByte(uint8_t byte) { value_ = (value_ ^ byte) * kPrime; }
+  // Eight bytes, least significant first, whatever the machine's byte order.
+  void addInt64(int64_t number) {
+    const auto bits = static_cast<uint64_t>(number);
+    for (int shift = 0; shift < 64; shift += 8) addByte(static_cast<uint8_t>(bits >> shift));
+  }
+  uint64_t value() const { return value_; }
+
+ private:
+  uint64_t value_ = kOffsetBasis;
+};
+
+// The state hash of capsules and scripts: FNV-1a 64 over, in this order,
+//   - every GameState field in the record's order (game/flow/state_fields.h): a number as eight
+//     bytes least significant first; lastKey as its length so, then its bytes;
+//   - `frame`, as eight bytes likewise;
+//   - the 320 x 200 framebuffer, one byte (0-3) a pixel, row by row from the top.
+// It depends on nothing of the machine or the build, so a capsule verifies anywhere.
+uint64_t stateHash(const GameState& state, int64_t frame, const platform::Screen::Pixels& pixels);
+uint64_t stateHash(const Game& game);
+
+// A hash as scripts write it: 16 lowercase hex digits.
+std::string hashText(uint64_t hash);
+// Exactly 16 hex digits, either case; nothing otherwise.
+std::optional<uint64_t> parseHashText(std::string_view text);
+
+}  // namespace vexar::session
