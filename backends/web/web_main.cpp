@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <string>
 
-#include "game/pc/machine.h"
-#include "game/pc/platform_error.h"
 #include "backends/web/page.h"
 #include "backends/web/web_backend.h"
+#include "game/pc/machine.h"
+#include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 
 int main() {
@@ -15,20 +15,16 @@ int main() {
   Game game(machine);
   platform::web::WebBackend backend;
   backend.attach(machine);
-  try {
+  const platform::RunEnd end = platform::runToEnd([&] {
     runGame(game);
     backend.finish();
-    machine.clock.setListener(nullptr);
-    platform::web::showEnd("VEXAR has ended. Reload the page to play again.");
-    return 0;
-  } catch (const platform::PlatformError& error) {
-    std::fprintf(stderr, "vexar: internal error: %s\n", error.what());
-    platform::web::showEnd(std::string("VEXAR stopped: internal error: ") + error.what());
-  } catch (const platform::RunStopped& stopped) {
-    machine.clock.setListener(nullptr);
-    platform::web::showEnd("VEXAR has ended. Reload the page to play again.");
-    return stopped.exitCode;
-  }
+  });
   machine.clock.setListener(nullptr);
-  return 3;
+  if (end.how == platform::RunEnd::How::InternalError) {
+    std::fprintf(stderr, "vexar: internal error: %s\n", end.error.c_str());
+    platform::web::showEnd("VEXAR stopped: internal error: " + end.error);
+    return 3;
+  }
+  platform::web::showEnd("VEXAR has ended. Reload the page to play again.");
+  return 0;
 }

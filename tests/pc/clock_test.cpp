@@ -118,7 +118,7 @@ TEST(ClockWait, AListenerCanStopAWaitMidway) {
   struct Stopper : ClockListener {
     explicit Stopper(const Clock& watched) : clock(watched) {}
     void onCheckpoint() override {
-      if (clock.now_ns() >= 10'000'000) throw RunStopped{4};
+      if (clock.now_ns() >= 10'000'000) throw RunStopped{StopReason::CheckFailed};
     }
     const Clock& clock;
   };
@@ -129,7 +129,7 @@ TEST(ClockWait, AListenerCanStopAWaitMidway) {
     clock.waitSeconds(2.0);
     FAIL() << "the wait ran to its end";
   } catch (const RunStopped& stopped) {
-    EXPECT_EQ(stopped.exitCode, 4);
+    EXPECT_EQ(stopped.reason, StopReason::CheckFailed);
   }
   EXPECT_EQ(clock.now_ns(), 10'000'000);
   clock.setListener(nullptr);
