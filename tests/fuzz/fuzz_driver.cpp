@@ -31,6 +31,7 @@
 #include <string>
 #include <vector>
 
+#include "game/pc/key_names.h"
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
@@ -66,18 +67,6 @@ struct Finding {
 };
 
 struct StopFuzzing {};
-
-// The script name of a key, as `key` lines spell it.
-std::string scriptKeyName(const std::string& key) {
-  if (key == keys::kEnter) return "ENTER";
-  if (key == keys::kEscape) return "ESC";
-  if (key == keys::kSpace) return "SPACE";
-  if (key == keys::kCursorUp) return "UP";
-  if (key == keys::kCursorDown) return "DOWN";
-  if (key == keys::kCursorLeft) return "LEFT";
-  if (key == keys::kCursorRight) return "RIGHT";
-  return {};
-}
 
 // A `type` line's text for any key: printable characters as they are, the rest as \xHH.
 std::string quotedKey(const std::string& key) {
@@ -359,7 +348,7 @@ void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t s
     char when[64];
     std::snprintf(when, sizeof when, "%.9f", static_cast<double>(time_ns) * 1e-9);
     out << "until time >= " << when << " within 100000\n";
-    const std::string name = scriptKeyName(key);
+    const std::string name(vexar::platform::nameOfKey(key));
     if (!name.empty())
       out << "key " << name << "\n";
     else
