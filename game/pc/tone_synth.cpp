@@ -8,6 +8,9 @@ namespace vexar::platform {
 namespace {
 // Above this fraction of the sample rate a square wave is inaudible and would only alias.
 constexpr double kHighestIncrement = 0.45;
+
+constexpr uint8_t kHardEdgesBit = 1;
+constexpr uint8_t kPhaseRunsOnBit = 2;
 }  // namespace
 
 ToneSynth::ToneSynth(double sampleRate_hz, double amplitude)
@@ -34,6 +37,22 @@ bool ToneSynth::cut(int64_t t_ns) { return pushEntry(Entry{ToneSegment{t_ns, t_n
 
 void ToneSynth::setAmplitude(double amplitude) {
   amplitude_.store(std::clamp(amplitude, 0.0, 1.0), std::memory_order_relaxed);
+}
+
+void ToneSynth::setWave(Edges edges, Phase phase) {
+  const auto bits = static_cast<uint8_t>((edges == Edges::Hard ? kHardEdgesBit : 0) |
+                                         (phase == Phase::RunsOn ? kPhaseRunsOnBit : 0));
+  wave_.store(bits, std::memory_order_relaxed);
+}
+
+ToneSynth::Edges ToneSynth::edges() const {
+  return (wave_.load(std::memory_order_relaxed) & kHardEdgesBit) != 0 ? Edges::Hard
+                                                                      : Edges::BandLimited;
+}
+
+ToneSynth::Phase ToneSynth::phase() const {
+  return (wave_.load(std::memory_order_relaxed) & kPhaseRunsOnBit) != 0 ? Phase::RunsOn
+                                                                        : Phase::RestartsEachTone;
 }
 
 // --- Consumer side ---
@@ -99,7 +118,8 @@ void ToneSynth::advanceInterval() {
   const double intervalEnd = static_cast<double>(sample_ + 1);
   double cursor = static_cast<double>(sample_);
   while (pendingCount_ > 0) {
-    const Voice voice = voiceOf(pending_[pendingFirst_]);
+    const ToneSegment& segment = pending_[pendingFirst_];
+    const Voice voice = voiceOf(segment);
     const bool audible = voice.increment > 0.0 && voice.increment < kHighestIncrement;
     if (!voiceActive_) {
       if (voice.end <= cursor) {  // ended before it could begin (cut, or arrived too late)
@@ -108,8 +128,11 @@ void ToneSynth::advanceInterval() {
       }
       if (voice.start > intervalEnd) break;  // silence until it begins
       const double begin = std::max(voice.start, cursor);
-      // A segment that arrived late joins in the phase it would have had by now.
-      const double elapsed = (begin - voice.start) * voice.increment;
+      // A segment that arrived late joins in the phase it would have had by now; one that runs
+      // on from the segment before it starts in the phase that one ended in.
+      const bool runsOn = runOn_ && lastEndKnown_ && segment.start_ns == lastEnd_ns_;
+      const double elapsed = runsOn ? lastEndPhase_ + (begin - voice.start) * voice.increment
+                                    : (begin - voice.start) * voice.increment;
       phase_ = elapsed - std::floor(elapsed);
       voiceActive_ = true;
       cursor = begin;
@@ -128,6 +151,10 @@ void ToneSynth::advanceInterval() {
       addStep(at, -level_);
       level_ = 0.0;  // exactly, whatever rounding the sum of steps left
       voiceActive_ = false;
+      const double endPhase = phase_ + (at - cursor) * voice.increment;
+      lastEnd_ns_ = segment.end_ns;
+      lastEndPhase_ = endPhase - std::floor(endPhase);
+      lastEndKnown_ = audible;
       dropPendingFront();
       cursor = at;
       continue;
@@ -143,12 +170,16 @@ void ToneSynth::advanceInterval() {
 void ToneSynth::render(float* out, std::size_t count) {
   drainRing();
   const double amplitude = amplitude_.load(std::memory_order_relaxed);
+  const uint8_t wave = wave_.load(std::memory_order_relaxed);
+  const bool hard = (wave & kHardEdgesBit) != 0;
+  runOn_ = (wave & kPhaseRunsOnBit) != 0;
   for (std::size_t i = 0; i < count; ++i) {
     const double levelNow = level_;
     nowCorrection_ = carry_;
     carry_ = 0.0;
     advanceInterval();
-    out[i] = static_cast<float>(amplitude * (levelNow + nowCorrection_));
+    // Hard edges: the ideal wave at the sample's instant, the corrections left out.
+    out[i] = static_cast<float>(amplitude * (hard ? levelNow : levelNow + nowCorrection_));
     ++sample_;
   }
 }
@@ -160,6 +191,7 @@ void ToneSynth::seek(int64_t t_ns) {
   carry_ = 0.0;
   level_ = 0.0;
   voiceActive_ = false;
+  lastEndKnown_ = false;  // a jump: nothing runs on across it
   // Forget what has ended; if a segment is sounding at t_ns, join it in its phase.
   while (pendingCount_ > 0 && pending_[pendingFirst_].end_ns <= t_ns) dropPendingFront();
   if (pendingCount_ == 0) return;

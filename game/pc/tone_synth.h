@@ -47,6 +47,13 @@ namespace vexar::platform {
 //       else synth.render(out, n);
 //     }
 //
+// How the wave is drawn is a choice of the port's voices (port/sound); the default is the
+// game's own wave, described above. Edges::Hard draws the square at the sample rate instead:
+// every sample is the ideal wave's value at its instant, without the band-limiting (the harsh
+// edge of the raw voice). Phase::RunsOn carries the phase from a segment into the one that
+// starts where it ends, so a change of pitch does not cut a half-wave short; by default each
+// segment starts its wave afresh.
+//
 // render() continues exactly where the previous block ended, so blocks of any sizes give the
 // same samples as one large block. renderAt() starts a block at a given game time; a jump of
 // the position is not band-limited (it is meant for the first block and for resyncing).
@@ -59,6 +66,9 @@ class ToneSynth {
   static constexpr std::size_t kRingCapacity = 1024;
   // Segments the consumer keeps known at once (the sounding one and those queued after it).
   static constexpr std::size_t kPendingCapacity = 1024;
+
+  enum class Edges : uint8_t { BandLimited, Hard };
+  enum class Phase : uint8_t { RestartsEachTone, RunsOn };
 
   explicit ToneSynth(double sampleRate_hz = kDefaultRate_hz, double amplitude = 0.25);
   ToneSynth(const ToneSynth&) = delete;
@@ -74,6 +84,11 @@ class ToneSynth {
   // Volume 0-1 (clamped); takes effect at the next block.
   void setAmplitude(double amplitude);
   double amplitude() const { return amplitude_.load(std::memory_order_relaxed); }
+  // How the wave is drawn (default: band-limited, restarting each tone); takes effect at the
+  // next block.
+  void setWave(Edges edges, Phase phase);
+  Edges edges() const;
+  Phase phase() const;
   double sampleRate_hz() const { return rate_hz_; }
 
   // --- Consumer side (the audio thread) ---
@@ -108,6 +123,7 @@ class ToneSynth {
 
   const double rate_hz_;
   std::atomic<double> amplitude_;
+  std::atomic<uint8_t> wave_{0};  // Edges in bit 0, Phase in bit 1
 
   // The ring: written by the producer at tail_, read by the consumer at head_.
   std::array<Entry, kRingCapacity> ring_{};
@@ -125,6 +141,12 @@ class ToneSynth {
   double level_ = 0.0;          // the ideal wave's value at the next sample: -1, 0 or +1
   double carry_ = 0.0;          // band-limiting correction owed to the next sample
   double nowCorrection_ = 0.0;  // correction for the sample being rendered
+  bool runOn_ = false;          // this block carries the phase from segment to segment
+  // Where the last segment that sounded ended, and its phase there: the phase a segment
+  // starting at that instant runs on from.
+  int64_t lastEnd_ns_ = 0;
+  double lastEndPhase_ = 0.0;
+  bool lastEndKnown_ = false;
 };
 
 }  // namespace vexar::platform

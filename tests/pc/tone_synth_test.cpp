@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/pc/clock.h"
 #include "backends/headless/tone_output.h"
+#include "game/pc/clock.h"
 #include "game/pc/speaker.h"
 
 namespace vexar::platform {
@@ -34,14 +34,30 @@ double pcFrequency(double wanted_hz) { return 1'193'182.0 / std::floor(1'193'182
 // The game time of a (fractional) sample position at 48 kHz.
 int64_t atSample(double sample) { return std::llround(sample * 1e9 / kRate_hz); }
 
+using Edges = ToneSynth::Edges;
+using Phase = ToneSynth::Phase;
+
+// The ways of drawing the wave the voices use, the game's own first.
+struct Wave {
+  Edges edges;
+  Phase phase;
+  const char* name;
+};
+constexpr Wave kGamesWave{Edges::BandLimited, Phase::RestartsEachTone, "band-limited"};
+constexpr Wave kWaves[] = {kGamesWave,
+                           {Edges::BandLimited, Phase::RunsOn, "band-limited, running on"},
+                           {Edges::Hard, Phase::RunsOn, "hard, running on"}};
+
 // The synth is large (its ring is inline): tests keep it on the heap.
-std::unique_ptr<ToneSynth> makeSynth(double amplitude = 0.25) {
-  return std::make_unique<ToneSynth>(kRate_hz, amplitude);
+std::unique_ptr<ToneSynth> makeSynth(double amplitude = 0.25, const Wave& wave = kGamesWave) {
+  auto synth = std::make_unique<ToneSynth>(kRate_hz, amplitude);
+  synth->setWave(wave.edges, wave.phase);
+  return synth;
 }
 
 std::vector<float> renderTimeline(const std::vector<ToneSegment>& timeline, std::size_t count,
-                                  double amplitude = 0.25) {
-  auto synth = makeSynth(amplitude);
+                                  double amplitude = 0.25, const Wave& wave = kGamesWave) {
+  auto synth = makeSynth(amplitude, wave);
   for (const ToneSegment& segment : timeline) EXPECT_TRUE(synth->push(segment));
   std::vector<float> samples(count);
   synth->render(samples.data(), count);
@@ -64,6 +80,18 @@ double measuredFrequency(const std::vector<float>& samples, std::size_t from, st
   }
   if (crossings < 2) return 0.0;
   return (crossings - 1) / (last - first) * kRate_hz;
+}
+
+// The shortest run of samples of one sign between two changes of sign in [from, to).
+std::size_t shortestHalfWave(const std::vector<float>& samples, std::size_t from, std::size_t to) {
+  std::size_t shortest = SIZE_MAX;
+  std::size_t runStart = SIZE_MAX;
+  for (std::size_t i = from + 1; i < to; ++i) {
+    if ((samples[i] > 0.0f) == (samples[i - 1] > 0.0f)) continue;
+    if (runStart != SIZE_MAX) shortest = std::min(shortest, i - runStart);
+    runStart = i;
+  }
+  return shortest;
 }
 
 double largestJump(const std::vector<float>& samples, std::size_t from, std::size_t to) {
@@ -176,6 +204,57 @@ TEST(ToneSynthWave, TonesStartAndEndWithoutAClick) {
   }
 }
 
+TEST(ToneSynthWave, HardEdgesAreTheSquareAtTheSampleRate) {
+  // Every sample is the ideal wave's value at its instant: the height, its negative, or silence;
+  // the edges fall on whole samples, yet over many periods the pitch is still exact.
+  const double amplitude = 0.5;
+  const double frequencies_hz[] = {pcFrequency(440), 1'193'182.0 / 1000, pcFrequency(3001)};
+  for (const double frequency_hz : frequencies_hz) {
+    const std::vector<float> samples =
+        renderTimeline({{atSample(100.3), 2 * kSecond_ns, frequency_hz}}, 2 * 48'000 + 100,
+                       amplitude, {Edges::Hard, Phase::RunsOn, "hard"});
+    int highs = 0;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const float s = samples[i];
+      ASSERT_TRUE(s == 0.0f || std::fabs(s) == static_cast<float>(amplitude))
+          << frequency_hz << " Hz, sample " << i << " = " << s;
+      ASSERT_TRUE(s == 0.0f || (i > 100 && i <= 96'000)) << i;
+      if (s > 0.0f) ++highs;
+    }
+    EXPECT_NEAR(highs / (2.0 * 48'000 - 100.3), 0.5, 1e-3) << frequency_hz;  // half high
+    EXPECT_NEAR(measuredFrequency(samples, 9'600, 91'200) / frequency_hz, 1.0, 2e-5)
+        << frequency_hz << " Hz";
+  }
+}
+
+TEST(ToneSynthWave, PhaseRunsOnIntoTheToneThatFollows) {
+  // The first tone (a period of 48 samples) ends 2.4 samples into a low half-wave, and the
+  // second (96 samples) takes over at once. Started afresh, the second tone cuts that half-wave
+  // to a sliver (a click); running on, it finishes the half-wave at its own pace.
+  const double first_hz = 1'000.0;
+  const double second_hz = 500.0;
+  const double join = 200.0 + 48.0 * 40.55;
+  const std::vector<ToneSegment> timeline = {{atSample(200.0), atSample(join), first_hz},
+                                             {atSample(join), atSample(join + 4'800), second_hz}};
+  struct Case {
+    Wave wave;
+    bool runsOn;
+  };
+  const Case cases[] = {{kWaves[0], false},
+                        {kWaves[1], true},
+                        {kWaves[2], true},
+                        {{Edges::Hard, Phase::RestartsEachTone, "hard"}, false}};
+  for (const Case& c : cases) {
+    const std::vector<float> samples = renderTimeline(timeline, 8'000, 0.25, c.wave);
+    const std::size_t shortest = shortestHalfWave(samples, 300, 6'500);
+    if (c.runsOn) {
+      EXPECT_GE(shortest, 23u) << c.wave.name;  // the first tone's half-wave, less a sample
+    } else {
+      EXPECT_LE(shortest, 4u) << c.wave.name;
+    }
+  }
+}
+
 // A timeline with what the game makes: adjacent notes, gaps, a long tone, a short one.
 std::vector<ToneSegment> busyTimeline() {
   return {
@@ -189,20 +268,21 @@ std::vector<ToneSegment> busyTimeline() {
 
 TEST(ToneSynthBlocks, BlocksOfAnySizeGiveTheSameSamplesAsOneBlock) {
   constexpr std::size_t kCount = 16'000;
-  const std::vector<float> whole = renderTimeline(busyTimeline(), kCount);
-
-  const std::size_t sizes[] = {1, 7, 64, 1000, 333, 4096};
-  for (const std::size_t size : sizes) {
-    auto synth = makeSynth();
-    for (const ToneSegment& segment : busyTimeline()) synth->push(segment);
-    std::vector<float> pieces(kCount);
-    for (std::size_t done = 0; done < kCount;) {
-      const std::size_t count = std::min(size, kCount - done);
-      synth->render(pieces.data() + done, count);
-      done += count;
+  for (const Wave& wave : kWaves) {
+    const std::vector<float> whole = renderTimeline(busyTimeline(), kCount, 0.25, wave);
+    const std::size_t sizes[] = {1, 7, 64, 1000, 333, 4096};
+    for (const std::size_t size : sizes) {
+      auto synth = makeSynth(0.25, wave);
+      for (const ToneSegment& segment : busyTimeline()) synth->push(segment);
+      std::vector<float> pieces(kCount);
+      for (std::size_t done = 0; done < kCount;) {
+        const std::size_t count = std::min(size, kCount - done);
+        synth->render(pieces.data() + done, count);
+        done += count;
+      }
+      EXPECT_EQ(pieces, whole) << wave.name << ", blocks of " << size;
+      EXPECT_EQ(synth->position_ns(), atSample(kCount));
     }
-    EXPECT_EQ(pieces, whole) << "blocks of " << size;
-    EXPECT_EQ(synth->position_ns(), atSample(kCount));
   }
 }
 
@@ -500,6 +580,18 @@ TEST(WavFile, HoldsTheToneAtItsPitchAndSilenceAround) {
   }
   EXPECT_EQ(peak, 16'384);  // half of full scale
   EXPECT_NEAR(measuredFrequency(wav.floats(), 13'000, 47'000) / frequency_hz, 1.0, 2e-5);
+}
+
+TEST(WavFile, TheDefaultSoundIsTheGamesWaveToTheByte) {
+  // The clean voice at full volume is the game's own sound: the bytes of this file were taken
+  // before the voices existed, and every other voice and volume is a choice on top of them.
+  const Wav wav = writeAndRead(busyTimeline(), atSample(16'000));
+  uint64_t hash = 14'695'981'039'346'656'037ull;  // FNV-1a
+  for (const char byte : wav.bytes) {
+    hash = (hash ^ static_cast<uint8_t>(byte)) * 1'099'511'628'211ull;
+  }
+  EXPECT_EQ(wav.bytes.size(), 32'044u);
+  EXPECT_EQ(hash, 0x03f5d5bc2434c776ull);
 }
 
 TEST(WavFile, ThousandsOfShortTonesAllSound) {
