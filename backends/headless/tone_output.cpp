@@ -10,6 +10,8 @@
 #include <memory>
 
 #include "game/pc/tone_synth.h"
+#include "port/sound/voice_filter.h"
+#include "port/sound/volume.h"
 
 namespace vexar::platform {
 
@@ -68,7 +70,7 @@ bool writeToneList(const std::string& path, const std::vector<ToneSegment>& time
 }
 
 bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline, int64_t end_ns,
-              std::string& reason, double amplitude) {
+              std::string& reason, const WavSound& sound) {
   const int64_t sampleCount =
       std::max<int64_t>(0, std::llround(static_cast<double>(end_ns) * kWavRate_hz * 1e-9));
   constexpr int64_t kMaxSamples = (int64_t{1} << 31) / 2 - 64;  // a RIFF size fits 32 bits
@@ -94,7 +96,10 @@ bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
   putLittleEndian(file.get(), dataBytes, 4);
 
   // The synth takes its segments through its ring: keep it topped up a block ahead.
-  auto synth = std::make_unique<ToneSynth>(kWavRate_hz, amplitude);
+  auto synth = std::make_unique<ToneSynth>(kWavRate_hz,
+                                           kWavAmplitude * port::volumeGain(sound.volume_percent));
+  port::VoiceFilter filter(sound.voice, kWavRate_hz);
+  port::chooseVoice(sound.voice, *synth, filter);
   constexpr std::size_t kBlock = 1024;
   std::array<float, kBlock> samples{};
   std::array<uint8_t, kBlock * 2> bytes{};
@@ -103,6 +108,7 @@ bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
     while (nextSegment < timeline.size() && synth->push(timeline[nextSegment])) ++nextSegment;
     const auto count = static_cast<std::size_t>(std::min<int64_t>(kBlock, sampleCount - done));
     synth->render(samples.data(), count);
+    filter.process(samples.data(), count);
     for (std::size_t i = 0; i < count; ++i) {
       const auto value = static_cast<int16_t>(
           std::lround(std::clamp(static_cast<double>(samples[i]), -1.0, 1.0) * 32767.0));
