@@ -9,8 +9,8 @@
 
 namespace vexar {
 
-// One field of the game state record by its name, as scripts, dumps and state hashes read it. Every field but lastKey is a
-// whole number; lastKey is the key text read in the current frame.
+// One field of the game state record by its name, as scripts, dumps and state hashes read it. Every
+// field but lastKey is a whole number; lastKey is the key text read in the current frame.
 struct StateField {
   std::string_view name;
   int64_t (*number)(const GameState& state) = nullptr;           // null for lastKey
