@@ -6,6 +6,7 @@
 
 #include "app/quoted_text.h"
 #include "game/flow/scene.h"
+#include "port/session/state_hash.h"
 
 namespace vexar::app {
 
@@ -63,10 +64,12 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     condition.subject = Condition::Subject::Time;
   } else if (condition.name == "frame") {
     condition.subject = Condition::Subject::Frame;
+  } else if (condition.name == "hash") {
+    condition.subject = Condition::Subject::Hash;
   } else if (condition.name == "scene") {
     condition.subject = Condition::Subject::Scene;
   } else if ((condition.field = findStateField(condition.name)) == nullptr) {
-    error = "unknown name '" + condition.name + "' (a GameState field, time, frame or scene)";
+    error = "unknown name '" + condition.name + "' (a GameState field, time, frame, hash or scene)";
     return std::nullopt;
   }
 
@@ -86,6 +89,7 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
 
   const Token& value = tokens[2];
   const bool textValued = condition.subject == Condition::Subject::Scene ||
+                          condition.subject == Condition::Subject::Hash ||
                           (condition.field != nullptr && condition.field->isText());
   if (textValued && !isEquality(condition.op)) {
     error = condition.name + " can only be compared with = or !=";
@@ -98,6 +102,15 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     }
     condition.text = value.text;
     condition.valueText = quoteText(value.text);
+  } else if (condition.subject == Condition::Subject::Hash) {
+    const std::optional<uint64_t> hash =
+        value.quoted ? std::nullopt : session::parseHashText(value.text);
+    if (!hash) {
+      error = "hash takes 16 hex digits (like 0123456789abcdef), not '" + value.text + "'";
+      return std::nullopt;
+    }
+    condition.hash = *hash;
+    condition.valueText = session::hashText(*hash);
   } else if (condition.subject == Condition::Subject::Scene) {
     bool known = false;
     for (const std::string_view name : kSceneNames)
@@ -148,6 +161,12 @@ ConditionCheck checkCondition(const Condition& condition, const Game& game) {
       check.holds = compare(game.frame, condition.op, condition.number);
       check.actual = std::to_string(game.frame);
       break;
+    case Condition::Subject::Hash: {
+      const uint64_t hash = session::stateHash(game);
+      check.holds = compare(hash, condition.op, condition.hash);
+      check.actual = session::hashText(hash);
+      break;
+    }
     case Condition::Subject::Scene: {
       const std::string scene = currentSceneName(game);
       check.holds = compare(scene, condition.op, condition.text);

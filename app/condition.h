@@ -14,9 +14,9 @@ namespace vexar::app {
 enum class CompareOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
 // `NAME OP VALUE` of `until` and `expect`: NAME is a GameState field, `time` (seconds of game
-// time), `frame` (play-loop passes begun) or `scene`.
+// time), `frame` (play-loop passes begun), `hash` (the state hash, 16 hex digits) or `scene`.
 struct Condition {
-  enum class Subject { Field, Time, Frame, Scene };
+  enum class Subject { Field, Time, Frame, Hash, Scene };
 
   Subject subject = Subject::Field;
   const StateField* field = nullptr;  // Subject::Field
@@ -24,6 +24,7 @@ struct Condition {
   CompareOp op = CompareOp::Equal;
   std::string opText;     // as written
   int64_t number = 0;     // a field's or frame's value; time in nanoseconds
+  uint64_t hash = 0;      // Subject::Hash
   std::string text;       // lastKey's text, or the scene name
   std::string valueText;  // the value as messages show it
 };

@@ -2,12 +2,49 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
+#include <set>
 
+#include "app/output_file.h"
 #include "app/quoted_text.h"
+#include "app/script.h"
+#include "app/script_runner.h"
 #include "app/tokens.h"
+#include "backends/headless/headless_backend.h"
 #include "game/pc/keyboard.h"
+#include "port/files/file_io.h"
+#include "port/session/state_hash.h"
+
+#ifndef VEXAR_VERSION
+#define VEXAR_VERSION "1.0.0"
+#endif
 
 namespace vexar::app {
+
+namespace {
+
+// The time now in UTC, as ISO 8601: 2026-12-22T10:52:18Z.
+std::string utcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+  return text;
+}
+
+std::string speedName(int gameSpeed) {
+  switch (gameSpeed) {
+    case 1:
+      return "Slow";
+    case 2:
+      return "Fast";
+    default:
+      return "not chosen yet";
+  }
+}
+
+}  // namespace
 
 std::string keyCommand(const std::string& key) {
   namespace keys = platform::keys;
@@ -34,6 +71,237 @@ std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after) {
          " within " + std::to_string(within_s);
 }
 
+// --- Capsules ---
+
+std::string capsuleHeader(std::string_view version, std::string_view date, const CapsuleEnd* end,
+                          bool assisted) {
+  std::string text = std::string(kCapsuleFirstLine) + "\n";
+  text += "# version: " + std::string(version) + "\n";
+  text += "# date: " + std::string(date) + "\n";
+  if (end != nullptr) {
+    // The choices as the game's menu showed them when the run ended.
+    text += "# game speed: " + speedName(end->state.gameSpeed) + "\n";
+    text +=
+        std::string("# sound effects: ") + (end->state.soundEffectsOn == 1 ? "on" : "off") + "\n";
+  }
+  text += std::string("# save states: ") + (assisted ? "used" : "not used") + "\n";
+  return text;
+}
+
+std::string capsuleKeyLines(const session::LoggedKey& key, int64_t since_ns) {
+  return untilTimeCommand(key.time_ns, since_ns) + "\n" + keyCommand(key.key) + "\n";
+}
+
+std::string capsuleClosing(const CapsuleEnd& end) {
+  std::string text =
+      "# The end of the run: vexar --verify FILE replays the keys and checks these.\n";
+  if (end.gameEnded) {
+    // The replay's game ends by itself at the same checkpoint; the runner then checks this and
+    // the lines after it on the final state.
+    const int64_t gap_ns = end.time_ns > end.lastKey_ns ? end.time_ns - end.lastKey_ns : 0;
+    text += "until scene = exit within " + std::to_string(gap_ns / 1'000'000'000 + 60) + "\n";
+  } else {
+    text += untilTimeCommand(end.time_ns, end.lastKey_ns) + "\n";
+  }
+  text += "expect score = " + std::to_string(end.state.score) + "\n";
+  text += "expect sector = " + std::to_string(static_cast<int>(end.state.sector)) + "\n";
+  text += "expect frame = " + std::to_string(end.frame) + "\n";
+  text += "expect hash = " + session::hashText(end.hash) + "\n";
+  return text;
+}
+
+std::optional<std::string> CapsuleRecorder::open(const std::string& path) {
+  errno = 0;
+  std::FILE* raw = std::fopen(path.c_str(), "w");
+  if (raw == nullptr) return std::string(std::strerror(errno));
+  file_.reset(raw);
+  path_ = path;
+  date_ = utcNow();
+  append(capsuleHeader(VEXAR_VERSION, date_, nullptr, false));
+  if (failed_) return std::string(std::strerror(errno != 0 ? errno : EIO));
+  return std::nullopt;
+}
+
+void CapsuleRecorder::attach(session::Session& session) {
+  session_ = &session;
+  session.addObserver(this);
+}
+
+void CapsuleRecorder::keyLogged(const session::LoggedKey& key) {
+  append(capsuleKeyLines(key, lastKey_ns_));
+  lastKey_ns_ = key.time_ns;
+}
+
+void CapsuleRecorder::restored() {
+  // The keys after the save state are no longer the run's: the file starts again with the
+  // line the run is on now.
+  std::string text = capsuleHeader(VEXAR_VERSION, date_, nullptr, true);
+  lastKey_ns_ = 0;
+  for (const session::LoggedKey& key : session_->keys()) {
+    text += capsuleKeyLines(key, lastKey_ns_);
+    lastKey_ns_ = key.time_ns;
+  }
+  if (rewrite(text)) failed_ = true;
+}
+
+std::optional<std::string> CapsuleRecorder::finish(const Game& game,
+                                                   const session::Session& session,
+                                                   bool gameEnded) {
+  if (!file_ && !failed_) return std::string("the file is not open");
+  CapsuleEnd end;
+  end.gameEnded = gameEnded;
+  end.time_ns = game.pc.clock.now_ns();
+  end.assisted = session.assisted();
+  if (gameEnded) {
+    end.state = game.state;
+    end.frame = game.frame;
+  } else {
+    // A replay that runs `until time >= END` stops at the first checkpoint of that time.
+    end.state = session.firstAtTime().state;
+    end.frame = session.firstAtTime().frame;
+  }
+  end.hash = session::stateHash(end.state, end.frame, game.pc.screen.pixels());
+
+  std::string text = capsuleHeader(VEXAR_VERSION, date_, &end, end.assisted);
+  for (const session::LoggedKey& key : session.keys()) {
+    text += capsuleKeyLines(key, end.lastKey_ns);
+    end.lastKey_ns = key.time_ns;
+  }
+  text += capsuleClosing(end);
+  // The whole capsule replaces what was streamed, whatever became of those lines.
+  std::optional<std::string> reason = rewrite(text);
+  file_.reset();
+  return reason;
+}
+
+void CapsuleRecorder::discard() {
+  if (!file_) return;
+  file_.reset();
+  std::remove(path_.c_str());
+}
+
+void CapsuleRecorder::append(const std::string& text) {
+  if (!file_ || failed_) return;
+  // Flushed key by key: a run that ends abruptly still leaves its keys on disk.
+  if (std::fputs(text.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) failed_ = true;
+}
+
+std::optional<std::string> CapsuleRecorder::rewrite(const std::string& text) {
+  file_.reset();
+  const std::string error = port::files::replaceFile(path_, text);
+  if (!error.empty()) return error;
+  errno = 0;
+  file_.reset(std::fopen(path_.c_str(), "a"));
+  if (!file_) return std::string(std::strerror(errno));
+  failed_ = false;
+  return std::nullopt;
+}
+
+// --- Verifying ---
+
+namespace {
+
+struct CapsuleProblem {
+  int line = 0;
+  std::string message;
+};
+
+// What a capsule must hold to be checked: its first line, lines of keys, waits and checks only,
+// and the closing checks. Returns the first problem, if any.
+std::optional<CapsuleProblem> checkCapsule(std::string_view text, const Script& script) {
+  std::string_view first = text.substr(0, text.find('\n'));
+  if (first.starts_with("\xEF\xBB\xBF")) first.remove_prefix(3);
+  while (!first.empty() && (first.back() == '\r' || first.back() == ' ' || first.back() == '\t')) {
+    first.remove_suffix(1);
+  }
+  constexpr std::string_view kFormat = "# vexar capsule ";
+  if (first.starts_with(kFormat) && first != kCapsuleFirstLine) {
+    return CapsuleProblem{1, "unknown capsule version " + quoteText(first.substr(kFormat.size())) +
+                                 " (this vexar reads version 1)"};
+  }
+  if (first != kCapsuleFirstLine) {
+    return CapsuleProblem{1, "not a vexar capsule (its first line is not \"" +
+                                 std::string(kCapsuleFirstLine) + "\")"};
+  }
+
+  for (const Command& command : script.commands) {
+    switch (command.kind) {
+      case Command::Kind::Screenshot:
+      case Command::Kind::Dump:
+      case Command::Kind::Snapshot:
+      case Command::Kind::Restore:
+      case Command::Kind::Quit:
+        return CapsuleProblem{command.line, "a capsule holds keys, waits and checks only, not " +
+                                                quoteText(command.source)};
+      default:
+        break;
+    }
+  }
+
+  // The closing checks: the `expect` lines the capsule ends with.
+  int lastLine = 1;
+  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at) {
+    if (at + 1 < text.size()) ++lastLine;
+  }
+  std::set<std::string> closing;
+  for (auto command = script.commands.rbegin(); command != script.commands.rend(); ++command) {
+    if (command->kind != Command::Kind::Expect) break;
+    if (command->condition.op == CompareOp::Equal) closing.insert(command->condition.name);
+  }
+  if (closing.empty()) {
+    return CapsuleProblem{lastLine,
+                          "incomplete capsule: it ends without its closing expect lines (the "
+                          "recording did not finish)"};
+  }
+  for (const char* name : {"score", "sector", "frame", "hash"}) {
+    if (!closing.contains(name)) {
+      return CapsuleProblem{lastLine, std::string("incomplete capsule: its closing lines lack "
+                                                  "expect ") +
+                                          name};
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err) {
+  std::string reason;
+  const std::optional<std::string> text = readWholeFile(path, reason);
+  if (!text) {
+    err << "vexar: cannot read " << path << ": " << reason << std::endl;
+    return 2;
+  }
+  std::vector<ScriptError> errors;
+  const Script script = parseScript(*text, path, errors);
+  // A wrong first line says more than the lines after it.
+  std::optional<CapsuleProblem> problem = checkCapsule(*text, script);
+  if (!errors.empty() && (!problem || problem->line != 1)) {
+    problem = CapsuleProblem{errors[0].line, errors[0].message};
+  }
+  if (problem) {
+    err << path << ":" << problem->line << ": " << problem->message << std::endl;
+    return 2;
+  }
+
+  platform::Machine machine;
+  Game game(machine);
+  platform::HeadlessBackend backend;
+  const platform::RunEnd end = playScript(script, game, backend, err, nullptr, true);
+  using How = platform::RunEnd::How;
+  if (end.how == How::InternalError) {
+    err << "vexar: internal error: " << end.error << std::endl;
+    return 3;
+  }
+  if (end.how == How::Stopped && end.stopReason != platform::StopReason::Finished) return 1;
+  out << "verified: score " << game.state.score << ", sector "
+      << static_cast<int>(game.state.sector) << ", " << formatSeconds(machine.clock.now_ns(), 1)
+      << " s of play" << std::endl;
+  return 0;
+}
+
+// --- The plain key recorder ---
+
 std::optional<std::string> KeyRecorder::open(const std::string& path) {
   errno = 0;
   std::FILE* raw = std::fopen(path.c_str(), "w");
@@ -54,10 +322,11 @@ void KeyRecorder::keyReceived(const std::string& key, int64_t time_ns) {
 std::optional<std::string> KeyRecorder::finish(int64_t time_ns, bool gameEnded) {
   if (!file_) return std::string("the file is not open");
   if (gameEnded) {
-    // The replay's game ends by itself at the same checkpoint, before this can hold; were it to
-    // go on instead, the replay has drifted from the recording, and the `until` fails.
+    // The replay's game ends by itself at the same checkpoint; the runner checks this on the
+    // final state, where it holds.
     writeLine("# The game ended by itself here (ESC in the menu).");
-    writeLine(untilTimeCommand(time_ns, lastTime_ns_, true));
+    const int64_t gap_ns = time_ns > lastTime_ns_ ? time_ns - lastTime_ns_ : 0;
+    writeLine("until scene = exit within " + std::to_string(gap_ns / 1'000'000'000 + 60));
   } else {
     // The window was closed: the replay runs to that time, so it shows the last key's effects.
     writeLine(untilTimeCommand(time_ns, lastTime_ns_));

@@ -4,14 +4,121 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/flow/game.h"
+#include "port/session/session.h"
 
 namespace vexar::app {
 
-// Writes a played game as a script (--record): for every key the game received, an `until` for
-// its game time and the key itself; at the end, an `until` for the time the run ended. Played
-// back headless or with --replay, the script gives the same frames, state and tones, because
-// game time, the checkpoints and the random source are the same in every run.
+// A capsule: a played run as a script that proves its end. The first line names the format,
+// comment lines say who made it and how the run was played, then every key with its game time,
+// then closing lines that wait for the end and check the final state:
+//
+//   # vexar capsule 1
+//   # version: 1.0.0
+//   # date: 2026-12-22T10:52:18Z
+//   # game speed: Fast
+//   # sound effects: on
+//   # save states: not used
+//   until time >= 1.000000123 within 61
+//   key ENTER
+//   ...
+//   # The end of the run: vexar --verify FILE replays the keys and checks these.
+//   until time >= 24.000000000 within 66        (or, for a game left from the menu,
+//   expect score = 1200                          until scene = exit within 60)
+//   expect sector = 1
+//   expect frame = 345
+//   expect hash = 0123456789abcdef
+//
+// `vexar --headless --script FILE` replays it like any script, and `vexar --verify FILE` checks
+// it (verifyCapsule). A run that used save states or rewind holds the keys of the line it ended
+// on, and says so ("save states: used").
+inline constexpr std::string_view kCapsuleFirstLine = "# vexar capsule 1";
+
+// How a run ended, for its capsule's closing lines and header.
+struct CapsuleEnd {
+  bool gameEnded = false;  // by itself (ESC in the menu); else stopped at time_ns
+  int64_t time_ns = 0;
+  int64_t lastKey_ns = 0;  // the time of the last key, for the closing wait's margin
+  GameState state;
+  int64_t frame = 0;
+  uint64_t hash = 0;
+  bool assisted = false;
+};
+
+// The lines of a capsule, each ending in a newline: the header (its choices only when the run
+// has ended), the two lines of one key, the closing lines.
+std::string capsuleHeader(std::string_view version, std::string_view date, const CapsuleEnd* end,
+                          bool assisted);
+std::string capsuleKeyLines(const session::LoggedKey& key, int64_t since_ns);
+std::string capsuleClosing(const CapsuleEnd& end);
+
+// Writes a capsule of the run under a session (--record, window or headless): the header when
+// opened; each key as it arrives, flushed, so that a run that ends abruptly still leaves its keys
+// (an incomplete capsule: it lacks the closing lines); after a restore the whole file again with
+// the keys of the run's new line; at the end the whole capsule with its header and closing
+// lines. The rewrites replace the file atomically (a new file renamed over it).
+class CapsuleRecorder : public session::SessionObserver {
+ public:
+  // Opens the file and writes the first lines; returns the reason when it cannot be written.
+  std::optional<std::string> open(const std::string& path);
+  // Hears the session's keys and restores from now on.
+  void attach(session::Session& session);
+
+  // The run ended (the game by itself when `gameEnded`; else it was stopped: the window was
+  // closed, the script ended): writes the whole capsule. Returns the reason when the file could
+  // not be written whole.
+  std::optional<std::string> finish(const Game& game, const session::Session& session,
+                                    bool gameEnded);
+
+  // The run never started (no window): closes the file and removes it.
+  void discard();
+
+  const std::string& path() const { return path_; }
+
+  void keyLogged(const session::LoggedKey& key) override;
+  void restored() override;
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+  void append(const std::string& text);
+  std::optional<std::string> rewrite(const std::string& text);
+
+  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::string path_;
+  std::string date_;
+  session::Session* session_ = nullptr;
+  int64_t lastKey_ns_ = 0;
+  bool failed_ = false;
+};
+
+// `vexar --verify FILE`: replays the capsule headless and checks its closing lines. Prints
+// `verified: score S, sector N, T s of play` on `out` and returns 0; or `FILE:LINE: expected
+// score = S, got S2` (the first check that fails) on `err` and returns 1. A file that cannot be
+// read, is not a capsule, has an unknown version, is incomplete (a recording cut short: no
+// closing lines) or has a bad line: `FILE:LINE: what` and 2. A capsule holds keys, waits and
+// checks only: a line that would write a file (`screenshot`, `dump`) or go back in time is a
+// bad line, so checking a capsule from anywhere never touches the disk.
+int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err);
+
+// The script line that puts `key` into the buffer: `key p`, `key ENTER`, or `type "\x09"` for
+// what has no name.
+std::string keyCommand(const std::string& key);
+
+// `until time >= T within W` (or `>` for `after`): T to the nanosecond; W covers the time since
+// the last line.
+std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after = false);
+
+// Writes a played game as a script (--record in the window, until the program records capsules
+// there): for every key the game received, an `until` for its game time and the key itself; at
+// the end an `until` for the time the window was closed, or `until scene = exit` when the game
+// ended by itself (it holds on the replay's final state).
 class KeyRecorder {
  public:
   // Opens the file; returns the reason when it cannot be written.
@@ -40,13 +147,5 @@ class KeyRecorder {
   int64_t lastTime_ns_ = 0;
   bool failed_ = false;
 };
-
-// The script line that puts `key` into the buffer: `key p`, `key ENTER`, or `type "\x09"` for
-// what has no name.
-std::string keyCommand(const std::string& key);
-
-// `until time >= T within W` (or `>` for `after`): T to the nanosecond; W covers the time since
-// the last line.
-std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after = false);
 
 }  // namespace vexar::app

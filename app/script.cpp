@@ -1,6 +1,8 @@
 #include "app/script.h"
 
 #include <array>
+#include <cctype>
+#include <set>
 #include <span>
 #include <utility>
 
@@ -65,6 +67,17 @@ std::string pathArgument(std::span<const Token> args, std::string_view command) 
   if (args.size() != 1 || args[0].text.empty()) {
     fail("usage: " + std::string(command) + " PATH (in quotes if it has blanks)");
   }
+  return args[0].text;
+}
+
+// A save state's name: one word of letters, digits, `-` and `_`.
+std::string saveStateName(std::span<const Token> args, const std::string& command) {
+  const bool oneWord = args.size() == 1 && !args[0].quoted && !args[0].text.empty();
+  bool plain = oneWord;
+  for (const char c : oneWord ? args[0].text : std::string()) {
+    plain = plain && (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_');
+  }
+  if (!plain) fail("usage: " + command + " NAME (letters, digits, - and _)");
   return args[0].text;
 }
 
@@ -174,9 +187,12 @@ Command parseCommand(std::span<const Token> tokens) {
   } else if (word.text == "quit") {
     command.kind = Command::Kind::Quit;
     needArguments(args, 0, "quit");
+  } else if (word.text == "snapshot" || word.text == "restore") {
+    command.kind = word.text == "snapshot" ? Command::Kind::Snapshot : Command::Kind::Restore;
+    command.name = saveStateName(args, word.text);
   } else {
     fail("unknown command '" + word.text +
-         "' (key type wait frames until expect screenshot dump quit)");
+         "' (key type wait frames until expect screenshot dump quit snapshot restore)");
   }
   return command;
 }
@@ -204,8 +220,19 @@ std::vector<std::string> keysOfText(std::string_view text) {
   return result;
 }
 
+bool Script::usesSaveStates() const {
+  for (const Command& command : commands) {
+    if (command.kind == Command::Kind::Snapshot || command.kind == Command::Kind::Restore) {
+      return true;
+    }
+  }
+  return false;
+}
+
 Script parseScript(std::string_view text, std::string fileName, std::vector<ScriptError>& errors) {
   Script script;
+  // A script runs from top to bottom, so a restore needs its snapshot on an earlier line.
+  std::set<std::string, std::less<>> snapshotNames;
   script.fileName = std::move(fileName);
   int lineNumber = 0;
   // A byte-order mark, as some editors write, is no part of the first command.
@@ -223,6 +250,10 @@ Script parseScript(std::string_view text, std::string fileName, std::vector<Scri
       if (!tokens) fail(error);
       if (tokens->empty()) continue;
       Command command = parseCommand(*tokens);
+      if (command.kind == Command::Kind::Snapshot) snapshotNames.insert(command.name);
+      if (command.kind == Command::Kind::Restore && !snapshotNames.contains(command.name)) {
+        fail("restore " + command.name + ": no snapshot " + command.name + " on an earlier line");
+      }
       command.line = lineNumber;
       command.source = std::string(line);
       script.commands.push_back(std::move(command));

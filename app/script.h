@@ -21,7 +21,9 @@ struct Command {
     ExpectText,
     Screenshot,
     Dump,
-    Quit
+    Quit,
+    Snapshot,
+    Restore
   };
 
   Kind kind = Kind::Quit;
@@ -34,12 +36,16 @@ struct Command {
   int row = 0, column = 0;        // ExpectText: the first cell, 1-based
   std::string text;               // ExpectText: the glyph codes
   std::string path;               // Screenshot, Dump
+  std::string name;               // Snapshot, Restore: the save state's name
   std::string source;             // the line as written, for messages
 };
 
 struct Script {
   std::string fileName;  // as messages name it
   std::vector<Command> commands;
+
+  // The script keeps save states (`snapshot`, `restore`): its game must run under a session.
+  bool usesSaveStates() const;
 };
 
 // A script line that cannot be run.

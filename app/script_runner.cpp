@@ -1,11 +1,13 @@
 #include "app/script_runner.h"
 
 #include "app/output_file.h"
-#include "app/png_writer.h"
 #include "app/quoted_text.h"
+#include "app/recorder.h"
 #include "app/screen_text.h"
 #include "app/state_dump.h"
 #include "game/pc/platform_error.h"
+#include "game/whole_game.h"
+#include "port/display/screen_png.h"
 
 namespace vexar::app {
 
@@ -22,8 +24,14 @@ std::string shortSeconds(int64_t ns) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(const Script& script, Game& game, platform::ClockListener& backend,
-                           std::ostream& errors)
-    : script_(script), game_(game), backend_(backend), errors_(errors) {}
+                           std::ostream& errors, session::Session* session,
+                           const port::PaletteRgb& palette)
+    : script_(script),
+      game_(game),
+      backend_(backend),
+      errors_(errors),
+      session_(session),
+      palette_(palette) {}
 
 int ScriptRunner::nextLine() const {
   return next_ < script_.commands.size() ? script_.commands[next_].line : 0;
@@ -44,14 +52,56 @@ void ScriptRunner::runCommands() {
         if (!waitFor(command)) return;
         break;
       case Command::Kind::Quit:
-        throw platform::RunStopped{0};
+        throw platform::RunStopped{};
+      case Command::Kind::Restore:
+        if (session_ == nullptr) {
+          failCommand(command, "restore needs a headless run (vexar --headless --script FILE)",
+                      platform::StopReason::BadOutput);
+        }
+        // The script goes on after this line, in the game as it was at the snapshot.
+        ++next_;
+        session_->restore(command.name);
       default:
         runInstant(command);
         break;
     }
     ++next_;
   }
-  throw platform::RunStopped{0};
+  throw platform::RunStopped{};
+}
+
+bool ScriptRunner::runCommandsAfterEnd() {
+  while (next_ < script_.commands.size()) {
+    const Command& command = script_.commands[next_];
+    switch (command.kind) {
+      case Command::Kind::Wait:
+      case Command::Kind::Frames:
+      case Command::Kind::Until:
+        // Game time stands still now: what does not hold on the final state never will.
+        if (!waitFor(command)) return false;
+        break;
+      case Command::Kind::Snapshot:
+      case Command::Kind::Restore:
+        return false;
+      case Command::Kind::Quit:
+        return true;
+      default:
+        runInstant(command);
+        break;
+    }
+    ++next_;
+  }
+  return true;
+}
+
+void ScriptRunner::finishAfterGameEnded(bool mustFinish) {
+  if (runCommandsAfterEnd()) return;
+  const Command& command = script_.commands[next_];
+  if (mustFinish) {
+    failCommand(command, "the game ended before this line", platform::StopReason::CheckFailed);
+  }
+  errors_ << "vexar: the game ended before " << script_.fileName << ":" << command.line << "; "
+          << commandsLeft() << " script line(s) not run" << std::endl;
 }
 
 bool ScriptRunner::waitFor(const Command& command) {
@@ -74,7 +124,7 @@ bool ScriptRunner::waitFor(const Command& command) {
         failCommand(command,
                     "expected frame >= " + std::to_string(target) + " within " +
                         shortSeconds(kDefaultWithin_ns) + " s, got " + std::to_string(game_.frame),
-                    1);
+                    platform::StopReason::CheckFailed);
       }
       break;
     }
@@ -85,7 +135,7 @@ bool ScriptRunner::waitFor(const Command& command) {
         failCommand(command,
                     "expected " + describeCondition(command.condition) + " within " +
                         shortSeconds(command.duration_ns) + " s, got " + check.actual,
-                    1);
+                    platform::StopReason::CheckFailed);
       }
       break;
     }
@@ -108,7 +158,7 @@ void ScriptRunner::runInstant(const Command& command) {
       if (!check.holds) {
         failCommand(command,
                     "expected " + describeCondition(command.condition) + ", got " + check.actual,
-                    1);
+                    platform::StopReason::CheckFailed);
       }
       break;
     }
@@ -119,7 +169,7 @@ void ScriptRunner::runInstant(const Command& command) {
                     "expected pixel " + std::to_string(command.x) + " " +
                         std::to_string(command.y) + " = " + std::to_string(command.colour) +
                         ", got " + std::to_string(colour),
-                    1);
+                    platform::StopReason::CheckFailed);
       }
       break;
     }
@@ -136,15 +186,22 @@ void ScriptRunner::runInstant(const Command& command) {
                     "expected text " + std::to_string(command.row) + " " +
                         std::to_string(command.column) + " " + quoteText(command.text) + ", got " +
                         quoteText(actual),
-                    1);
+                    platform::StopReason::CheckFailed);
       }
       break;
     }
     case Command::Kind::Screenshot:
-      writeOutput(command, encodeScreenPng(screen.pixels()));
+      writeOutput(command, port::encodeScreenPng(screen.pixels(), palette_));
       break;
     case Command::Kind::Dump:
       writeOutput(command, dumpStateJson(game_));
+      break;
+    case Command::Kind::Snapshot:
+      if (session_ == nullptr) {
+        failCommand(command, "snapshot needs a headless run (vexar --headless --script FILE)",
+                    platform::StopReason::BadOutput);
+      }
+      session_->snapshot(command.name);
       break;
     default:
       break;
@@ -153,7 +210,8 @@ void ScriptRunner::runInstant(const Command& command) {
 
 void ScriptRunner::writeOutput(const Command& command, const std::string& bytes) {
   if (std::optional<std::string> reason = writeWholeFile(command.path, bytes)) {
-    failCommand(command, "cannot write " + command.path + ": " + *reason, 2);
+    failCommand(command, "cannot write " + command.path + ": " + *reason,
+                platform::StopReason::BadOutput);
   }
 }
 
@@ -161,9 +219,85 @@ std::string ScriptRunner::where(const Command& command) const {
   return script_.fileName + ":" + std::to_string(command.line) + ": ";
 }
 
-void ScriptRunner::failCommand(const Command& command, const std::string& message, int exitCode) {
+void ScriptRunner::failCommand(const Command& command, const std::string& message,
+                               platform::StopReason reason) {
   errors_ << where(command) << message << std::endl;
-  throw platform::RunStopped{exitCode};
+  throw platform::RunStopped{reason};
+}
+
+namespace {
+
+// The game on `backend` from its start, with the runner (when there is a script) in front of
+// the backend and the session (when there is one) in front of both; then the script's lines
+// after the game's own end, and the capsule's closing lines.
+platform::RunEnd playGame(Game& game, platform::Backend& backend, const Script* script,
+                          session::Session* session, CapsuleRecorder* recorder, bool mustFinish,
+                          const port::PaletteRgb& palette, std::ostream& errors) {
+  using How = platform::RunEnd::How;
+  platform::Machine& machine = game.pc;
+  std::optional<ScriptRunner> runner;
+  if (script != nullptr) runner.emplace(*script, game, backend, errors, session, palette);
+  backend.attach(machine);
+  platform::ClockListener& listener =
+      runner ? static_cast<platform::ClockListener&>(*runner) : backend;
+  if (session != nullptr) {
+    session->setListener(&listener);
+    if (recorder != nullptr) recorder->attach(*session);
+  } else {
+    machine.clock.setListener(&listener);
+  }
+
+  platform::RunEnd end = platform::runToEnd([&] {
+    if (session != nullptr) {
+      session->run();
+    } else {
+      runGame(game);
+    }
+    backend.finish();
+  });
+  machine.clock.setListener(nullptr);
+  const bool gameEnded = end.how == How::GameEnded;
+  if (gameEnded && runner) {
+    const platform::RunEnd after =
+        platform::runToEnd([&] { runner->finishAfterGameEnded(mustFinish); });
+    // A `quit` after the end is the end as well.
+    const bool quit =
+        after.how == How::Stopped && after.stopReason == platform::StopReason::Finished;
+    if (!quit && after.how != How::GameEnded) end = after;
+  }
+  if (recorder != nullptr && end.how != How::InternalError) {
+    if (std::optional<std::string> reason = recorder->finish(game, *session, gameEnded)) {
+      errors << "vexar: cannot write " << recorder->path() << ": " << *reason << std::endl;
+      if (end.how == How::GameEnded || end.stopReason == platform::StopReason::Finished) {
+        end = platform::RunEnd{How::Stopped, platform::StopReason::BadOutput, {}};
+      }
+    }
+  }
+  return end;
+}
+
+}  // namespace
+
+platform::RunEnd playScript(const Script& script, Game& game, platform::Backend& backend,
+                            std::ostream& errors, CapsuleRecorder* recorder, bool mustFinish,
+                            const port::PaletteRgb& palette) {
+  // A plain script runs the game as the program always did; save states and recordings need
+  // the session in front of the runner.
+  std::optional<session::Session> session;
+  if (script.usesSaveStates() || recorder != nullptr) {
+    session::SessionOptions options;
+    options.keepImages = script.usesSaveStates();
+    options.keepFirstAtTime = recorder != nullptr;
+    session.emplace(game, options);
+  }
+  return playGame(game, backend, &script, session ? &*session : nullptr, recorder, mustFinish,
+                  palette, errors);
+}
+
+platform::RunEnd playInWindow(Game& game, platform::Backend& backend, const Script* replay,
+                              session::Session& session, CapsuleRecorder* recorder,
+                              std::ostream& errors, const port::PaletteRgb& palette) {
+  return playGame(game, backend, replay, &session, recorder, false, palette, errors);
 }
 
 }  // namespace vexar::app

@@ -5,6 +5,7 @@
 #include "app/condition.h"
 #include "app/state_fields.h"
 #include "app/tokens.h"
+#include "port/session/state_hash.h"
 
 namespace vexar::app {
 
@@ -40,7 +41,8 @@ std::string dumpStateJson(const Game& game) {
   }
   json += "  \"time\": " + formatSeconds(game.pc.clock.now_ns(), 6) + ",\n";
   json += "  \"frame\": " + std::to_string(game.frame) + ",\n";
-  json += "  \"scene\": " + jsonString(currentSceneName(game)) + "\n";
+  json += "  \"scene\": " + jsonString(currentSceneName(game)) + ",\n";
+  json += "  \"hash\": \"" + session::hashText(session::stateHash(game)) + "\"\n";
   json += "}\n";
   return json;
 }

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
 #include "app/script.h"
+#include "port/session/state_hash.h"
 
 namespace vexar::app {
 namespace {
@@ -88,6 +90,23 @@ TEST_F(ConditionTest, ActualValuesAsMessagesShowThem) {
     EXPECT_EQ(checkCondition(condition, game).actual, c.actual) << c.condition;
     EXPECT_EQ(describeCondition(condition), c.described);
   }
+}
+
+TEST_F(ConditionTest, HashIsTheStateHashInSixteenHexDigits) {
+  const std::string hash = session::hashText(session::stateHash(game));
+  EXPECT_TRUE(checkCondition(conditionOf("hash = " + hash), game).holds);
+  std::string upper = hash;
+  for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  EXPECT_TRUE(checkCondition(conditionOf("hash = " + upper), game).holds);
+  const Condition other = conditionOf("hash = 0123456789ABCDEF");
+  EXPECT_FALSE(checkCondition(other, game).holds);
+  EXPECT_EQ(checkCondition(other, game).actual, hash);
+  EXPECT_EQ(describeCondition(other), "hash = 0123456789abcdef");
+  EXPECT_TRUE(checkCondition(conditionOf("hash != 0123456789abcdef"), game).holds);
+  // One pixel is enough to change it.
+  machine.screen.openScreen();
+  machine.screen.plotPoint(160, 100);
+  EXPECT_FALSE(checkCondition(conditionOf("hash = " + hash), game).holds);
 }
 
 TEST_F(ConditionTest, StartUpIsTheCreditsScene) {

@@ -136,6 +136,21 @@ TEST(ScriptParser, OutputsQuitCommentsAndLineNumbers) {
   EXPECT_EQ(script.commands[2].line, 6);
 }
 
+TEST(ScriptParser, SaveStatesByName) {
+  const Script script = parseGood("snapshot before-jump_2\nwait 1\nrestore before-jump_2\n");
+  ASSERT_EQ(script.commands.size(), 3u);
+  EXPECT_EQ(script.commands[0].kind, Kind::Snapshot);
+  EXPECT_EQ(script.commands[0].name, "before-jump_2");
+  EXPECT_EQ(script.commands[2].kind, Kind::Restore);
+  EXPECT_EQ(script.commands[2].name, "before-jump_2");
+  EXPECT_TRUE(script.usesSaveStates());
+  EXPECT_FALSE(parseGood("wait 1\n").usesSaveStates());
+
+  const Command hash = parseOne("expect hash = 0123456789ABCDEF");
+  EXPECT_EQ(hash.condition.subject, Condition::Subject::Hash);
+  EXPECT_EQ(hash.condition.hash, 0x0123456789abcdefULL);
+}
+
 TEST(ScriptParser, EveryBadLineIsReportedWithItsLineNumber) {
   struct Case {
     std::string line;
@@ -197,6 +212,15 @@ TEST(ScriptParser, EveryBadLineIsReportedWithItsLineNumber) {
       {"screenshot a.png b.png", "usage: screenshot PATH"},
       {"dump \"\"", "usage: dump PATH"},
       {"quit now", "usage: quit"},
+      {"snapshot", "usage: snapshot NAME"},
+      {"snapshot a b", "usage: snapshot NAME"},
+      {"snapshot \"a\"", "usage: snapshot NAME"},
+      {"snapshot a.b", "usage: snapshot NAME"},
+      {"restore", "usage: restore NAME"},
+      {"restore later", "restore later: no snapshot later on an earlier line"},
+      {"expect hash = 0123456789abcde", "hash takes 16 hex digits"},
+      {"expect hash = \"0123456789abcdef\"", "hash takes 16 hex digits"},
+      {"expect hash > 0123456789abcdef", "hash can only be compared with = or !="},
   };
   for (const Case& c : cases) {
     // The bad line sits after two good ones, so its number must be 3.

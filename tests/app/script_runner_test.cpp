@@ -1,28 +1,31 @@
 // The runner's timing against a toy play loop whose checkpoints are known exactly, and its
-// failures with their messages and exit statuses.
+// failures with their messages and the reasons they stop the run.
 #include "app/script_runner.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/state_dump.h"
 #include "backends/headless/headless_backend.h"
 #include "game/pc/platform_error.h"
 
 namespace vexar::app {
 namespace {
 
-constexpr int kEndedByItself = -1;
+using Stop = platform::StopReason;
+constexpr std::optional<Stop> kEndedByItself = std::nullopt;
 
 class RunnerTest : public ::testing::Test {
  protected:
-  // Runs `text` against `body` (the game); returns the exit status of the stop, or
-  // kEndedByItself when the body returned.
-  int run(const std::string& text, const std::function<void()>& body) {
+  // Runs `text` against `body` (the game); returns why the run stopped, or kEndedByItself
+  // when the body returned.
+  std::optional<Stop> run(const std::string& text, const std::function<void()>& body) {
     std::vector<ScriptError> parseErrors;
     script = parseScript(text, "t.vxs", parseErrors);
     EXPECT_TRUE(parseErrors.empty());
@@ -33,7 +36,7 @@ class RunnerTest : public ::testing::Test {
       body();
       return kEndedByItself;
     } catch (const platform::RunStopped& stopped) {
-      return stopped.exitCode;
+      return stopped.reason;
     }
   }
 
@@ -85,14 +88,14 @@ TEST_F(RunnerTest, WaitEndsAtTheFirstCheckpointAtOrAfterItsEnd) {
         freshMachine.clock.chargeLoopLogic();
       }
     } catch (const platform::RunStopped& stopped) {
-      EXPECT_EQ(stopped.exitCode, 0);
+      EXPECT_EQ(stopped.reason, Stop::Finished);
     }
     EXPECT_EQ(freshMachine.clock.now_ns(), c.end_ns) << "wait " << c.wait;
   }
 }
 
 TEST_F(RunnerTest, FramesStopsBeforeThePassReadsItsKey) {
-  const int status =
+  const std::optional<Stop> status =
       run("frames 1\n"
           "expect frame = 1\n"
           "key p\n"
@@ -102,42 +105,47 @@ TEST_F(RunnerTest, FramesStopsBeforeThePassReadsItsKey) {
           "key q\n"
           "frames 1\n",
           [&] { playLoop(); });
-  EXPECT_EQ(status, 0) << errors.str();
+  EXPECT_EQ(status, Stop::Finished) << errors.str();
   // Frame 1 read the p given before its readKey, frame 3 the q; the run stopped in frame 4
   // before its read.
   EXPECT_EQ(keysRead, (std::vector<std::string>{"p", "", "q"}));
 }
 
 TEST_F(RunnerTest, KeysBeyondFifteenWaitingAreDropped) {
-  const int status = run("type \"abcdefghijklmnopq\"\nframes 20\n", [&] { playLoop(); });
-  EXPECT_EQ(status, 0);
+  const std::optional<Stop> status =
+      run("type \"abcdefghijklmnopq\"\nframes 20\n", [&] { playLoop(); });
+  EXPECT_EQ(status, Stop::Finished);
   std::string read;
   for (const std::string& key : keysRead) read += key;
   EXPECT_EQ(read, "abcdefghijklmno");
 }
 
 TEST_F(RunnerTest, UntilHoldsAtTheFirstCheckpointWhereItIsTrue) {
-  const int status = run("until frame >= 3\nexpect time = 0.055\n", [&] { playLoop(); });
-  EXPECT_EQ(status, 0) << errors.str();
+  const std::optional<Stop> status =
+      run("until frame >= 3\nexpect time = 0.055\n", [&] { playLoop(); });
+  EXPECT_EQ(status, Stop::Finished) << errors.str();
 }
 
 TEST_F(RunnerTest, FailuresNameTheLineAndWhatWasThere) {
   struct Case {
     std::string script;
-    int status;
+    Stop stop;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {"frames 2\nexpect frame = 3\n", 1, "t.vxs:2: expected frame = 3, got 2\n"},
-      {"wait 0.2\nexpect time < 0.2\n", 1, "t.vxs:2: expected time < 0.2, got 0.205000\n"},
-      {"until frame = 1000 within 1.5\n", 1,
+      {"frames 2\nexpect frame = 3\n", Stop::CheckFailed, "t.vxs:2: expected frame = 3, got 2\n"},
+      {"wait 0.2\nexpect time < 0.2\n", Stop::CheckFailed,
+       "t.vxs:2: expected time < 0.2, got 0.205000\n"},
+      {"until frame = 1000 within 1.5\n", Stop::CheckFailed,
        "t.vxs:1: expected frame = 1000 within 1.5 s, got 61\n"},
-      {"until frame = 5 within 0\n", 1, "t.vxs:1: expected frame = 5 within 0 s, got 0\n"},
-      {"expect pixel 3 4 = 2\n", 1, "t.vxs:1: expected pixel 3 4 = 2, got 0\n"},
-      {"expect lastKey = \"p\"\n", 1, "t.vxs:1: expected lastKey = \"p\", got \"\"\n"},
-      {"screenshot no-such-folder/x.png\n", 2,
+      {"until frame = 5 within 0\n", Stop::CheckFailed,
+       "t.vxs:1: expected frame = 5 within 0 s, got 0\n"},
+      {"expect pixel 3 4 = 2\n", Stop::CheckFailed, "t.vxs:1: expected pixel 3 4 = 2, got 0\n"},
+      {"expect lastKey = \"p\"\n", Stop::CheckFailed,
+       "t.vxs:1: expected lastKey = \"p\", got \"\"\n"},
+      {"screenshot no-such-folder/x.png\n", Stop::BadOutput,
        "t.vxs:1: cannot write no-such-folder/x.png: No such file or directory\n"},
-      {"quit\nexpect frame = 99\n", 0, ""},
+      {"quit\nexpect frame = 99\n", Stop::Finished, ""},
   };
   for (const Case& c : cases) {
     errors.str("");
@@ -147,7 +155,7 @@ TEST_F(RunnerTest, FailuresNameTheLineAndWhatWasThere) {
     const Script failScript = parseScript(c.script, "t.vxs", parseErrors);
     ScriptRunner failRunner(failScript, freshGame, backend, errors);
     freshMachine.clock.setListener(&failRunner);
-    int status = kEndedByItself;
+    std::optional<Stop> status = kEndedByItself;
     try {
       freshMachine.screen.clearScreen();
       for (;;) {
@@ -156,19 +164,19 @@ TEST_F(RunnerTest, FailuresNameTheLineAndWhatWasThere) {
         freshMachine.clock.chargeLoopLogic();
       }
     } catch (const platform::RunStopped& stopped) {
-      status = stopped.exitCode;
+      status = stopped.reason;
     }
-    EXPECT_EQ(status, c.status) << c.script;
+    EXPECT_EQ(status, c.stop) << c.script;
     EXPECT_EQ(errors.str(), c.message) << c.script;
   }
 }
 
 TEST_F(RunnerTest, FramesGiveUpAfterTenMinutesOfGameTime) {
   // A game that never begins a play-loop pass: a counted idle loop, forever.
-  const int status = run("frames 1\n", [&] {
+  const std::optional<Stop> status = run("frames 1\n", [&] {
     for (;;) machine.clock.idle(1000);
   });
-  EXPECT_EQ(status, 1);
+  EXPECT_EQ(status, Stop::CheckFailed);
   EXPECT_EQ(errors.str(), "t.vxs:1: expected frame >= 1 within 600 s, got 0\n");
   EXPECT_GE(machine.clock.now_ns(), 600'000'000'000);
   EXPECT_LT(machine.clock.now_ns(), 601'000'000'000);
@@ -182,19 +190,128 @@ TEST_F(RunnerTest, ExpectTextComparesGlyphsInAnyColour) {
     machine.screen.printText("Hi!", false);
     for (;;) machine.keyboard.readKey();
   };
-  EXPECT_EQ(run("wait 0.02\nexpect text 3 5 \"Hi!\"\nexpect text 3 4 \" Hi\"\n", drawText), 0)
+  EXPECT_EQ(run("wait 0.02\nexpect text 3 5 \"Hi!\"\nexpect text 3 4 \" Hi\"\n", drawText),
+            Stop::Finished)
       << errors.str();
-  EXPECT_EQ(run("wait 0.02\nexpect text 3 5 \"Ho!\"\n", drawText), 1);
+  EXPECT_EQ(run("wait 0.02\nexpect text 3 5 \"Ho!\"\n", drawText), Stop::CheckFailed);
   EXPECT_EQ(errors.str(), "t.vxs:2: expected text 3 5 \"Ho!\", got \"Hi!\"\n");
 }
 
 TEST_F(RunnerTest, AGameEndingByItselfLeavesTheRestUnrun) {
-  const int status = run("key p\nwait 10\nexpect frame = 99\n", [&] { playLoop(2); });
+  const std::optional<Stop> status =
+      run("key p\nwait 10\nexpect frame = 99\n", [&] { playLoop(2); });
   EXPECT_EQ(status, kEndedByItself);
   EXPECT_EQ(runner->commandsLeft(), 2u);
   EXPECT_EQ(runner->nextLine(), 2);
   EXPECT_EQ(keysRead, (std::vector<std::string>{"p", ""}));
   EXPECT_EQ(errors.str(), "");
+}
+
+TEST_F(RunnerTest, AfterTheGameEndedTheWaitingCommandAndTheChecksAfterItSeeTheFinalState) {
+  struct Case {
+    std::string script;
+    bool mustFinish;
+    std::optional<Stop> status;
+    std::string message;
+  };
+  // The toy game ends after two passes, at frame 2 and 55 ms; its last checkpoint is at 35 ms.
+  const std::vector<Case> cases = {
+      {"until time >= 0.055\nexpect frame = 2\nexpect time = 0.055\n", false, kEndedByItself, ""},
+      {"until time >= 0.055\nexpect frame = 3\n", false, Stop::CheckFailed,
+       "t.vxs:2: expected frame = 3, got 2\n"},
+      {"until frame = 5\nexpect frame = 2\n", false, kEndedByItself,
+       "vexar: the game ended before t.vxs:1; 2 script line(s) not run\n"},
+      {"until frame = 5\nexpect frame = 2\n", true, Stop::CheckFailed,
+       "t.vxs:1: the game ended before this line\n"},
+      {"until time >= 0.055\nquit\nexpect frame = 99\n", true, kEndedByItself, ""},
+  };
+  for (const Case& c : cases) {
+    errors.str("");
+    platform::Machine freshMachine;
+    Game freshGame(freshMachine);
+    std::vector<ScriptError> parseErrors;
+    const Script endScript = parseScript(c.script, "t.vxs", parseErrors);
+    ScriptRunner endRunner(endScript, freshGame, backend, errors);
+    freshMachine.clock.setListener(&endRunner);
+    std::optional<Stop> status = kEndedByItself;
+    try {
+      freshMachine.screen.clearScreen();
+      for (int pass = 0; pass < 2; ++pass) {
+        freshGame.frame += 1;
+        freshMachine.keyboard.readKey();
+        freshMachine.clock.chargeLoopLogic();
+      }
+      endRunner.finishAfterGameEnded(c.mustFinish);
+    } catch (const platform::RunStopped& stopped) {
+      status = stopped.reason;
+    }
+    EXPECT_EQ(status, c.status) << c.script;
+    EXPECT_EQ(errors.str(), c.message) << c.script;
+  }
+}
+
+TEST_F(RunnerTest, SaveStatesNeedASession) {
+  EXPECT_EQ(run("frames 1\nsnapshot a\nrestore a\n", [&] { playLoop(); }), Stop::BadOutput);
+  EXPECT_EQ(errors.str(),
+            "t.vxs:2: snapshot needs a headless run (vexar --headless --script FILE)\n");
+}
+
+// The whole game played by scripts through playScript.
+struct PlayedScript {
+  platform::RunEnd end;
+  std::string dump;
+  std::vector<platform::ToneSegment> tones;
+  std::string errors;
+};
+
+PlayedScript playWholeGame(const std::string& text) {
+  std::vector<ScriptError> parseErrors;
+  const Script script = parseScript(text, "t.vxs", parseErrors);
+  EXPECT_TRUE(parseErrors.empty()) << parseErrors.at(0).message;
+  platform::Machine machine;
+  Game game(machine);
+  platform::HeadlessBackend backend;
+  std::ostringstream errors;
+  PlayedScript played;
+  played.end = playScript(script, game, backend, errors);
+  played.dump = dumpStateJson(game);
+  played.tones = machine.speaker.timeline();
+  played.errors = errors.str();
+  return played;
+}
+
+TEST(PlayScript, ARestoredRunEndsWithTheDumpAndTonesOfTheStraightRun) {
+  // The menu at Fast speed with sound, a game: walk, jump, turn, jump back, step.
+  const std::string start = "key ENTER\nuntil scene = menu\nwait 1\nkey S\nwait 0.5\nkey p\n";
+  const std::string middle = "frames 10\nkey SPACE\nframes 25\nkey o\nframes 12\n";
+  const std::string end = "key SPACE\nframes 30\nkey w\nframes 20\n";
+  const PlayedScript straight = playWholeGame(start + "frames 4\nkey p\n" + middle + end);
+  ASSERT_EQ(straight.errors, "");
+  ASSERT_NE(straight.dump.find("\"scene\": \"sector1\""), std::string::npos) << straight.dump;
+  ASSERT_GT(straight.tones.size(), 20u);
+
+  // Saved at a frame, played on another way (into a gap, to a lost life), then back twice.
+  const PlayedScript restored =
+      playWholeGame(start + "frames 4\nkey p\nsnapshot here\n" +
+                    "frames 15\nkey o\nframes 40\nkey SPACE\nframes 80\nrestore here\n" +
+                    "key q\nframes 5\nrestore here\n" + middle + end);
+  EXPECT_EQ(restored.errors, "");
+  EXPECT_EQ(restored.end.how, straight.end.how);
+  EXPECT_EQ(restored.dump, straight.dump);
+  ASSERT_EQ(restored.tones.size(), straight.tones.size());
+  for (std::size_t i = 0; i < straight.tones.size(); ++i) {
+    EXPECT_EQ(restored.tones[i].start_ns, straight.tones[i].start_ns) << i;
+    EXPECT_EQ(restored.tones[i].end_ns, straight.tones[i].end_ns) << i;
+    EXPECT_EQ(restored.tones[i].frequency_hz, straight.tones[i].frequency_hz) << i;
+  }
+}
+
+TEST(PlayScript, AGameLeftFromTheMenuChecksTheLinesAfterItOnTheFinalState) {
+  const PlayedScript left = playWholeGame(
+      "key ENTER\nuntil scene = menu\nwait 1\nkey ESC\nuntil scene = exit within 60\n"
+      "expect frame = 0\nexpect scene = exit\n");
+  EXPECT_EQ(left.end.how, platform::RunEnd::How::GameEnded);
+  EXPECT_EQ(left.errors, "");
 }
 
 TEST_F(RunnerTest, TheBackendHearsEveryCheckpointFirst) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/state_fields.h"
+#include "port/session/state_hash.h"
 
 namespace vexar::app {
 namespace {
@@ -117,7 +118,7 @@ TEST(StateFields, EachNameReadsItsOwnField) {
   EXPECT_EQ(value, 136);
 }
 
-TEST(StateDump, EveryFieldThenTimeFrameAndScene) {
+TEST(StateDump, EveryFieldThenTimeFrameSceneAndHash) {
   platform::Machine machine;
   Game game(machine);
   game.state.score = 1000;
@@ -140,7 +141,9 @@ TEST(StateDump, EveryFieldThenTimeFrameAndScene) {
   EXPECT_NE(json.find("\"lastKey\": \"\\u0000H\","), std::string::npos);
   EXPECT_NE(json.find("\"time\": 3.141593,"), std::string::npos);
   EXPECT_NE(json.find("\"frame\": 7,"), std::string::npos);
-  EXPECT_NE(json.find("\"scene\": \"sector1\"\n}\n"), std::string::npos);
+  EXPECT_NE(json.find("\"scene\": \"sector1\",\n"), std::string::npos);
+  EXPECT_NE(json.find("\"hash\": \"" + session::hashText(session::stateHash(game)) + "\"\n}\n"),
+            std::string::npos);
   EXPECT_EQ(json.front(), '{');
 }
 
