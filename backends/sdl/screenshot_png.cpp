@@ -1,13 +1,32 @@
 #include "backends/sdl/screenshot_png.h"
 
-#include <png.h>
-
 #include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
+
+#include "port/display/screen_png.h"
 
 namespace vexar::platform {
+
+namespace {
+
+// Writes `bytes` to a file that must not exist yet; the system's error number when it cannot
+// (EEXIST: the name is taken). A file left half written is removed: it was this one's own.
+int writeNewFile(const std::filesystem::path& path, const std::string& bytes) {
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "wbx");
+  if (file == nullptr) return errno != 0 ? errno : EIO;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  const int writeError = errno;
+  const bool closed = std::fclose(file) == 0;
+  if (written && closed) return 0;
+  const int error = !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
+  std::remove(path.c_str());
+  return error;
+}
+
+}  // namespace
 
 std::string screenshotFileName(const std::tm& when, int attempt) {
   std::array<char, 32> stamp{};
@@ -22,42 +41,17 @@ std::string screenshotFileName(const std::tm& when, int attempt) {
   return name;
 }
 
-std::optional<std::string> writeScreenPng(const Screen::Pixels& pixels,
-                                          const std::filesystem::path& path) {
-  // libpng's simplified interface: no setjmp, errors come back in the image's message.
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  image.width = Screen::kWidth;
-  image.height = Screen::kHeight;
-  image.format = PNG_FORMAT_RGB_COLORMAP;
-  image.colormap_entries = static_cast<png_uint_32>(kPaletteRgb.size());
-
-  std::array<png_byte, 3 * kPaletteRgb.size()> colourMap{};
-  for (std::size_t i = 0; i < kPaletteRgb.size(); ++i) {
-    colourMap[3 * i] = static_cast<png_byte>(kPaletteRgb[i] >> 16);
-    colourMap[3 * i + 1] = static_cast<png_byte>(kPaletteRgb[i] >> 8);
-    colourMap[3 * i + 2] = static_cast<png_byte>(kPaletteRgb[i]);
-  }
-  if (png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), Screen::kWidth,
-                              colourMap.data()) == 0) {
-    std::string message = image.message;
-    png_image_free(&image);
-    return "cannot write " + path.string() + ": " + message;
-  }
-  return std::nullopt;
-}
-
 ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesystem::path& folder,
-                                std::time_t now) {
+                                std::time_t now, const port::PaletteRgb& palette) {
   std::tm local{};
   localtime_r(&now, &local);
+  const std::string bytes = port::encodeScreenPng(pixels, palette);
   // Never overwrite: a second picture in the same second gets a suffix.
   for (int attempt = 1; attempt <= 100; ++attempt) {
     std::filesystem::path path = folder / screenshotFileName(local, attempt);
-    std::error_code error;
-    if (std::filesystem::exists(path, error)) continue;
-    if (auto failure = writeScreenPng(pixels, path)) return {path, *failure};
+    const int error = writeNewFile(path, bytes);
+    if (error == EEXIST) continue;
+    if (error != 0) return {path, "cannot write " + path.string() + ": " + std::strerror(error)};
     return {path, ""};
   }
   return {folder, "cannot write a screenshot: 100 taken this second already"};

@@ -1,13 +1,13 @@
 #pragma once
 
-// F12: the 320 x 200 screen as a PNG in the current folder, with the exact four colours.
+// F12: the 320 x 200 screen as a PNG file, in the colours it is shown in.
 
 #include <ctime>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "game/pc/screen.h"
+#include "port/display/palette.h"
 
 namespace vexar::platform {
 
@@ -15,18 +15,14 @@ namespace vexar::platform {
 // before the extension, for a second picture in the same second.
 std::string screenshotFileName(const std::tm& when, int attempt);
 
-// Writes the pixels as an indexed PNG with the screen's palette. Returns an error message, or
-// nothing on success.
-std::optional<std::string> writeScreenPng(const Screen::Pixels& pixels,
-                                          const std::filesystem::path& path);
-
-// Writes a screenshot into `folder` under a name that is not taken yet; returns the path written,
-// or an error message as the second member.
 struct ScreenshotResult {
   std::filesystem::path path;
-  std::string error;  // empty on success
+  std::string error;  // empty on success: "cannot write PATH: the system's reason"
 };
+
+// Writes the screen (port/display/screen_png.h) into `folder` (empty: the current folder) under
+// a name not taken yet, never over an existing file. Never throws for the file system.
 ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesystem::path& folder,
-                                std::time_t now);
+                                std::time_t now, const port::PaletteRgb& palette = kPaletteRgb);
 
 }  // namespace vexar::platform

@@ -116,7 +116,7 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
   switch (event.type) {
     case SDL_QUIT:
       // Closing the window ends the program at once.
-      throw RunStopped{0};
+      throw RunStopped{};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 namespace vexar::platform {
@@ -41,7 +42,7 @@ std::vector<png_byte> readRgb(const fs::path& path, png_uint_32& width, png_uint
   return rgb;
 }
 
-TEST_F(ScreenshotTest, WritesTheScreenInItsExactColours) {
+TEST_F(ScreenshotTest, WritesTheScreenInTheColoursItIsShownIn) {
   Screen::Pixels pixels{};
   for (int y = 0; y < Screen::kHeight; ++y) {
     for (int x = 0; x < Screen::kWidth; ++x) {
@@ -49,20 +50,20 @@ TEST_F(ScreenshotTest, WritesTheScreenInItsExactColours) {
           static_cast<uint8_t>((x / 7 + y / 3) % 4);
     }
   }
-  const fs::path path = folder_ / "shot.png";
-  ASSERT_EQ(writeScreenPng(pixels, path), std::nullopt);
-
-  png_uint_32 width = 0;
-  png_uint_32 height = 0;
-  const auto rgb = readRgb(path, width, height);
-  ASSERT_EQ(width, 320u);
-  ASSERT_EQ(height, 200u);
-  ASSERT_EQ(rgb.size(), 320u * 200u * 3u);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const uint32_t colour = kPaletteRgb[pixels[i]];
-    const uint32_t got =
-        (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | uint32_t{rgb[3 * i + 2]};
-    ASSERT_EQ(got, colour) << "pixel " << i % 320 << "," << i / 320;
+  for (const port::PaletteRgb& palette : {kPaletteRgb, *port::findPalette("cga0-bright")}) {
+    const ScreenshotResult shot = saveScreenshot(pixels, folder_, std::time(nullptr), palette);
+    ASSERT_EQ(shot.error, "");
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    const auto rgb = readRgb(shot.path, width, height);
+    ASSERT_EQ(width, 320u);
+    ASSERT_EQ(height, 200u);
+    ASSERT_EQ(rgb.size(), 320u * 200u * 3u);
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+      const uint32_t got =
+          (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | uint32_t{rgb[3 * i + 2]};
+      ASSERT_EQ(got, palette[pixels[i]]) << "pixel " << i % 320 << "," << i / 320;
+    }
   }
 }
 
@@ -77,23 +78,28 @@ TEST_F(ScreenshotTest, NamesByTheLocalTimeAndNeverOverwrites) {
   EXPECT_EQ(screenshotFileName(when, 1), "vexar-20261222-030405.png");
   EXPECT_EQ(screenshotFileName(when, 2), "vexar-20261222-030405-2.png");
 
-  const Screen::Pixels pixels{};
+  // A file of the first name that is not a screenshot stays as it was.
   const std::time_t now = std::time(nullptr);
-  const ScreenshotResult first = saveScreenshot(pixels, folder_, now);
+  std::tm local{};
+  localtime_r(&now, &local);
+  std::ofstream(folder_ / screenshotFileName(local, 1)) << "the player's own";
+  const Screen::Pixels pixels{};
   const ScreenshotResult second = saveScreenshot(pixels, folder_, now);
-  ASSERT_EQ(first.error, "");
+  const ScreenshotResult third = saveScreenshot(pixels, folder_, now);
   ASSERT_EQ(second.error, "");
-  EXPECT_NE(first.path, second.path);
-  EXPECT_TRUE(fs::exists(first.path));
-  EXPECT_TRUE(fs::exists(second.path));
-  EXPECT_EQ(second.path.filename().string().substr(21), "-2.png");
+  ASSERT_EQ(third.error, "");
+  EXPECT_EQ(second.path.filename(), screenshotFileName(local, 2));
+  EXPECT_EQ(third.path.filename(), screenshotFileName(local, 3));
+  std::ifstream kept(folder_ / screenshotFileName(local, 1));
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's own");
 }
 
-TEST_F(ScreenshotTest, AnUnwritableFolderIsOneClearMessage) {
-  const ScreenshotResult result =
-      saveScreenshot(Screen::Pixels{}, folder_ / "no" / "such" / "folder", std::time(nullptr));
-  EXPECT_NE(result.error.find("cannot write"), std::string::npos) << result.error;
-  EXPECT_EQ(result.error.find('\n'), std::string::npos);
+TEST_F(ScreenshotTest, AnUnwritableFolderIsOneLineWithTheReason) {
+  const fs::path missing = folder_ / "no" / "such" / "folder";
+  const ScreenshotResult result = saveScreenshot(Screen::Pixels{}, missing, std::time(nullptr));
+  EXPECT_EQ(result.error, "cannot write " + result.path.string() + ": No such file or directory");
+  EXPECT_EQ(result.path.parent_path(), missing);
+  EXPECT_FALSE(fs::exists(missing));
 }
 
 }  // namespace

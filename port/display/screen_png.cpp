@@ -1,12 +1,12 @@
-#include "app/png_writer.h"
+#include "port/display/screen_png.h"
 
 #include <png.h>
 
 #include <array>
 #include <csetjmp>
-#include <stdexcept>
+#include <new>
 
-namespace vexar::app {
+namespace vexar::port {
 
 namespace {
 
@@ -26,7 +26,7 @@ void noFlush(png_structp) {}
 
 // All of libpng's work, in a function that holds nothing a longjmp could skip the destructor of:
 // libpng reports errors by jumping back to the setjmp here. Returns false on an error.
-bool encode(const png_byte* indices, std::string* out) {
+bool encode(const png_byte* indices, const PaletteRgb& colours, std::string* out) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -38,11 +38,10 @@ bool encode(const png_byte* indices, std::string* out) {
   png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_color palette[4];
-  for (int i = 0; i < 4; ++i) {
-    const uint32_t rgb = platform::kPaletteRgb[static_cast<std::size_t>(i)];
-    palette[i].red = static_cast<png_byte>(rgb >> 16);
-    palette[i].green = static_cast<png_byte>(rgb >> 8);
-    palette[i].blue = static_cast<png_byte>(rgb);
+  for (std::size_t i = 0; i < 4; ++i) {
+    palette[i].red = static_cast<png_byte>(colours[i] >> 16);
+    palette[i].green = static_cast<png_byte>(colours[i] >> 8);
+    palette[i].blue = static_cast<png_byte>(colours[i]);
   }
   png_set_PLTE(png, info, palette, 4);
   png_write_info(png, info);
@@ -54,13 +53,13 @@ bool encode(const png_byte* indices, std::string* out) {
 
 }  // namespace
 
-std::string encodeScreenPng(const platform::Screen::Pixels& pixels) {
+std::string encodeScreenPng(const platform::Screen::Pixels& pixels, const PaletteRgb& palette) {
   std::array<png_byte, kWidth * kHeight> indices{};
   for (std::size_t i = 0; i < pixels.size(); ++i) indices[i] = static_cast<png_byte>(pixels[i] & 3);
   std::string out;
-  // libpng fails only when memory runs out: that is no reason a caller could act on.
-  if (!encode(indices.data(), &out)) throw std::runtime_error("the PNG encoder failed");
+  // libpng fails only when memory runs out.
+  if (!encode(indices.data(), palette, &out)) throw std::bad_alloc();
   return out;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::port

@@ -1,6 +1,6 @@
-// Screenshots read back through libpng: the exact palette, 8-bit indices, every pixel, and
-// nothing in the file that changes from run to run.
-#include "app/png_writer.h"
+// Screenshots read back through libpng: the palette asked for (the game's own by default), 8-bit
+// indices, every pixel, and nothing in the file that changes from run to run.
+#include "port/display/screen_png.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace vexar::app {
+namespace vexar::port {
 namespace {
 
 struct DecodedPng {
@@ -65,6 +65,16 @@ void decode(const std::string* bytes, DecodedPng* out) {
   out->ok = true;
 }
 
+PaletteRgb colours(const DecodedPng& png) {
+  PaletteRgb rgb{};
+  EXPECT_EQ(png.palette.size(), rgb.size());
+  for (std::size_t i = 0; i < rgb.size() && i < png.palette.size(); ++i) {
+    rgb[i] = uint32_t{png.palette[i].red} << 16 | uint32_t{png.palette[i].green} << 8 |
+             png.palette[i].blue;
+  }
+  return rgb;
+}
+
 platform::Screen::Pixels testPattern() {
   platform::Screen::Pixels pixels{};
   for (int y = 0; y < platform::Screen::kHeight; ++y) {
@@ -76,7 +86,7 @@ platform::Screen::Pixels testPattern() {
   return pixels;
 }
 
-TEST(PngWriter, RoundTripsThroughLibpng) {
+TEST(ScreenPng, RoundTripsThroughLibpng) {
   const platform::Screen::Pixels pixels = testPattern();
   const std::string bytes = encodeScreenPng(pixels);
   DecodedPng png;
@@ -87,19 +97,12 @@ TEST(PngWriter, RoundTripsThroughLibpng) {
   EXPECT_EQ(png.bitDepth, 8);
   EXPECT_EQ(png.colourType, PNG_COLOR_TYPE_PALETTE);
   EXPECT_FALSE(png.hasTime);
-  ASSERT_EQ(png.palette.size(), 4u);
-  const std::array<std::array<int, 3>, 4> rgb = {
-      {{0x00, 0x00, 0x00}, {0x00, 0xAA, 0xAA}, {0xAA, 0x00, 0xAA}, {0xAA, 0xAA, 0xAA}}};
-  for (std::size_t i = 0; i < 4; ++i) {
-    EXPECT_EQ(png.palette[i].red, rgb[i][0]) << i;
-    EXPECT_EQ(png.palette[i].green, rgb[i][1]) << i;
-    EXPECT_EQ(png.palette[i].blue, rgb[i][2]) << i;
-  }
+  EXPECT_EQ(colours(png), (PaletteRgb{0x000000, 0x00AAAA, 0xAA00AA, 0xAAAAAA}));
   ASSERT_EQ(png.indices.size(), pixels.size());
   EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), png.indices.begin()));
 }
 
-TEST(PngWriter, EqualScreensGiveEqualBytesAndOnePixelChangesThem) {
+TEST(ScreenPng, EqualScreensGiveEqualBytesAndOnePixelChangesThem) {
   platform::Screen::Pixels pixels = testPattern();
   const std::string first = encodeScreenPng(pixels);
   EXPECT_EQ(encodeScreenPng(pixels), first);
@@ -107,5 +110,16 @@ TEST(PngWriter, EqualScreensGiveEqualBytesAndOnePixelChangesThem) {
   EXPECT_NE(encodeScreenPng(pixels), first);
 }
 
+TEST(ScreenPng, AnotherPaletteChangesTheColoursOnly) {
+  const platform::Screen::Pixels pixels = testPattern();
+  const PaletteRgb amber = *findPalette("amber");
+  const std::string bytes = encodeScreenPng(pixels, amber);
+  DecodedPng png;
+  decode(&bytes, &png);
+  ASSERT_TRUE(png.ok);
+  EXPECT_EQ(colours(png), amber);
+  EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), png.indices.begin()));
+}
+
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::port
