@@ -1,8 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+
+#include "port/settings/settings.h"
+#include "port/sound/voice.h"
 
 namespace vexar::app {
 
@@ -11,18 +15,33 @@ struct Options {
   bool help = false;
   bool version = false;
 
-  bool headless = false;
+  // What the run does besides playing in the window (at most one of these).
+  bool headless = false;  // --headless: a script without window or sound device
+  bool showSettings = false;
+  bool scores = false;
+  std::string verifyPath;  // --verify CAPSULE
+
   std::string scriptPath;  // --script (headless)
   std::string tonesPath;   // --tones (headless)
   std::string wavPath;     // --wav (headless)
 
-  bool fullscreen = false;
-  bool integerScale = false;
-  int scale = 0;  // 0: the default window size
-  bool mute = false;
-  int volume_percent = 100;
   std::string recordPath;  // --record (window)
   std::string replayPath;  // --replay (window)
+  int replaySpeed = 1;     // --speed: the replay at this many times real time
+
+  std::string configPath;  // --config: this settings file instead of the usual one
+  bool noConfig = false;   // --no-config: the defaults, no settings file
+
+  // Settings for this run only, over the settings file's; a flag not given leaves the file's
+  // value (false, or nothing, here). --integer-scale sets `scaling` to Integer.
+  bool fullscreen = false;
+  std::optional<port::Scaling> scaling;
+  std::optional<int> windowScale;  // --scale N: the window at N x 320 x 240
+  std::optional<std::string> palette;
+  bool scanlines = false;
+  bool mute = false;
+  std::optional<int> volume_percent;
+  std::optional<port::Voice> voice;
 
   bool stats = false;
 };
@@ -32,10 +51,11 @@ struct UsageError {
   std::string message;
 };
 
-// Parses the arguments after the program name. Throws UsageError.
+// Parses the arguments after the program name and checks that they go together, and that no
+// file the run writes is one it reads or writes otherwise. Throws UsageError.
 Options parseCommandLine(std::span<const std::string_view> args);
 
-// The text of --help: every option, one line each.
+// The text of --help: every option, one line each (the manual page is checked against it).
 std::string helpText();
 
 // The text of --version.

@@ -1,12 +1,16 @@
 #include "app/program.h"
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
-#include <exception>
+#include <filesystem>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/command_line.h"
@@ -15,11 +19,17 @@
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "app/tokens.h"
-#include "game/pc/backend.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
+#include "game/pc/backend.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
+#include "port/display/palette.h"
+#include "port/session/scores.h"
+#include "port/session/session.h"
+#include "port/settings/paths.h"
+#include "port/settings/settings.h"
+#include "port/settings/settings_file.h"
 #ifdef VEXAR_HAVE_WINDOW
 #include "app/window_module_loader.h"
 #endif
@@ -28,70 +38,180 @@ namespace vexar::app {
 
 namespace {
 
-// Exit statuses.
-constexpr int kExitOk = 0;
-constexpr int kExitFailed = 1;
-constexpr int kExitBadInput = 2;
-constexpr int kExitInternal = 3;
+// How a run ends. exitStatus() is the one place that makes an exit status of it.
+enum class Ending {
+  Ok,        // the script ran to its end, or the game was left with ESC in the menu
+  Failed,    // an expectation, `until` or `frames` failed
+  NoWindow,  // no window could be opened: no display, or no window module
+  BadInput,  // a bad command line, script line or file; a file that cannot be read or written
+  Internal,  // a programming error: a PlatformError, or any other exception that escaped
+};
 
-// Reads and parses a script; reports every bad line. Nothing when the script cannot run.
-std::optional<Script> loadScript(const std::string& path, std::ostream& err) {
+int exitStatus(Ending ending) {
+  switch (ending) {
+    case Ending::Ok:
+      return 0;
+    case Ending::Failed:
+    case Ending::NoWindow:
+      return 1;
+    case Ending::BadInput:
+      return 2;
+    case Ending::Internal:
+      return 3;
+  }
+  return 3;
+}
+
+// What a run came to, carried up to runProgram: the first failure is what the run is about;
+// a later one only adds its line.
+class Verdict {
+ public:
+  void fail(Ending ending, std::string line = {}) {
+    if (ending_ == Ending::Ok) ending_ = ending;
+    if (!line.empty()) lines_.push_back(std::move(line));
+  }
+  // The end of the game itself: by itself, stopped by the window or the script, or an error.
+  void ended(const platform::RunEnd& end) {
+    using How = platform::RunEnd::How;
+    if (end.how == How::InternalError)
+      fail(Ending::Internal, "vexar: internal error: " + end.error);
+    if (end.how != How::Stopped) return;
+    switch (end.stopReason) {
+      case platform::StopReason::Finished:
+        break;
+      case platform::StopReason::CheckFailed:
+        fail(Ending::Failed);  // the runner has said which check, at its line
+        break;
+      case platform::StopReason::BadOutput:
+        fail(Ending::BadInput);  // likewise, which file
+        break;
+    }
+  }
+  bool failed() const { return ending_ != Ending::Ok; }
+  Ending ending() const { return ending_; }
+  const std::vector<std::string>& lines() const { return lines_; }
+
+ private:
+  Ending ending_ = Ending::Ok;
+  std::vector<std::string> lines_;
+};
+
+// --verify and --scores say what they found themselves, and how it went as an exit status.
+Ending endingOf(int status) {
+  switch (status) {
+    case 0:
+      return Ending::Ok;
+    case 1:
+      return Ending::Failed;
+    case 2:
+      return Ending::BadInput;
+    default:
+      return Ending::Internal;
+  }
+}
+
+std::string cannot(std::string_view what, const std::string& path, const std::string& reason) {
+  return "vexar: cannot " + std::string(what) + " " + path + ": " + reason;
+}
+
+// A script with many bad lines is reported like a compiler's errors: the first ones, and a count.
+constexpr std::size_t kErrorsShown = 20;
+
+// Reads and parses a script; nothing when it cannot run, and then the verdict says why.
+std::optional<Script> loadScript(const std::string& path, Verdict& verdict) {
   std::string reason;
-  const std::optional<std::string> text = readWholeFile(path, reason);
-  if (!text) {
-    err << "vexar: cannot read " << path << ": " << reason << std::endl;
+  std::vector<ScriptError> errors;
+  std::optional<Script> script;
+  try {
+    const std::optional<std::string> text = readWholeFile(path, reason);
+    if (!text) {
+      verdict.fail(Ending::BadInput, cannot("read", path, reason));
+      return std::nullopt;
+    }
+    script = parseScript(*text, path, errors);
+  } catch (const std::bad_alloc&) {
+    // The file is the user's: too large a script is bad input, not the program's fault.
+    verdict.fail(Ending::BadInput, cannot("read", path, "too large to hold in memory"));
     return std::nullopt;
   }
-  std::vector<ScriptError> errors;
-  Script script = parseScript(*text, path, errors);
-  for (const ScriptError& error : errors) {
-    err << path << ":" << error.line << ": " << error.message << std::endl;
+  if (errors.empty()) return script;
+  for (std::size_t i = 0; i < errors.size() && i < kErrorsShown; ++i) {
+    verdict.fail(Ending::BadInput,
+                 path + ":" + std::to_string(errors[i].line) + ": " + errors[i].message);
   }
-  if (!errors.empty()) return std::nullopt;
-  return script;
-}
-
-// Runs the game until it ends or is stopped; returns the exit status of that.
-int playGame(Game& game, platform::Backend& backend, std::ostream& err) {
-  try {
-    runGame(game);
-    backend.finish();
-    return kExitOk;
-  } catch (const platform::RunStopped& stopped) {
-    return stopped.exitCode;
-  } catch (const platform::PlatformError& error) {
-    err << "vexar: internal error: " << error.what() << std::endl;
-    return kExitInternal;
+  if (errors.size() > kErrorsShown) {
+    verdict.fail(Ending::BadInput,
+                 path + ": ... and " + std::to_string(errors.size() - kErrorsShown) + " more");
   }
+  return std::nullopt;
 }
 
-// A script that was cut short by the game's own end passes, but says what it did not run.
-void noteUnfinishedScript(const ScriptRunner& runner, const Script& script, std::ostream& err) {
-  if (runner.commandsLeft() == 0) return;
-  err << "vexar: the game ended before " << script.fileName << ":" << runner.nextLine() << "; "
-      << runner.commandsLeft() << " script line(s) not run" << std::endl;
+// --record: the capsule is opened before the game starts, so that a file that cannot be
+// written stops the run before it has begun.
+bool openRecorder(const Options& options, CapsuleRecorder& recorder, Verdict& verdict) {
+  if (options.recordPath.empty()) return true;
+  if (std::optional<std::string> reason = recorder.open(options.recordPath)) {
+    verdict.fail(Ending::BadInput, cannot("write", options.recordPath, *reason));
+    return false;
+  }
+  return true;
 }
 
-// The later status wins only over success: the first failure is what the run is about.
-void mergeStatus(int& status, int later) {
-  if (status == kExitOk) status = later;
+// The settings of this run: the settings file's (none for a headless run, unless --config
+// names one), then the command line's over them, for this run only.
+port::Settings runSettings(const Options& options, bool readsUsualFile, std::ostream& err) {
+  port::Settings settings;
+  if (!options.noConfig && (readsUsualFile || !options.configPath.empty())) {
+    std::optional<std::filesystem::path> configFile;
+    if (!options.configPath.empty()) configFile = options.configPath;
+    const std::optional<std::filesystem::path> path =
+        port::settingsFilePath(port::processEnvironment(), configFile);
+    if (path) {
+      port::LoadedSettings loaded = port::loadSettings(*path);
+      // A bad settings file never stops the game: its warnings, and the defaults where it is bad.
+      for (const std::string& warning : loaded.warnings) err << "vexar: " << warning << "\n";
+      settings = std::move(loaded.settings);
+    }
+  }
+  std::vector<std::pair<std::string_view, std::string>> given;
+  if (options.fullscreen) given.emplace_back("display.fullscreen", "true");
+  if (options.scaling) given.emplace_back("display.scaling", port::scalingName(*options.scaling));
+  if (options.windowScale)
+    given.emplace_back("display.window_scale", std::to_string(*options.windowScale));
+  if (options.palette) given.emplace_back("display.palette", *options.palette);
+  if (options.scanlines) given.emplace_back("display.scanlines", "true");
+  if (options.mute) given.emplace_back("sound.mute", "true");
+  if (options.volume_percent)
+    given.emplace_back("sound.volume", std::to_string(*options.volume_percent));
+  if (options.voice) given.emplace_back("sound.voice", port::voiceName(*options.voice));
+  for (const auto& [name, value] : given) {
+    // The command line has checked each value already: one refused here is this program's fault.
+    if (std::optional<std::string> refused = settings.set(name, value, port::Source::CommandLine)) {
+      throw platform::PlatformError("the command line's " + std::string(name) + ": " + *refused);
+    }
+  }
+  return settings;
 }
 
-void writeSoundOutputs(const Options& options, const platform::Machine& machine, int& status,
-                       std::ostream& err) {
+port::PaletteRgb paletteOf(const port::Settings& settings) {
+  return port::findPalette(settings.display.palette).value_or(platform::kPaletteRgb);
+}
+
+void writeSoundOutputs(const Options& options, const port::Settings& settings,
+                       const platform::Machine& machine, Verdict& verdict) {
   const auto& timeline = machine.speaker.timeline();
   std::string reason;
   if (!options.tonesPath.empty() && !platform::writeToneList(options.tonesPath, timeline, reason)) {
-    err << "vexar: cannot write " << options.tonesPath << ": " << reason << std::endl;
-    mergeStatus(status, kExitBadInput);
+    verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
   }
   if (!options.wavPath.empty()) {
     // Up to the end of the last tone, so a tone still sounding at the end is heard whole.
     int64_t end_ns = machine.clock.now_ns();
     for (const platform::ToneSegment& segment : timeline) end_ns = std::max(end_ns, segment.end_ns);
-    if (!platform::writeWav(options.wavPath, timeline, end_ns, reason)) {
-      err << "vexar: cannot write " << options.wavPath << ": " << reason << std::endl;
-      mergeStatus(status, kExitBadInput);
+    const platform::WavSound sound{.voice = settings.sound.voice,
+                                   .volume_percent = settings.sound.volume};
+    if (!platform::writeWav(options.wavPath, timeline, end_ns, reason, sound)) {
+      verdict.fail(Ending::BadInput, cannot("write", options.wavPath, reason));
     }
   }
 }
@@ -122,132 +242,164 @@ class RunStats {
   std::clock_t cpuStart_;
 };
 
-int runHeadless(const Options& options, const RunStats& runStats, std::ostream& out,
-                std::ostream& err) {
-  const std::optional<Script> script = loadScript(options.scriptPath, err);
-  if (!script) return kExitBadInput;
+void runHeadless(const Options& options, const RunStats& runStats, std::ostream& out,
+                 std::ostream& err, Verdict& verdict) {
+  const std::optional<Script> script = loadScript(options.scriptPath, verdict);
+  if (!script) return;
+  const port::Settings settings = runSettings(options, false, err);
+  CapsuleRecorder recorder;
+  if (!openRecorder(options, recorder, verdict)) return;
 
   platform::Machine machine;
   Game game(machine);
   platform::HeadlessBackend backend;
-  ScriptRunner runner(*script, game, backend, err);
-  backend.attach(machine);
-  machine.clock.setListener(&runner);
-  int status = playGame(game, backend, err);
-  machine.clock.setListener(nullptr);
-  if (backend.finished()) noteUnfinishedScript(runner, *script, err);
+  verdict.ended(playScript(*script, game, backend, err,
+                           options.recordPath.empty() ? nullptr : &recorder, false,
+                           paletteOf(settings)));
 
-  writeSoundOutputs(options, machine, status, err);
+  writeSoundOutputs(options, settings, machine, verdict);
   if (options.stats) runStats.print(out, machine, backend.stats());
-  return status;
 }
 
 #ifdef VEXAR_HAVE_WINDOW
-int runWindow(const Options& options, const RunStats& runStats, std::ostream& out,
-              std::ostream& err) {
-  std::optional<Script> script;
+void runWindow(const Options& options, const RunStats& runStats, std::ostream& out,
+               std::ostream& err, Verdict& verdict) {
+  std::optional<Script> replay;
   if (!options.replayPath.empty()) {
-    script = loadScript(options.replayPath, err);
-    if (!script) return kExitBadInput;
+    replay = loadScript(options.replayPath, verdict);
+    if (!replay) return;
   }
-  KeyRecorder recorder;
-  if (!options.recordPath.empty()) {
-    if (std::optional<std::string> reason = recorder.open(options.recordPath)) {
-      err << "vexar: cannot write " << options.recordPath << ": " << *reason << std::endl;
-      return kExitBadInput;
-    }
-  }
+  const port::Settings settings = runSettings(options, true, err);
+  CapsuleRecorder recorder;
+  if (!openRecorder(options, recorder, verdict)) return;
 
   platform::WindowOptions windowOptions;
-  windowOptions.fullscreen = options.fullscreen;
-  windowOptions.integerScale = options.integerScale;
-  windowOptions.scale = options.scale;
-  windowOptions.mute = options.mute;
-  windowOptions.volume_percent = options.volume_percent;
+  windowOptions.fullscreen = settings.display.fullscreen;
+  windowOptions.integerScale = settings.display.scaling == port::Scaling::Integer;
+  windowOptions.scale = settings.display.windowScale;
+  windowOptions.mute = settings.sound.mute;
+  windowOptions.volume_percent = settings.sound.volume;
   windowOptions.stats = options.stats;
-  windowOptions.acceptGameKeys = !script.has_value();
-  if (!options.recordPath.empty()) {
-    windowOptions.onKeyReceived = [&recorder](const std::string& key, int64_t time_ns) {
-      recorder.keyReceived(key, time_ns);
-    };
-  }
-
-  std::unique_ptr<platform::Backend> backend;
-  try {
-    backend = loadWindowBackend(windowOptions);
-  } catch (const std::exception& error) {
-    err << "vexar: " << error.what() << std::endl;
+  windowOptions.acceptGameKeys = !replay.has_value();
+  LoadedWindow window = loadWindowBackend(windowOptions);
+  if (!window.backend) {
     recorder.discard();
-    return kExitFailed;
+    verdict.fail(Ending::NoWindow, "vexar: " + window.error);
+    return;
   }
 
   platform::Machine machine;
   Game game(machine);
-  std::optional<ScriptRunner> runner;
-  if (script) runner.emplace(*script, game, *backend, err);
-  backend->attach(machine);
-  // The runner, when there is one, stands in front of the window and forwards every checkpoint.
-  machine.clock.setListener(runner ? static_cast<platform::ClockListener*>(&*runner)
-                                   : backend.get());
-  int status = playGame(game, *backend, err);
-  machine.clock.setListener(nullptr);
-  if (runner && machine.ended()) noteUnfinishedScript(*runner, *script, err);
-
-  if (!options.recordPath.empty()) {
-    if (std::optional<std::string> reason =
-            recorder.finish(machine.clock.now_ns(), machine.ended())) {
-      err << "vexar: cannot write " << options.recordPath << ": " << *reason << std::endl;
-      mergeStatus(status, kExitBadInput);
-    } else {
-      err << "vexar: recorded the keys to " << options.recordPath << std::endl;
-    }
+  session::SessionOptions sessionOptions;
+  sessionOptions.keepFirstAtTime = !options.recordPath.empty();
+  session::Session session(game, sessionOptions);
+  const platform::RunEnd end =
+      playInWindow(game, *window.backend, replay ? &*replay : nullptr, session,
+                   options.recordPath.empty() ? nullptr : &recorder, err, paletteOf(settings));
+  verdict.ended(end);
+  const bool recorded = end.how != platform::RunEnd::How::InternalError &&
+                        end.stopReason != platform::StopReason::BadOutput;
+  if (!options.recordPath.empty() && recorded) {
+    err << "vexar: recorded the run to " << options.recordPath << std::endl;
   }
-  if (options.stats) runStats.print(out, machine, backend->stats());
-  return status;
+  if (options.stats) runStats.print(out, machine, window.backend->stats());
 }
 #endif
 
-int run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+void run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+         Verdict& verdict) {
   const RunStats runStats;
   Options options;
   try {
     options = parseCommandLine(args);
   } catch (const UsageError& error) {
-    err << "vexar: " << error.message << " (see vexar --help)" << std::endl;
-    return kExitBadInput;
+    verdict.fail(Ending::BadInput, "vexar: " + error.message + " (see vexar --help)");
+    return;
   }
   if (options.help) {
     out << helpText();
-    return kExitOk;
-  }
-  if (options.version) {
+  } else if (options.version) {
     out << versionText();
-    return kExitOk;
-  }
-  if (options.headless) return runHeadless(options, runStats, out, err);
+  } else if (options.showSettings) {
+    out << port::formatSettings(runSettings(options, true, err));
+  } else if (options.headless) {
+    runHeadless(options, runStats, out, err, verdict);
+  } else if (options.scores) {
+    verdict.fail(endingOf(session::printScores(out, err)));
+  } else if (!options.verifyPath.empty()) {
+    verdict.fail(endingOf(verifyCapsule(options.verifyPath, out, err)));
+  } else {
 #ifdef VEXAR_HAVE_WINDOW
-  return runWindow(options, runStats, out, err);
+    runWindow(options, runStats, out, err, verdict);
 #else
-  err << "vexar: this build has no window; use --headless --script FILE" << std::endl;
-  return kExitFailed;
+    verdict.fail(Ending::NoWindow, "vexar: this build has no window; use --headless --script FILE");
 #endif
+  }
 }
+
+// Standard output, watched: whatever the program prints must arrive, and a full disk or a closed
+// pipe is an error of the run, as for any program that prints (`vexar --help > /dev/full`).
+// The first write that fails keeps the system's reason here: the C library drops what it could
+// not write, and the reason with it.
+class WatchedOutput : public std::streambuf {
+ public:
+  explicit WatchedOutput(std::streambuf* target) : target_(target) {}
+  int error() const { return error_; }  // 0, or the errno of the first write that failed
+
+ protected:
+  int_type overflow(int_type c) override {
+    if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? 0 : c;
+    errno = 0;
+    if (traits_type::eq_int_type(target_->sputc(traits_type::to_char_type(c)),
+                                 traits_type::eof())) {
+      return failed();
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize count) override {
+    errno = 0;
+    const std::streamsize written = target_->sputn(text, count);
+    if (written != count) failed();
+    return written;
+  }
+  int sync() override {
+    errno = 0;
+    if (target_->pubsync() == 0) return 0;
+    failed();
+    return -1;
+  }
+
+ private:
+  int_type failed() {
+    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
+    return traits_type::eof();
+  }
+
+  std::streambuf* target_;
+  int error_ = 0;
+};
 
 }  // namespace
 
 int runProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+  WatchedOutput watched(out.rdbuf());
+  std::ostream watchedOut(&watched);
+  Verdict verdict;
   try {
-    return run(args, out, err);
-  } catch (const platform::PlatformError& error) {
-    err << "vexar: internal error: " << error.what() << std::endl;
-  } catch (const platform::RunStopped& stopped) {
-    return stopped.exitCode;
+    run(args, watchedOut, err, verdict);
   } catch (const std::exception& error) {
-    err << "vexar: internal error: " << error.what() << std::endl;
+    verdict.fail(Ending::Internal, std::string("vexar: internal error: ") + error.what());
   } catch (...) {
-    err << "vexar: internal error: an unknown exception" << std::endl;
+    verdict.fail(Ending::Internal, "vexar: internal error: an unknown exception");
   }
-  return kExitInternal;
+  watchedOut.flush();
+  if (watched.error() != 0 || !watchedOut) {
+    verdict.fail(Ending::BadInput, std::string("vexar: write error: ") +
+                                       std::strerror(watched.error() != 0 ? watched.error() : EIO));
+  }
+  for (const std::string& line : verdict.lines()) err << line << "\n";
+  err.flush();
+  return exitStatus(verdict.ending());
 }
 
 }  // namespace vexar::app

@@ -87,6 +87,28 @@ std::optional<int64_t> parseSeconds_ns(std::string_view text, bool allowNegative
   return negative ? -ns : ns;
 }
 
+std::string quotedWord(std::string_view text) {
+  constexpr std::size_t kLongest = 240;
+  std::string shown = "'";
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code >= 0x20 && code < 0x7F) {
+      shown += c;
+    } else {
+      static constexpr char kHex[] = "0123456789ABCDEF";
+      shown += "\\x";
+      shown += kHex[code >> 4];
+      shown += kHex[code & 15];
+    }
+    if (shown.size() > kLongest) {
+      shown.resize(kLongest - 3);
+      shown += "...";
+      break;
+    }
+  }
+  return shown + "'";
+}
+
 std::string formatSeconds(int64_t ns, int decimals) {
   int64_t unit = 1;
   for (int i = decimals; i < 9; ++i) unit *= 10;

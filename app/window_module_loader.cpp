@@ -1,11 +1,8 @@
 #include "app/window_module_loader.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <stdexcept>
-#include <string>
 #include <system_error>
 #include <vector>
 
@@ -26,7 +23,8 @@ std::vector<std::filesystem::path> moduleCandidates() {
   return {folder / kWindowModuleName, folder / VEXAR_MODULE_RELATIVE_DIR / kWindowModuleName};
 }
 
-VexarMakeWindowBackend loadFactory() {
+// The module's entry, or null with the reason in `error`.
+VexarMakeWindowBackend loadFactory(std::string& error) {
   // Loaded once, and never unloaded: the backend's code lives there for the rest of the run.
   static VexarMakeWindowBackend factory = nullptr;
   if (factory != nullptr) return factory;
@@ -40,27 +38,31 @@ VexarMakeWindowBackend loadFactory() {
     }
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      throw std::runtime_error("cannot load the window module: " + std::string(dlerror()));
+      error = "cannot load the window module: " + std::string(dlerror());
+      return nullptr;
     }
     void* entry = dlsym(module, kWindowModuleEntry);
     if (entry == nullptr) {
-      throw std::runtime_error("the window module " + candidate.string() + " is not this game's");
+      error = "the window module " + candidate.string() + " is not this game's";
+      return nullptr;
     }
     factory = reinterpret_cast<VexarMakeWindowBackend>(entry);
     return factory;
   }
-  throw std::runtime_error("the window module is not installed (looked for " + tried +
-                           "); --headless --script FILE runs without it");
+  error = "the window module is not installed (looked for " + tried +
+          "); --headless --script FILE runs without it";
+  return nullptr;
 }
 
 }  // namespace
 
-std::unique_ptr<platform::Backend> loadWindowBackend(const platform::WindowOptions& options) {
-  const VexarMakeWindowBackend make = loadFactory();
-  std::string error;
-  std::unique_ptr<platform::Backend> backend(make(&options, &error));
-  if (!backend) throw std::runtime_error(error);
-  return backend;
+LoadedWindow loadWindowBackend(const platform::WindowOptions& options) {
+  LoadedWindow loaded;
+  const VexarMakeWindowBackend make = loadFactory(loaded.error);
+  if (make == nullptr) return loaded;
+  loaded.backend.reset(make(&options, &loaded.error));
+  if (!loaded.backend && loaded.error.empty()) loaded.error = "the window could not be opened";
+  return loaded;
 }
 
 }  // namespace vexar::app

@@ -1,6 +1,7 @@
 // Bad input anywhere, on the command line or in a script: one clear error line and a non-zero
-// exit status, never a crash or a hang. Every case runs the whole program in a child process
-// with a time limit, so a crash or a hang fails its case instead of the test binary.
+// exit status, never a crash or a hang. Every case runs the real binary in a child process with
+// a time limit, so a crash or a hang fails its case instead of the test binary.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -16,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/program.h"
+extern char** environ;
 
 namespace vexar::app {
 namespace {
@@ -29,6 +30,9 @@ struct Outcome {
   int signal = 0;
   std::string out;
   std::string err;
+
+  std::string firstLine() const { return err.substr(0, err.find('\n')); }
+  long lines() const { return std::count(err.begin(), err.end(), '\n'); }
 };
 
 std::string readFile(const fs::path& path) {
@@ -55,23 +59,44 @@ class BadInput : public ::testing::Test {
     return (dir / name).string();
   }
 
-  // Runs the program with `args` in a child, from `dir`; kills it after `limit`.
+  // Runs vexar with `args` in a child, from `dir`, with its standard output to `stdoutPath` (a
+  // file of its own by default), no display, and settings and data folders of its own; kills
+  // it after `limit`.
   Outcome run(const std::vector<std::string>& args,
-              std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
-    const fs::path outPath = dir / "child.stdout";
+              std::chrono::milliseconds limit = std::chrono::seconds(20),
+              const std::string& stdoutPath = {}) const {
+    const fs::path outPath = stdoutPath.empty() ? dir / "child.stdout" : fs::path(stdoutPath);
     const fs::path errPath = dir / "child.stderr";
-    fs::remove(outPath);
-    fs::remove(errPath);
+    const auto ownOrNone = [](std::string_view entry) {
+      for (const char* name :
+           {"DISPLAY=", "WAYLAND_DISPLAY=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME="}) {
+        if (entry.starts_with(name)) return true;
+      }
+      return false;
+    };
+    std::vector<std::string> environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+      if (!ownOrNone(*variable)) environment.emplace_back(*variable);
+    }
+    environment.push_back("XDG_CONFIG_HOME=" + (dir / "config").string());
+    environment.push_back("XDG_DATA_HOME=" + (dir / "data").string());
+    std::vector<char*> argv = {const_cast<char*>(VEXAR_BINARY)};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (std::string& entry : environment) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+
     const pid_t child = ::fork();
     if (child == 0) {
-      fs::current_path(dir);
-      std::vector<std::string_view> views(args.begin(), args.end());
-      std::ostringstream out;
-      std::ostringstream err;
-      const int status = runProgram(views, out, err);
-      std::ofstream(outPath, std::ios::binary) << out.str();
-      std::ofstream(errPath, std::ios::binary) << err.str();
-      ::_exit(status);
+      const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(out, 1) < 0 ||
+          ::dup2(err, 2) < 0) {
+        ::_exit(127);
+      }
+      ::execve(VEXAR_BINARY, argv.data(), envp.data());
+      ::_exit(127);
     }
     Outcome outcome;
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -82,7 +107,7 @@ class BadInput : public ::testing::Test {
         ::waitpid(child, &wstatus, 0);
         return outcome;  // a hang
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     if (WIFEXITED(wstatus)) {
       outcome.finished = true;
@@ -90,76 +115,195 @@ class BadInput : public ::testing::Test {
     } else if (WIFSIGNALED(wstatus)) {
       outcome.signal = WTERMSIG(wstatus);
     }
-    outcome.out = readFile(outPath);
+    if (stdoutPath.empty()) outcome.out = readFile(outPath);
     outcome.err = readFile(errPath);
     return outcome;
   }
 
-  // One case: the status, a text the error output must hold, and exactly one error line.
-  void expectOneLineError(const std::vector<std::string>& args, int status,
-                          const std::string& message, const std::string& label,
-                          std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
+  // One case: it ends by itself with `status` and exactly one line on the error output, which
+  // holds `message`. Returns the outcome for more checks.
+  Outcome expectOneLineError(const std::vector<std::string>& args, int status,
+                             const std::string& message, const std::string& label,
+                             std::chrono::milliseconds limit = std::chrono::seconds(20)) const {
     const Outcome outcome = run(args, limit);
-    ASSERT_TRUE(outcome.finished) << label << ": "
+    EXPECT_TRUE(outcome.finished) << label << ": "
                                   << (outcome.signal != 0
                                           ? "killed by signal " + std::to_string(outcome.signal)
                                           : std::string("no exit within the time limit"));
-    EXPECT_EQ(outcome.status, status) << label << "\n  stderr: " << outcome.err;
+    EXPECT_EQ(outcome.status, status) << label << "\n  stderr: " << outcome.err.substr(0, 400);
     EXPECT_NE(outcome.err.find(message), std::string::npos)
         << label << "\n  stderr: " << outcome.err.substr(0, 400) << "\n  wanted: " << message;
-    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\n'), 1)
-        << label << "\n  stderr: " << outcome.err.substr(0, 400);
+    EXPECT_EQ(outcome.lines(), 1) << label << "\n  stderr: " << outcome.err.substr(0, 400);
+    return outcome;
   }
 
   fs::path dir;
   std::string goodScript;
 };
 
+std::string commandLine(const std::vector<std::string>& args) {
+  std::string text = "vexar";
+  for (const std::string& arg : args) text += " " + arg.substr(0, 40);
+  return text;
+}
+
 TEST_F(BadInput, CommandLines) {
-  const std::string folder = dir.string();
+  const std::string S = goodScript;
   struct Case {
     std::vector<std::string> args;
-    std::string message;
+    std::string message;  // what the line says between "vexar: " and " (see vexar --help)"
   };
   const std::vector<Case> cases = {
-      {{"--scale", "99999999999999999999"},
-       "--scale takes a whole number 1-10, not '99999999999999999999'"},
+      // Not an option of this program.
+      {{"--bogus"}, "unknown option '--bogus'"},
+      {{"--HEADLESS"}, "unknown option '--HEADLESS'"},
+      {{"--scal", "3"}, "unknown option '--scal'"},
+      {{"-h"}, "unexpected argument '-h'"},
+      {{"script.vxs"}, "unexpected argument 'script.vxs'"},
+      {{"--"}, "unexpected argument '--'"},
+      {{""}, "unexpected argument ''"},
+      {{"--version", "now"}, "unexpected argument 'now'"},
+      {{"\xff\xfe\x01"}, "unexpected argument '\\xFF\\xFE\\x01'"},
+      {{"--scale\n3"}, "unknown option '--scale\\x0A3'"},
+      {{std::string(100000, 'x')}, "unexpected argument '" + std::string(236, 'x') + "...'"},
+      // Values: missing, empty, or not what the option takes.
+      {{"--scale"}, "--scale needs a value"},
+      {{"--scale="}, "--scale needs a value"},
+      {{"--scale", "--mute"}, "--scale needs a value"},
+      {{"--record"}, "--record needs a value"},
+      {{"--replay", ""}, "--replay needs a value"},
+      {{"--headless", "--script", ""}, "--script needs a value"},
+      {{"--headless", "--script", S, "--tones", ""}, "--tones needs a value"},
+      {{"--headless", "--script", S, "--wav="}, "--wav needs a value"},
+      {{"--scale", "0"}, "--scale takes a whole number 1-10, not '0'"},
+      {{"--scale", "11"}, "--scale takes a whole number 1-10, not '11'"},
       {{"--scale", "-3"}, "--scale takes a whole number 1-10, not '-3'"},
       {{"--scale", "2.5"}, "--scale takes a whole number 1-10, not '2.5'"},
-      {{"--scale", "--mute"}, "--scale takes a whole number 1-10, not '--mute'"},
-      {{"--volume", "18446744073709551617"}, "--volume takes a whole number 0-100"},
-      {{"--volume", "1e2"}, "--volume takes a whole number 0-100, not '1e2'"},
+      {{"--scale", "2x"}, "--scale takes a whole number 1-10, not '2x'"},
+      {{"--scale", "99999999999999999999"},
+       "--scale takes a whole number 1-10, not '99999999999999999999'"},
+      {{"--volume", "101"}, "--volume takes a whole number 0-100, not '101'"},
+      {{"--volume", "-5"}, "--volume takes a whole number 0-100, not '-5'"},
+      {{"--volume=1e2"}, "--volume takes a whole number 0-100, not '1e2'"},
       {{"--volume", "0x10"}, "--volume takes a whole number 0-100, not '0x10'"},
-      {{"--volume="}, "--volume needs a value"},
-      {{"--record"}, "--record needs a value"},
-      {{"--replay"}, "--replay needs a value"},
-      {{"--headless", "--script", goodScript, "--tones"}, "--tones needs a value"},
-      {{"--headless", "--script", goodScript, "--wav="}, "--wav needs a value"},
-      {{"--scripts", "x"}, "unknown option '--scripts'"},
-      {{"--HEADLESS"}, "unknown option '--HEADLESS'"},
-      {{""}, "unexpected argument ''"},
-      {{"\xff\xfe\x01"}, "unexpected argument '"},
-      {{std::string(100000, 'x')}, "unexpected argument 'xxx"},
+      {{"--volume", "+5"}, "--volume takes a whole number 0-100, not '+5'"},
+      {{"--volume", " 5"}, "--volume takes a whole number 0-100, not ' 5'"},
+      {{"--volume", "18446744073709551617"},
+       "--volume takes a whole number 0-100, not '18446744073709551617'"},
+      {{"--replay", S, "--speed", "0"}, "--speed takes a whole number 1-100, not '0'"},
+      {{"--replay", S, "--speed", "101"}, "--speed takes a whole number 1-100, not '101'"},
+      {{"--palette", "pink"},
+       "--palette takes one of cga1, cga1-bright, cga0, cga0-bright, mode5, mode5-bright, "
+       "green, amber, white; not 'pink'"},
+      {{"--palette", "CGA1"},
+       "--palette takes one of cga1, cga1-bright, cga0, cga0-bright, "
+       "mode5, mode5-bright, green, amber, white; not 'CGA1'"},
+      {{"--scaling", "crisp"},
+       "--scaling takes one of sharp, integer, square, smooth; not 'crisp'"},
+      {{"--voice=loud"}, "--voice takes one of clean, speaker, raw; not 'loud'"},
+      {{"--mute=yes"}, "--mute takes no value"},
+      {{"--mute="}, "--mute takes no value"},
+      {{"--help=1"}, "--help takes no value"},
+      // Repeated.
+      {{"--mute", "--mute"}, "--mute given twice"},
       {{"--stats", "--stats"}, "--stats given twice"},
-      {{"--version", "now"}, "unexpected argument 'now'"},
-      // Files that cannot be read or written.
-      {{"--headless", "--script", "no-such.vxs"},
-       "cannot read no-such.vxs: No such file or directory"},
-      {{"--headless", "--script", ""}, "cannot read "},
-      {{"--headless", "--script", folder}, "cannot read " + folder + ": Is a directory"},
-      {{"--headless", "--script", goodScript, "--tones", folder}, "cannot write " + folder},
-      {{"--headless", "--script", goodScript, "--wav", "no-such-folder/x.wav"},
-       "cannot write no-such-folder/x.wav"},
-      {{"--headless", "--script", goodScript, "--tones", "/dev/full"}, "cannot write /dev/full"},
-      {{"--replay", folder}, "cannot read " + folder + ": Is a directory"},
-      {{"--replay", "no-such.vxs"}, "cannot read no-such.vxs"},
-      {{"--record", folder}, "cannot write " + folder},
+      {{"--scale=2", "--scale", "3"}, "--scale given twice"},
+      // Flags that do not go together.
+      {{"--headless"}, "--headless needs --script FILE"},
+      {{"--headless", "--script", S, "--fullscreen"},
+       "--fullscreen is for the window, not --headless"},
+      {{"--headless", "--script", S, "--replay", "b"},
+       "--replay is for the window, not --headless"},
+      {{"--headless", "--script", S, "--volume", "3"},
+       "--volume is for the window, not --headless"},
+      {{"--headless", "--script", S, "--palette", "amber"},
+       "--palette is for the window, not --headless"},
+      {{"--script", "a.vxs"},
+       "--script needs --headless (to play a script in the window, use --replay FILE)"},
+      {{"--tones", "t.csv"}, "--tones needs --headless"},
+      {{"--wav", "w.wav"}, "--wav needs --headless"},
+      {{"--speed", "5"}, "--speed needs --replay FILE"},
+      {{"--record", "a", "--replay", "b"}, "--record and --replay exclude each other"},
+      {{"--integer-scale", "--scaling", "sharp"},
+       "--integer-scale and --scaling exclude each other"},
+      {{"--config", "a.toml", "--no-config"}, "--config and --no-config exclude each other"},
+      {{"--verify", "a.vxs", "--headless", "--script", S},
+       "--verify and --headless exclude each other"},
+      {{"--scores", "--show-settings"}, "--scores and --show-settings exclude each other"},
+      {{"--scores", "--fullscreen"}, "--fullscreen does not go with --scores"},
+      {{"--verify", "a.vxs", "--stats"}, "--stats does not go with --verify"},
+      {{"--show-settings", "--record", "k.vxs"}, "--record does not go with --show-settings"},
+      // An output over an input, or over another output.
+      {{"--headless", "--script", S, "--tones", S},
+       "--tones names the same file as --script, '" + S + "'"},
+      {{"--headless", "--script", "good.vxs", "--record", S},
+       "--record names the same file as --script, '" + S + "'"},
+      {{"--headless", "--script", S, "--tones", "t", "--wav", "./t"},
+       "--wav names the same file as --tones, './t'"},
+      {{"--replay", S, "--config", "good.vxs"},
+       "--config names the same file as --replay, 'good.vxs'"},
   };
   for (const Case& c : cases) {
-    std::string label;
-    for (const std::string& arg : c.args) label += " " + arg.substr(0, 40);
-    expectOneLineError(c.args, 2, c.message, "vexar" + label);
+    const Outcome outcome = run(c.args);
+    ASSERT_TRUE(outcome.finished) << commandLine(c.args) << ": signal " << outcome.signal;
+    EXPECT_EQ(outcome.status, 2) << commandLine(c.args);
+    EXPECT_EQ(outcome.firstLine(), "vexar: " + c.message + " (see vexar --help)")
+        << commandLine(c.args);
+    EXPECT_EQ(outcome.lines(), 1) << commandLine(c.args) << "\n" << outcome.err.substr(0, 400);
   }
+  EXPECT_EQ(readFile(S), "key ENTER\nuntil scene = menu within 60\nquit\n");
+}
+
+TEST_F(BadInput, FilesThatCannotBeReadOrWritten) {
+  const std::string folder = dir.string();
+  const std::string S = goodScript;
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--script", "no-such.vxs"},
+       "vexar: cannot read no-such.vxs: No such file or directory"},
+      {{"--headless", "--script", folder}, "vexar: cannot read " + folder + ": Is a directory"},
+      {{"--headless", "--script", S, "--tones", folder},
+       "vexar: cannot write " + folder + ": Is a directory"},
+      {{"--headless", "--script", S, "--wav", "no-such-folder/x.wav"},
+       "vexar: cannot write no-such-folder/x.wav: No such file or directory"},
+      {{"--headless", "--script", S, "--tones", "/dev/full"},
+       "vexar: cannot write /dev/full: No space left on device"},
+      {{"--replay", folder}, "vexar: cannot read " + folder + ": Is a directory"},
+      {{"--replay", "no-such.vxs"}, "vexar: cannot read no-such.vxs: No such file or directory"},
+      {{"--record", folder}, "vexar: cannot write " + folder + ": Is a directory"},
+      {{"--verify", "no-such.vxs"}, "vexar: cannot read no-such.vxs: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.args);
+    ASSERT_TRUE(outcome.finished) << commandLine(c.args) << ": signal " << outcome.signal;
+    EXPECT_EQ(outcome.status, 2) << commandLine(c.args);
+    EXPECT_EQ(outcome.firstLine(), c.line) << commandLine(c.args);
+    EXPECT_EQ(outcome.lines(), 1) << commandLine(c.args) << "\n" << outcome.err.substr(0, 400);
+  }
+}
+
+TEST_F(BadInput, AFullStandardOutputIsAWriteError) {
+  // As for any program that prints: what it printed must have arrived.
+  const std::vector<std::vector<std::string>> cases = {
+      {"--help"},
+      {"--version"},
+      {"--show-settings"},
+      {"--headless", "--script", goodScript, "--stats"},
+  };
+  for (const std::vector<std::string>& args : cases) {
+    const Outcome outcome = run(args, std::chrono::seconds(20), "/dev/full");
+    ASSERT_TRUE(outcome.finished) << commandLine(args) << ": signal " << outcome.signal;
+    EXPECT_EQ(outcome.status, 2) << commandLine(args);
+    EXPECT_EQ(outcome.err, "vexar: write error: No space left on device\n") << commandLine(args);
+  }
+  // And what does print, prints whole.
+  const Outcome help = run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: vexar [OPTION]...\n")) << help.out;
+  EXPECT_EQ(help.err, "");
 }
 
 TEST_F(BadInput, ABadScriptFileStopsTheWindowBeforeItOpens) {
@@ -231,8 +375,9 @@ TEST_F(BadInput, ScriptLines) {
     // The bad line is the second: the message names it, and nothing of the script runs.
     write("s.vxs", "key ENTER\n" + c.line + "\nscreenshot never.png\n");
     const std::string label = "line: " + c.line.substr(0, 60);
-    expectOneLineError({"--headless", "--script", "s.vxs"}, 2, c.message, label);
-    EXPECT_TRUE(run({"--headless", "--script", "s.vxs"}).err.starts_with("s.vxs:2: ")) << label;
+    const Outcome outcome =
+        expectOneLineError({"--headless", "--script", "s.vxs"}, 2, c.message, label);
+    EXPECT_TRUE(outcome.err.starts_with("s.vxs:2: ")) << label;
     EXPECT_FALSE(fs::exists(dir / "never.png")) << c.line.substr(0, 60);
   }
 }

@@ -1,8 +1,13 @@
-// The command line: what each option sets, and every way to get it wrong.
+// The command line: what each option sets, what --help lists, and the files a run may not name
+// twice. Every bad command line, with its message and exit status, is in bad_input_test.cpp,
+// through the real binary.
 #include "app/command_line.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,101 +15,135 @@
 namespace vexar::app {
 namespace {
 
+namespace fs = std::filesystem;
+
 Options parse(const std::vector<std::string_view>& args) { return parseCommandLine(args); }
+
+std::string usageError(const std::vector<std::string_view>& args) {
+  try {
+    parseCommandLine(args);
+  } catch (const UsageError& error) {
+    return error.message;
+  }
+  return "(no error)";
+}
 
 TEST(CommandLine, HeadlessRunWithOutputs) {
   const Options options =
-      parse({"--headless", "--script", "a.vxs", "--tones=t.csv", "--wav", "w.wav", "--stats"});
+      parse({"--headless", "--script", "a.vxs", "--tones=t.csv", "--wav", "w.wav",
+             "--voice=speaker", "--config", "my.toml", "--record", "run.vxs", "--stats"});
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.scriptPath, "a.vxs");
   EXPECT_EQ(options.tonesPath, "t.csv");
   EXPECT_EQ(options.wavPath, "w.wav");
+  EXPECT_EQ(options.voice, port::Voice::Speaker);
+  EXPECT_EQ(options.recordPath, "run.vxs");
+  EXPECT_EQ(options.configPath, "my.toml");
   EXPECT_TRUE(options.stats);
 }
 
-TEST(CommandLine, WindowOptions) {
+TEST(CommandLine, WindowOptionsOverrideTheSettingsOnlyWhenGiven) {
   const Options defaults = parse({});
   EXPECT_FALSE(defaults.headless);
-  EXPECT_EQ(defaults.scale, 0);
-  EXPECT_EQ(defaults.volume_percent, 100);
+  EXPECT_FALSE(defaults.fullscreen);
+  EXPECT_EQ(defaults.scaling, std::nullopt);
+  EXPECT_EQ(defaults.windowScale, std::nullopt);
+  EXPECT_EQ(defaults.palette, std::nullopt);
+  EXPECT_EQ(defaults.volume_percent, std::nullopt);
+  EXPECT_EQ(defaults.voice, std::nullopt);
+  EXPECT_EQ(defaults.replaySpeed, 1);
 
-  const Options options = parse({"--fullscreen", "--integer-scale", "--scale", "3", "--mute",
-                                 "--volume=0", "--record", "keys.vxs"});
+  const Options options =
+      parse({"--fullscreen", "--scaling", "square", "--palette", "amber", "--scale", "3",
+             "--scanlines", "--mute", "--volume=0", "--record", "keys.vxs", "--no-config"});
   EXPECT_TRUE(options.fullscreen);
-  EXPECT_TRUE(options.integerScale);
-  EXPECT_EQ(options.scale, 3);
+  EXPECT_EQ(options.scaling, port::Scaling::Square);
+  EXPECT_EQ(options.palette, "amber");
+  EXPECT_EQ(options.windowScale, 3);
+  EXPECT_TRUE(options.scanlines);
   EXPECT_TRUE(options.mute);
   EXPECT_EQ(options.volume_percent, 0);
   EXPECT_EQ(options.recordPath, "keys.vxs");
-  EXPECT_EQ(parse({"--replay", "k.vxs", "--volume", "100"}).replayPath, "k.vxs");
+  EXPECT_TRUE(options.noConfig);
+
+  const Options replay = parse({"--replay", "k.vxs", "--speed", "100"});
+  EXPECT_EQ(replay.replayPath, "k.vxs");
+  EXPECT_EQ(replay.replaySpeed, 100);
+  EXPECT_EQ(parse({"--integer-scale"}).scaling, port::Scaling::Integer);
+}
+
+TEST(CommandLine, EachRunOfItsOwn) {
+  EXPECT_TRUE(parse({"--show-settings", "--palette", "green", "--config", "x.toml"}).showSettings);
+  EXPECT_TRUE(parse({"--scores"}).scores);
+  EXPECT_EQ(parse({"--verify", "run.vxs"}).verifyPath, "run.vxs");
 }
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
   EXPECT_TRUE(parse({"--headless", "--help"}).help);
-  EXPECT_TRUE(parse({"--version", "--script", "x"}).version);
+  EXPECT_TRUE(parse({"--version", "--script", "x", "--tones", "x"}).version);
   EXPECT_EQ(versionText(), "vexar 1.0.0\n");
 }
 
-TEST(CommandLine, ErrorsNameTheOptionAndWhy) {
+TEST(CommandLine, AValueMayStartWithDashesOnlyAfterAnEqualsSign) {
+  EXPECT_EQ(usageError({"--record", "--mute"}), "--record needs a value");
+  EXPECT_EQ(parse({"--record=--mute"}).recordPath, "--mute");
+  EXPECT_EQ(parse({"--record", "-"}).recordPath, "-");
+}
+
+TEST(CommandLine, HelpFitsATerminalAndEveryOptionItNamesIsTaken) {
+  std::istringstream lines(helpText());
+  std::string line;
+  while (std::getline(lines, line)) {
+    EXPECT_LE(line.size(), 80u) << line;
+    for (std::size_t at = line.find("--"); at != std::string::npos; at = line.find("--", at + 2)) {
+      const std::size_t end = line.find_first_not_of("abcdefghijklmnopqrstuvwxyz-", at + 2);
+      const std::string name = line.substr(at, end - at);
+      EXPECT_EQ(usageError({name}).find("unknown option"), std::string::npos) << name;
+    }
+  }
+}
+
+class CommandLineFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           ("vexar-command-line-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    std::ofstream("a.vxs") << "quit\n";
+    fs::create_symlink("a.vxs", "link.vxs");
+  }
+  void TearDown() override {
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  fs::path dir_;
+  fs::path previous_;
+};
+
+TEST_F(CommandLineFiles, AnOutputMayNameNoOtherFileOfTheRun) {
   struct Case {
     std::vector<std::string_view> args;
     std::string message;
   };
   const std::vector<Case> cases = {
-      {{"--speed"}, "unknown option '--speed'"},
-      {{"-h"}, "unexpected argument '-h'"},
-      {{"script.vxs"}, "unexpected argument 'script.vxs'"},
-      {{"--scale"}, "--scale needs a value"},
-      {{"--scale="}, "--scale needs a value"},
-      {{"--scale", "0"}, "--scale takes a whole number 1-10, not '0'"},
-      {{"--scale", "2x"}, "--scale takes a whole number 1-10, not '2x'"},
-      {{"--volume", "101"}, "--volume takes a whole number 0-100, not '101'"},
-      {{"--volume", "-5"}, "--volume takes a whole number 0-100, not '-5'"},
-      {{"--mute=yes"}, "--mute takes no value"},
-      {{"--mute", "--mute"}, "--mute given twice"},
-      {{"--headless"}, "--headless needs --script FILE"},
-      {{"--headless", "--script", "a", "--fullscreen"},
-       "--fullscreen is for the window, not --headless"},
-      {{"--headless", "--script", "a", "--replay", "b"},
-       "--replay is for the window, not --headless"},
-      {{"--headless", "--script", "a", "--volume", "3"},
-       "--volume is for the window, not --headless"},
-      {{"--script", "a.vxs"},
-       "--script needs --headless (to play a script in the window, use --replay FILE)"},
-      {{"--tones", "t.csv"}, "--tones needs --headless"},
-      {{"--wav", "w.wav"}, "--wav needs --headless"},
-      {{"--record", "a", "--replay", "b"}, "--record and --replay exclude each other"},
+      {{"--headless", "--script", "a.vxs", "--tones", "./a.vxs"},
+       "--tones names the same file as --script, './a.vxs'"},
+      {{"--headless", "--script", "a.vxs", "--wav", "link.vxs"},
+       "--wav names the same file as --script, 'link.vxs'"},
+      {{"--headless", "--script", "a.vxs", "--tones", "out", "--wav", "sub/../out"},
+       "--wav names the same file as --tones, 'sub/../out'"},
+      {{"--record", "k.vxs", "--config", "k.vxs"},
+       "--record names the same file as --config, 'k.vxs'"},
+      // Devices take any number of outputs; two inputs may be one file.
+      {{"--headless", "--script", "a.vxs", "--tones", "/dev/null", "--wav", "/dev/null"},
+       "(no error)"},
+      {{"--headless", "--script", "a.vxs", "--config", "b.toml"}, "(no error)"},
   };
-  for (const Case& c : cases) {
-    std::string message = "(no error)";
-    try {
-      parseCommandLine(c.args);
-    } catch (const UsageError& error) {
-      message = error.message;
-    }
-    EXPECT_EQ(message, c.message) << c.args.front();
-  }
-}
-
-TEST(CommandLine, HelpHasOneLineForEveryOption) {
-  const std::vector<std::string> options = {
-      "--fullscreen",   "--integer-scale", "--scale N",  "--mute",        "--volume 0-100",
-      "--record FILE",  "--replay FILE",   "--headless", "--script FILE", "--tones FILE.csv",
-      "--wav FILE.wav", "--stats",         "--help",     "--version"};
-  const std::string help = helpText();
-  for (const std::string& option : options) {
-    EXPECT_NE(help.find("\n  " + option + " "), std::string::npos) << option;
-  }
-  // And each option the help names is one the parser takes.
-  std::istringstream lines(help);
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("  --", 0) != 0) continue;
-    const std::string name = line.substr(2, line.find(' ', 2) - 2);
-    bool known = false;
-    for (const std::string& option : options) known = known || option.rfind(name, 0) == 0;
-    EXPECT_TRUE(known) << name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(usageError(c.args), c.message) << c.args.back();
 }
 
 }  // namespace
