@@ -88,7 +88,7 @@ const Flag kFlags[] = {
     {.name = "--palette",
      .value = "NAME",
      .help = "cga1 (default), cga0, mode5, *-bright, green, amber, white",
-     .runs = kSettingRuns,
+     .runs = kSettingRuns | kHeadless,
      .take =
          [](Options& o, std::string_view n, std::string_view v) {
            choice(n, v, port::findPalette, port::paletteNameList());
@@ -138,7 +138,7 @@ const Flag kFlags[] = {
      .runs = kHeadless,
      .chooses = kHeadless,
      .take = [](Options& o, auto, auto) { o.headless = true; },
-     .heading = "Headless (--voice and --record serve here too):"},
+     .heading = "Headless (--palette, --voice and --record serve here too):"},
     {.name = "--script",
      .value = "FILE",
      .help = "the script a headless run plays",

@@ -30,12 +30,13 @@ std::string usageError(const std::vector<std::string_view>& args) {
 
 TEST(CommandLine, HeadlessRunWithOutputs) {
   const Options options =
-      parse({"--headless", "--script", "a.vxs", "--tones=t.csv", "--wav", "w.wav",
-             "--voice=speaker", "--config", "my.toml", "--record", "run.vxs", "--stats"});
+      parse({"--headless", "--script", "a.vxs", "--tones=t.csv", "--wav", "w.wav", "--palette",
+             "amber", "--voice=speaker", "--config", "my.toml", "--record", "run.vxs", "--stats"});
   EXPECT_TRUE(options.headless);
   EXPECT_EQ(options.scriptPath, "a.vxs");
   EXPECT_EQ(options.tonesPath, "t.csv");
   EXPECT_EQ(options.wavPath, "w.wav");
+  EXPECT_EQ(options.palette, "amber");
   EXPECT_EQ(options.voice, port::Voice::Speaker);
   EXPECT_EQ(options.recordPath, "run.vxs");
   EXPECT_EQ(options.configPath, "my.toml");
