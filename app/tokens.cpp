@@ -87,9 +87,9 @@ std::optional<int64_t> parseSeconds_ns(std::string_view text, bool allowNegative
   return negative ? -ns : ns;
 }
 
-std::string quotedWord(std::string_view text) {
+std::string printableText(std::string_view text) {
   constexpr std::size_t kLongest = 240;
-  std::string shown = "'";
+  std::string shown;
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
     if (code >= 0x20 && code < 0x7F) {
@@ -102,12 +102,13 @@ std::string quotedWord(std::string_view text) {
     }
     if (shown.size() > kLongest) {
       shown.resize(kLongest - 3);
-      shown += "...";
-      break;
+      return shown + "...";
     }
   }
-  return shown + "'";
+  return shown;
 }
+
+std::string quotedWord(std::string_view text) { return "'" + printableText(text) + "'"; }
 
 std::string formatSeconds(int64_t ns, int decimals) {
   int64_t unit = 1;

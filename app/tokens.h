@@ -24,9 +24,12 @@ std::optional<int64_t> parseWholeNumber(std::string_view text);
 // A decimal number of seconds (`12`, `0.5`, `3.141592653`; at most 9 decimals) in nanoseconds.
 std::optional<int64_t> parseSeconds_ns(std::string_view text, bool allowNegative);
 
-// A word for a message, in single quotes: bytes outside printable ASCII as \xHH, so that a stray
-// control character cannot garble the terminal or break the line, and a word longer than a line
-// cut short with "...".
+// Text for a message, as it can be shown on one line: bytes outside printable ASCII as \xHH, so
+// that a stray control character cannot garble the terminal or break the line, and a text
+// longer than 240 characters cut short with "...".
+std::string printableText(std::string_view text);
+
+// The same in single quotes: a word the user gave, quoted in a message ('--bogus').
 std::string quotedWord(std::string_view text);
 
 // Seconds for messages and dumps: `ns` with exactly `decimals` decimals, rounded half up.

@@ -165,7 +165,7 @@ TEST_F(BadInput, CommandLines) {
       {{"--version", "now"}, "unexpected argument 'now'"},
       {{"\xff\xfe\x01"}, "unexpected argument '\\xFF\\xFE\\x01'"},
       {{"--scale\n3"}, "unknown option '--scale\\x0A3'"},
-      {{std::string(100000, 'x')}, "unexpected argument '" + std::string(236, 'x') + "...'"},
+      {{std::string(100000, 'x')}, "unexpected argument '" + std::string(237, 'x') + "...'"},
       // Values: missing, empty, or not what the option takes.
       {{"--scale"}, "--scale needs a value"},
       {{"--scale="}, "--scale needs a value"},
