@@ -41,11 +41,7 @@ std::shared_ptr<const GameImage> captureImage(const Game& game, Scene scene, int
     }
   }
 
-  const Pixels& pixels = pc.screen.pixels();
-  for (std::size_t at = 0; at < GameImage::kPackedPixels; ++at) {
-    const uint8_t* four = &pixels[4 * at];
-    image->pixels[at] = static_cast<uint8_t>(four[0] << 6 | four[1] << 4 | four[2] << 2 | four[3]);
-  }
+  packPixels(pc.screen.pixels(), image->pixels);
   image->screenOpen = pc.screen.isOpen();
   image->textRow = pc.screen.textRow();
   image->textColumn = pc.screen.textColumn();
@@ -56,9 +52,24 @@ std::shared_ptr<const GameImage> captureImage(const Game& game, Scene scene, int
   return image;
 }
 
-void unpackPixels(const GameImage& image, Pixels& pixels) {
+void packPixels(const Pixels& pixels, std::array<uint8_t, GameImage::kPackedPixels>& packed) {
   for (std::size_t at = 0; at < GameImage::kPackedPixels; ++at) {
-    const uint8_t four = image.pixels[at];
+    const uint8_t* four = &pixels[4 * at];
+    packed[at] = static_cast<uint8_t>(four[0] << 6 | four[1] << 4 | four[2] << 2 | four[3]);
+  }
+}
+
+void unpackPixels(const GameImage& image, Pixels& pixels) { unpackPixels(image.pixels, pixels); }
+
+std::shared_ptr<const GameImage> startImage() {
+  platform::Machine machine;
+  const Game game(machine);
+  return captureImage(game, Scene::StartUp, 0, 0, nullptr);
+}
+
+void unpackPixels(const std::array<uint8_t, GameImage::kPackedPixels>& packed, Pixels& pixels) {
+  for (std::size_t at = 0; at < GameImage::kPackedPixels; ++at) {
+    const uint8_t four = packed[at];
     pixels[4 * at] = static_cast<uint8_t>(four >> 6);
     pixels[4 * at + 1] = static_cast<uint8_t>(four >> 4 & 3);
     pixels[4 * at + 2] = static_cast<uint8_t>(four >> 2 & 3);

@@ -57,7 +57,14 @@ std::shared_ptr<const GameImage> captureImage(const Game& game, Scene scene, int
 // settled segments (Speaker::restoreState).
 void applyImage(const GameImage& image, Game& game);
 
-// The framebuffer of a copy, four pixels a byte unpacked.
+// A framebuffer four pixels a byte (the leftmost in the high bits), and back.
+void packPixels(const platform::Screen::Pixels& pixels,
+                std::array<uint8_t, GameImage::kPackedPixels>& packed);
+void unpackPixels(const std::array<uint8_t, GameImage::kPackedPixels>& packed,
+                  platform::Screen::Pixels& pixels);
 void unpackPixels(const GameImage& image, platform::Screen::Pixels& pixels);
+
+// The copy every run starts from: a fresh game on a fresh PC, before its first scene.
+std::shared_ptr<const GameImage> startImage();
 
 }  // namespace vexar::session

@@ -6,6 +6,7 @@
 #include "game/flow/scene_table.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
+#include "port/session/state_hash.h"
 
 namespace vexar::session {
 
@@ -57,7 +58,7 @@ void Session::run() {
     try {
       // The trampoline of runScenes, with a safe point at each scene's entry.
       while (game_.scene != Scene::Exit) {
-        if (!replay_) takeImage(game_.scene, game_.frame, checkpoints_);
+        takeImage(game_.scene, game_.frame, checkpoints_);
         game_.scene = runScene(game_, game_.scene);
       }
       return;
@@ -74,16 +75,17 @@ void Session::onCheckpoint() {
     firstAtTime_ = Moment{game_.state, game_.frame, game_.scene};
     firstAtTime_ns_ = now_ns;
   }
-  if (replay_) {
-    if (!replayCheckpoint(now_ns)) return;
-  } else if (game_.frame != lastFrame_) {
-    // The start of a play-loop pass: the image resumes in the loop, before the frame's count.
+  if (game_.frame != lastFrame_) {
+    // The start of a play-loop pass: the image resumes in the loop, before the frame's count,
+    // and before the keys of this checkpoint. A replay takes the images the run took, by the
+    // same rule, so a restore from far back builds the rewind history up again.
     lastFrame_ = game_.frame;
     if (isPlayLoop(game_.scene) &&
         (images_.empty() || now_ns - images_.back()->time_ns >= options_.imageSpacing_ns)) {
       takeImage(game_.scene, game_.frame - 1, checkpoints_ - 1);
     }
   }
+  if (replay_ && !replayCheckpoint(now_ns)) return;
   if (listener_ != nullptr) {
     FlagScope inCheckpoint(inCheckpoint_);
     listener_->onCheckpoint();
@@ -98,6 +100,11 @@ void Session::keyEntered(const std::string& key) {
 
 void Session::takeImage(Scene scene, int64_t frame, uint64_t checkpoints) {
   if (!options_.keepImages) return;
+  // A restore re-enters its image's scene: that image is there already.
+  if (!images_.empty() && images_.back()->checkpoints == checkpoints &&
+      images_.back()->scene == scene) {
+    return;
+  }
   const GameImage* previous = images_.empty() ? nullptr : images_.back().get();
   images_.push_back(captureImage(game_, scene, frame, checkpoints, previous));
   while (images_.size() > std::max<std::size_t>(options_.imagesKept, 1)) images_.pop_front();
@@ -123,6 +130,8 @@ std::shared_ptr<const SaveState> Session::save() const {
   state->images = images_;
   state->timeline = game_.pc.speaker.timeline();
   state->assisted = assisted_;
+  state->hash = stateHash(game_);
+  packPixels(game_.pc.screen.pixels(), state->picture);
   return state;
 }
 
@@ -144,6 +153,25 @@ bool Session::rewind(int64_t back_ns) {
 }
 
 void Session::snapshot(const std::string& name) { snapshots_[name] = save(); }
+
+namespace {
+// The quick save's name among the snapshots: no script name can take it (names are letters,
+// digits, - and _).
+const std::string kQuickSave = " quick";
+}  // namespace
+
+void Session::quickSave() { snapshot(kQuickSave); }
+
+bool Session::quickLoad() {
+  requireInCheckpoint("quickLoad");
+  if (!hasSnapshot(kQuickSave)) return false;
+  restore(kQuickSave);
+}
+
+std::shared_ptr<const SaveState> Session::quickSaved() const {
+  const auto found = snapshots_.find(kQuickSave);
+  return found == snapshots_.end() ? nullptr : found->second;
+}
 
 void Session::restore(const std::string& name) {
   const auto found = snapshots_.find(name);
@@ -200,12 +228,12 @@ bool Session::replayCheckpoint(int64_t now_ns) {
   ++lastRestore_.checkpointsReplayed;
   if (replay.exact) {
     pressLoggedKeys();
-    if (checkpoints_ < replay.checkpoint) return false;
-    if (now_ns != replay.until_ns) {
-      throw platform::PlatformError("Session::restore: the replay reached checkpoint " +
-                                    std::to_string(checkpoints_) + " at " + std::to_string(now_ns) +
-                                    " ns, the save state was at " +
-                                    std::to_string(replay.until_ns) + " ns");
+    if (checkpoints_ < replay.checkpoint && now_ns <= replay.until_ns) return false;
+    if (checkpoints_ != replay.checkpoint || now_ns != replay.until_ns) {
+      throw platform::PlatformError(
+          "Session::restore: the replay reached checkpoint " + std::to_string(checkpoints_) +
+          " at " + std::to_string(now_ns) + " ns; the save state is at checkpoint " +
+          std::to_string(replay.checkpoint) + ", " + std::to_string(replay.until_ns) + " ns");
     }
   } else {
     if (now_ns < replay.until_ns) {
@@ -232,7 +260,6 @@ void Session::pressLoggedKeys() {
 
 void Session::finishReplay() {
   replay_.reset();
-  lastFrame_ = game_.frame;
   game_.pc.speaker.setSynth(detachedSynth_);
   detachedSynth_ = nullptr;
   for (SessionObserver* observer : observers_) observer->restored();

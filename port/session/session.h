@@ -36,6 +36,8 @@ struct SaveState {
   int64_t time_ns = 0;
   int64_t frame = 0;
   Scene scene = Scene::StartUp;
+  uint64_t hash = 0;                                        // the state hash there (state_hash.h)
+  std::array<uint8_t, GameImage::kPackedPixels> picture{};  // the screen there, for thumbnails
   std::shared_ptr<const GameImage> base;
   std::vector<LoggedKey> keys;
   ImageRing images;
@@ -111,12 +113,18 @@ class Session : public platform::ClockListener, private platform::KeyObserver {
   // Goes back `back_ns` of game time, at most to the oldest image kept. False (and nothing
   // happens) when there is no image or nothing to go back over.
   bool rewind(int64_t back_ns);
-  // Save states by name (the scripts' snapshot and restore; the window's quick save).
+  // Save states by name (the scripts' snapshot and restore).
   void snapshot(const std::string& name);
   bool hasSnapshot(const std::string& name) const { return snapshots_.contains(name); }
   [[noreturn]] void restore(const std::string& name);
+  // The window's F5 and F9: one save state kept in memory. quickLoad is false (and nothing
+  // happens) when there is none yet.
+  void quickSave();
+  bool quickLoad();
+  std::shared_ptr<const SaveState> quickSaved() const;
 
   // --- The run ---
+  Game& game() const { return game_; }
   // Every key of the run from its start, in order (a restore cuts what came after it).
   const std::vector<LoggedKey>& keys() const { return keys_; }
   // A save state was restored or the run was rewound, in this run's line.

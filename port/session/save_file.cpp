@@ -1,0 +1,259 @@
+#include "port/session/save_file.h"
+
+#include <charconv>
+#include <limits>
+#include <vector>
+
+#include "game/pc/platform_error.h"
+#include "port/files/file_io.h"
+#include "port/session/state_hash.h"
+
+namespace vexar::session {
+
+namespace {
+
+constexpr std::string_view kFirstLine = "# vexar save 1";
+// Hours of play are a few hundred kilobytes; a larger file is not a save.
+constexpr std::size_t kLargestFile_bytes = 64u << 20;
+constexpr int kLastScene = static_cast<int>(Scene::Exit);
+// Longer than anyone plays at a stretch; a larger time is a damaged file, and its check would
+// replay for minutes.
+constexpr int64_t kLongestPlay_ns = 100LL * 3600 * 1'000'000'000;
+
+std::string hexOf(std::string_view bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string text;
+  text.reserve(2 * bytes.size());
+  for (const char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    text += kDigits[byte >> 4];
+    text += kDigits[byte & 15];
+  }
+  return text;
+}
+
+std::optional<std::string> bytesOf(std::string_view hex) {
+  if (hex.size() % 2 != 0) return std::nullopt;
+  std::string bytes;
+  for (std::size_t at = 0; at < hex.size(); at += 2) {
+    unsigned value = 0;
+    const auto [end, error] = std::from_chars(hex.data() + at, hex.data() + at + 2, value, 16);
+    if (error != std::errc() || end != hex.data() + at + 2) return std::nullopt;
+    bytes += static_cast<char>(value);
+  }
+  return bytes;
+}
+
+// The words of a line, split at blanks.
+std::vector<std::string_view> wordsOf(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t at = 0;
+  while (at < line.size()) {
+    while (at < line.size() && line[at] == ' ') ++at;
+    const std::size_t end = std::min(line.find(' ', at), line.size());
+    if (end > at) words.push_back(line.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+template <typename T>
+std::optional<T> numberOf(std::string_view word) {
+  T value{};
+  const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+  if (error != std::errc() || end != word.data() + word.size()) return std::nullopt;
+  return value;
+}
+
+struct Bad {
+  std::string message;
+};
+
+}  // namespace
+
+std::string saveFileText(const SaveState& state) {
+  std::string text = std::string(kFirstLine) + "\n";
+  text += "at " + std::to_string(state.checkpoint) + " " + std::to_string(state.time_ns) + " " +
+          std::to_string(state.frame) + " " + std::to_string(static_cast<int>(state.scene)) + "\n";
+  text += "hash " + hashText(state.hash) + "\n";
+  text += std::string("assisted ") + (state.assisted ? "yes" : "no") + "\n";
+  text += "picture " +
+          hexOf(std::string_view(reinterpret_cast<const char*>(state.picture.data()),
+                                 state.picture.size())) +
+          "\n";
+  for (const LoggedKey& key : state.keys) {
+    text += "key " + std::to_string(key.checkpoint) + " " + std::to_string(key.time_ns) + " " +
+            hexOf(key.key) + "\n";
+  }
+  text += "end\n";
+  return text;
+}
+
+std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileError& error) {
+  auto state = std::make_shared<SaveState>();
+  int lineNumber = 0;
+  bool seenAt = false, seenHash = false, seenAssisted = false, seenPicture = false, ended = false;
+  std::size_t at = 0;
+  try {
+    while (at < text.size() && !ended) {
+      const std::size_t end = std::min(text.find('\n', at), text.size());
+      const std::string_view line = text.substr(at, end - at);
+      at = end + 1;
+      ++lineNumber;
+      if (lineNumber == 1) {
+        if (line != kFirstLine)
+          throw Bad{"not a vexar save (its first line is not \"# vexar save 1\")"};
+        continue;
+      }
+      const std::vector<std::string_view> words = wordsOf(line);
+      if (words.empty()) throw Bad{"an empty line"};
+      const std::string_view kind = words[0];
+      if (kind == "at" && words.size() == 5 && !seenAt) {
+        const auto checkpoint = numberOf<uint64_t>(words[1]);
+        const auto time_ns = numberOf<int64_t>(words[2]);
+        const auto frame = numberOf<int64_t>(words[3]);
+        const auto scene = numberOf<int>(words[4]);
+        if (!checkpoint || !time_ns || !frame || !scene || *time_ns < 0 ||
+            *time_ns > kLongestPlay_ns || *frame < 0 || *scene < 0 || *scene >= kLastScene) {
+          throw Bad{"usage: at CHECKPOINT TIME_NS FRAME SCENE"};
+        }
+        state->checkpoint = *checkpoint;
+        state->time_ns = *time_ns;
+        state->frame = *frame;
+        state->scene = static_cast<Scene>(*scene);
+        seenAt = true;
+      } else if (kind == "hash" && words.size() == 2 && !seenHash) {
+        const std::optional<uint64_t> hash = parseHashText(words[1]);
+        if (!hash) throw Bad{"hash takes 16 hex digits"};
+        state->hash = *hash;
+        seenHash = true;
+      } else if (kind == "assisted" && words.size() == 2 && !seenAssisted) {
+        if (words[1] != "yes" && words[1] != "no") throw Bad{"assisted is yes or no"};
+        state->assisted = words[1] == "yes";
+        seenAssisted = true;
+      } else if (kind == "picture" && words.size() == 2 && !seenPicture) {
+        const std::optional<std::string> bytes = bytesOf(words[1]);
+        if (!bytes || bytes->size() != state->picture.size()) {
+          throw Bad{"picture takes " + std::to_string(2 * state->picture.size()) + " hex digits"};
+        }
+        std::copy(bytes->begin(), bytes->end(), state->picture.begin());
+        seenPicture = true;
+      } else if (kind == "key" && words.size() == 4 && seenAt) {
+        const auto checkpoint = numberOf<uint64_t>(words[1]);
+        const auto time_ns = numberOf<int64_t>(words[2]);
+        const std::optional<std::string> key = bytesOf(words[3]);
+        const bool validKey = key && ((key->size() == 1 && (*key)[0] != '\0') ||
+                                      (key->size() == 2 && (*key)[0] == '\0'));
+        if (!checkpoint || !time_ns || !validKey) throw Bad{"usage: key CHECKPOINT TIME_NS HEX"};
+        const LoggedKey* last = state->keys.empty() ? nullptr : &state->keys.back();
+        if (*checkpoint > state->checkpoint || *time_ns > state->time_ns ||
+            (last != nullptr && (*checkpoint < last->checkpoint || *time_ns < last->time_ns))) {
+          throw Bad{"a key out of order"};
+        }
+        state->keys.push_back(LoggedKey{*checkpoint, *time_ns, *key});
+      } else if (kind == "end" && words.size() == 1) {
+        ended = true;
+      } else {
+        throw Bad{"unknown or repeated line '" + std::string(kind.substr(0, 20)) + "'"};
+      }
+    }
+    if (lineNumber == 0) {
+      lineNumber = 1;
+      throw Bad{"not a vexar save (it is empty)"};
+    }
+    if (!ended) throw Bad{"incomplete: the file ends without its end line"};
+    if (!seenAt || !seenHash || !seenAssisted || !seenPicture) {
+      throw Bad{"incomplete: it lacks the at, hash, assisted or picture line"};
+    }
+    if (at < text.size()) {
+      ++lineNumber;
+      throw Bad{"lines after the end line"};
+    }
+  } catch (const Bad& bad) {
+    error = SaveFileError{lineNumber, bad.message};
+    return nullptr;
+  }
+  // Restored from the start of the run, with the rewind history to be built again.
+  state->base = startImage();
+  state->images = {state->base};
+  return state;
+}
+
+std::optional<std::string> checkSaveState(const SaveState& state) {
+  platform::Machine machine;
+  Game game(machine);
+  Session session(game);
+  // Restores at the first checkpoint; reads what the next one the listener hears shows.
+  class Checker : public platform::ClockListener {
+   public:
+    Checker(Session& session, const SaveState& state) : session_(session), state_(state) {}
+    void onCheckpoint() override {
+      if (!restored_) {
+        restored_ = true;
+        session_.restore(std::make_shared<const SaveState>(state_));
+      }
+      reached = true;
+      throw platform::RunStopped{};
+    }
+    bool reached = false;
+
+   private:
+    Session& session_;
+    const SaveState& state_;
+    bool restored_ = false;
+  } checker(session, state);
+  session.setListener(&checker);
+  try {
+    session.run();
+  } catch (const platform::RunStopped&) {
+  } catch (const platform::PlatformError& error) {
+    machine.clock.setListener(nullptr);
+    return std::string("its keys do not lead to the saved moment (") + error.what() + ")";
+  }
+  machine.clock.setListener(nullptr);
+  if (!checker.reached) return std::string("the game ended before the saved moment");
+  if (stateHash(game) != state.hash) {
+    return "its keys lead to another state than the saved one (hash " + hashText(stateHash(game)) +
+           ", saved " + hashText(state.hash) + ")";
+  }
+  return std::nullopt;
+}
+
+std::filesystem::path saveSlotPath(const std::filesystem::path& dataFolder, int slot) {
+  return dataFolder / "saves" / ("slot-" + std::to_string(slot) + ".vxsave");
+}
+
+std::string writeSaveSlot(const std::filesystem::path& file, const SaveState& state) {
+  return port::files::replaceFile(file, saveFileText(state));
+}
+
+std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file,
+                                              std::string& error) {
+  const port::files::ReadResult read = port::files::readFile(file, kLargestFile_bytes);
+  switch (read.status) {
+    case port::files::ReadResult::Status::Missing:
+      error = file.string() + ": no such save";
+      return nullptr;
+    case port::files::ReadResult::Status::TooLarge:
+      error = file.string() + ": larger than a save can be";
+      return nullptr;
+    case port::files::ReadResult::Status::Failed:
+      error = file.string() + ": cannot read: " + read.error;
+      return nullptr;
+    case port::files::ReadResult::Status::Read:
+      break;
+  }
+  SaveFileError bad;
+  std::shared_ptr<const SaveState> state = parseSaveFile(read.text, bad);
+  if (!state) {
+    error = file.string() + ":" + std::to_string(bad.line) + ": " + bad.message;
+    return nullptr;
+  }
+  if (std::optional<std::string> wrong = checkSaveState(*state)) {
+    error = file.string() + ": " + *wrong;
+    return nullptr;
+  }
+  return state;
+}
+
+}  // namespace vexar::session

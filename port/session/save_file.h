@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "port/session/session.h"
+
+namespace vexar::session {
+
+// A save state as a file: the Save/Load page's slots in $XDG_DATA_HOME/vexar/saves/. The file
+// holds the run's keys from its start with their checkpoints, where the save stood (checkpoint,
+// game time, frame, scene, state hash) and its picture for the thumbnail; no copy of the game's
+// memory, so the format does not change with the game's insides. Loading it restores a save
+// state whose image is the start of every run: the keys are replayed from there, an hour of play
+// in under 0.1 s, and the rewind history is built up again on the way.
+//
+//   # vexar save 1
+//   at CHECKPOINT TIME_NS FRAME SCENE
+//   hash 0123456789abcdef
+//   assisted yes|no
+//   picture HEX            (16000 bytes: the screen four pixels a byte)
+//   key CHECKPOINT TIME_NS HEX
+//   ...
+//   end
+std::string saveFileText(const SaveState& state);
+
+struct SaveFileError {
+  int line = 0;
+  std::string message;
+};
+
+// The save state of a file's text, or the first thing wrong with it (a file cut short lacks its
+// `end` line). The state is checked for form only: checkSaveState says whether its keys lead
+// where it says.
+std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileError& error);
+
+// Replays the save state headless in a game of its own: nothing when its keys lead to its
+// checkpoint at its time with its state hash, else what went wrong, in one line. A file that was
+// damaged or edited is refused here, before it replaces the game being played.
+std::optional<std::string> checkSaveState(const SaveState& state);
+
+// saves/slot-N.vxsave in the data folder (N 1-10).
+std::filesystem::path saveSlotPath(const std::filesystem::path& dataFolder, int slot);
+
+// Writes the slot atomically (a new file renamed over the old one). Returns an empty string, or
+// the one-line reason it could not be written.
+std::string writeSaveSlot(const std::filesystem::path& file, const SaveState& state);
+
+// Reads, parses and checks a slot; `error` says why there is nothing ("PATH:LINE: what", or the
+// replay's complaint).
+std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file,
+                                              std::string& error);
+
+}  // namespace vexar::session
