@@ -291,6 +291,7 @@ TEST_F(BadInput, AFullStandardOutputIsAWriteError) {
       {"--help"},
       {"--version"},
       {"--show-settings"},
+      {"--scores"},
       {"--headless", "--script", goodScript, "--stats"},
   };
   for (const std::vector<std::string>& args : cases) {
