@@ -1,30 +1,51 @@
-// vexar in a browser page: the game on the web backend. The page (browser/page.js) calls main()
-// once the player has clicked or pressed a key, so that its sound may start.
+// vexar in a browser page: the game on the web backend. The page (page/page.js) calls main()
+// once the player has clicked or pressed a key, so that its sound may start. ESC in the game's
+// menu ends the game as on the PC; the page then thanks the player, and its "Play again" starts
+// the program afresh, as typing its name at the prompt again would: a new PC, a new game, the
+// credits first.
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "backends/web/page.h"
+#include "backends/web/page_hooks.h"
 #include "backends/web/web_backend.h"
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 
-int main() {
+namespace {
+
+// One run of the program, from the credits to ESC in the menu.
+vexar::platform::RunEnd runOnce() {
   using namespace vexar;
-  platform::Machine machine;
-  Game game(machine);
+  auto machine = std::make_unique<platform::Machine>();
+  auto game = std::make_unique<Game>(*machine);
   platform::web::WebBackend backend;
-  backend.attach(machine);
+  backend.attach(*machine);
+  platform::web::applyPageHold(backend);
+  platform::web::setPageGame(game.get());
   const platform::RunEnd end = platform::runToEnd([&] {
-    runGame(game);
+    runGame(*game);
     backend.finish();
   });
-  machine.clock.setListener(nullptr);
-  if (end.how == platform::RunEnd::How::InternalError) {
-    std::fprintf(stderr, "vexar: internal error: %s\n", end.error.c_str());
-    platform::web::showEnd("VEXAR stopped: internal error: " + end.error);
-    return 3;
+  platform::web::setPageGame(nullptr);
+  machine->clock.setListener(nullptr);
+  return end;
+}
+
+}  // namespace
+
+int main() {
+  using namespace vexar::platform;
+  for (;;) {
+    const RunEnd end = runOnce();
+    if (end.how == RunEnd::How::InternalError) {
+      std::fprintf(stderr, "vexar: internal error: %s\n", end.error.c_str());
+      web::showEnd("VEXAR stopped: internal error: " + end.error);
+      return 3;
+    }
+    web::showThanks();
+    web::waitForPlayAgain();
   }
-  platform::web::showEnd("VEXAR has ended. Reload the page to play again.");
-  return 0;
 }

@@ -1,141 +1,19 @@
-// The web build in a real browser: headless Chromium, driven with playwright-core, plays the
-// page served on loopback and compares what its canvas shows with the headless game's
-// screenshots of the same moments, pixel for pixel.
+// The web build in a real browser, as a newcomer on a desktop meets it: headless Chromium,
+// driven with playwright-core, plays the page served by tools/serve_web.py and compares what its
+// canvas shows with the headless game's screenshots of the same moments, pixel for pixel.
 //
 //   node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR
 //
-// SITE_DIR holds index.html, vexar.js and vexar.wasm (./web --build-only makes them in
-// build/web); VEXAR_BINARY is the native game, for the headless screenshots. Prints what it
-// measured (file sizes, start-up times, the tab's CPU use while the menu animates) and exits 0
-// when every check passed.
-import {spawnSync} from 'node:child_process';
-import {mkdirSync, readFileSync, statSync, writeFileSync} from 'node:fs';
-import {createServer} from 'node:http';
-import {dirname, extname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
-import {chromium} from 'playwright-core';
+// SITE_DIR is the folder to serve (./web --build-only makes build/web/site); VEXAR_BINARY is the
+// native game, for the headless screenshots. Screenshots of each state go to OUT_DIR. Prints what
+// it measured and exits 0 when every check passed.
+import {statSync} from 'node:fs';
+import {join} from 'node:path';
 
-import {readPngIndices} from './png_indices.mjs';
+import {check, creditsRegion, differences, finish, headlessReference, kWidth, launchBrowser, menuRegion, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const [siteArg, binaryArg, outArg] = process.argv.slice(2);
-if (!siteArg || !binaryArg || !outArg) {
-  console.error('usage: node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR');
-  process.exit(2);
-}
-const site = resolve(siteArg);
-const out = resolve(outArg);
-mkdirSync(out, {recursive: true});
-
-const kWidth = 320;
-const kHeight = 200;
-const kSiteFiles = ['index.html', 'vexar.js', 'vexar.wasm'];
-
-const failures = [];
-function check(ok, what) {
-  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
-  if (!ok) failures.push(what);
-  return ok;
-}
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
-
-// --- What the screens are compared on ---
-
-// The credits screen's texts and bands (text rows 5 to 23), which stand still while the title
-// tune plays; the hopping heroes above them and the prompt below are left out.
-const creditsRegion = (x, y) => y >= 32 && y < 184;
-// Its prompt for Enter (text row 24), shown once the tune has played.
-const promptRegion = (x, y) => y >= 184 && y < 192;
-// The options menu but its two animations: the chevron in the status column (it cycles its
-// colours) and the band where the hero and the bug walk. What is left is the frame, the banner
-// and every row of the menu, which change only on a key.
-const menuRegion = (x, y) => !(x <= 36 && y >= 48 && y <= 183) && y < 184;
-
-function differences(actual, expected, region) {
-  let count = 0;
-  let first = null;
-  for (let y = 0; y < kHeight; ++y) {
-    for (let x = 0; x < kWidth; ++x) {
-      if (!region(x, y)) continue;
-      const i = y * kWidth + x;
-      if (actual[i] !== expected[i]) {
-        count += 1;
-        if (!first) first = {x, y, actual: actual[i], expected: expected[i]};
-      }
-    }
-  }
-  return {count, first};
-}
-
-// A picture of the canvas for a failed comparison (PPM: any image viewer reads it).
-function savePicture(indices, name) {
-  const palette = [[0, 0, 0], [0, 0xaa, 0xaa], [0xaa, 0, 0xaa], [0xaa, 0xaa, 0xaa]];
-  const body = Buffer.alloc(kWidth * kHeight * 3);
-  indices.forEach((c, i) => body.set(c >= 0 ? palette[c] : [0xff, 0, 0], 3 * i));
-  const path = join(out, name);
-  writeFileSync(path, Buffer.concat([Buffer.from(`P6 ${kWidth} ${kHeight} 255\n`), body]));
-  return path;
-}
-
-// --- The headless game's screenshots ---
-
-function headlessReference() {
-  const result = spawnSync(
-      resolve(binaryArg), ['--headless', '--script', join(here, 'reference.vxs')],
-      {cwd: out, encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}});
-  if (result.status !== 0) {
-    throw new Error(`the headless run failed (${result.status}): ${result.stderr}`);
-  }
-  return {
-    credits: readPngIndices(join(out, 'credits.png')),
-    creditsPrompt: readPngIndices(join(out, 'credits-prompt.png')),
-    menuSoundOff: readPngIndices(join(out, 'menu-sound-off.png')),
-  };
-}
-
-// --- A static server on loopback ---
-
-function serve(directory) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
-  const server = createServer((request, response) => {
-    const name = new URL(request.url, 'http://localhost').pathname.slice(1) || 'index.html';
-    if (name === 'favicon.ico') {
-      response.writeHead(204).end();
-      return;
-    }
-    if (!kSiteFiles.includes(name)) {
-      response.writeHead(404).end();
-      return;
-    }
-    const body = readFileSync(join(directory, name));
-    response.writeHead(200, {'Content-Type': types[extname(name)], 'Cache-Control': 'no-store'});
-    response.end(body);
-  });
-  return new Promise((done) => server.listen(0, '127.0.0.1', () => done(server)));
-}
-
-// --- The page ---
-
-async function readCanvas(page) { return page.evaluate(() => VexarPage.readScreen()); }
-
-async function gameTime_s(page) { return page.evaluate(() => Module._vexar_game_time_ms() / 1000); }
-
-// Game time and page time over `ms` of page time.
-async function pace(page, ms) {
-  const before = await page.evaluate(() => [Module._vexar_game_time_ms(), performance.now()]);
-  await sleep(ms);
-  const after = await page.evaluate(() => [Module._vexar_game_time_ms(), performance.now()]);
-  return {game_s: (after[0] - before[0]) / 1000, page_s: (after[1] - before[1]) / 1000};
-}
-
-async function waitFor(what, seconds, test) {
-  const deadline = Date.now() + seconds * 1000;
-  for (;;) {
-    if (await test()) return true;
-    if (Date.now() > deadline) return check(false, `${what} within ${seconds} s`);
-    await sleep(100);
-  }
-}
+const {site, binary, out} = parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR');
+const kSiteFiles = ['index.html', 'vexar.js', 'vexar.wasm', 'sw.js', 'manifest.webmanifest'];
 
 // The canvas is 4:3 on the page, its pixels drawn crisp.
 async function checkLayout(page) {
@@ -155,8 +33,7 @@ async function checkLayout(page) {
           (Math.abs(layout.width - layout.pageWidth) < 1 ||
            Math.abs(layout.height - layout.pageHeight) < 1),
       `the canvas fills the page at 4:3 (${layout.width.toFixed(0)} x ${
-          layout.height.toFixed(0)} ` +
-          `in ${layout.pageWidth} x ${layout.pageHeight})`);
+          layout.height.toFixed(0)} in ${layout.pageWidth} x ${layout.pageHeight})`);
   check(layout.rendering === 'pixelated', `crisp pixels (image-rendering: ${layout.rendering})`);
 }
 
@@ -177,10 +54,17 @@ async function checkKeyTranslation(page) {
     [{key: 'Enter', altKey: true}, {port: 'fullscreen'}],
     [{key: 'F11'}, {port: 'fullscreen'}],
     [{key: 'Pause'}, {port: 'pause'}],
-    [{key: 'r', ctrlKey: true}, {}],  // the browser's reload, not a key of the game
-    [{key: 'é'}, {}],                 // not a character of the PC's game
-    [{key: 'Shift'}, {}],
+    // The browser's own shortcuts and keys.
+    [{key: 'ArrowLeft', altKey: true}, {}],  // back
+    [{key: 'ArrowRight', altKey: true}, {}],
+    [{key: 'r', ctrlKey: true}, {}],  // reload
+    [{key: 'w', ctrlKey: true}, {}],  // close the tab
+    [{key: 'l', ctrlKey: true}, {}],  // the address bar
     [{key: 'F5'}, {}],
+    [{key: 'F12'}, {}],
+    [{key: 'Tab'}, {}],
+    [{key: 'é'}, {}],  // not a character of the PC's game
+    [{key: 'Shift'}, {}],
     [{key: '@', ctrlKey: true, altKey: true, altGraph: true}, {game: '@'}],
   ];
   const results = await page.evaluate(
@@ -196,81 +80,120 @@ async function checkKeyTranslation(page) {
         return VexarPage.translateKey(probe);
       }),
       cases);
-  cases.forEach(([init, expected], i) => {
-    check(
-        JSON.stringify(results[i]) === JSON.stringify(expected),
-        `key ${JSON.stringify(init)} gives ${JSON.stringify(expected)} (got ${
-            JSON.stringify(results[i])})`);
+  const wrong =
+      cases.filter(([, expected], i) => JSON.stringify(results[i]) !== JSON.stringify(expected));
+  check(
+      wrong.length === 0,
+      `the key table (${cases.length} keys)${
+          wrong.length ? ': wrong for ' + wrong.map(([init]) => JSON.stringify(init)).join(', ') :
+                         ''}`);
+}
+
+// Real key presses: which the page keeps from the browser. The test's own listener, registered
+// after the page's, sees whether the page prevented the default, and then prevents it itself so
+// that the shortcut does not leave or reload the page under the test.
+async function keysPrevented(page, keys) {
+  await page.evaluate(() => {
+    if (!window.prevented) {
+      window.addEventListener('keydown', (event) => {
+        if (!window.guarding) return;
+        window.prevented.push(event.defaultPrevented);
+        event.preventDefault();
+      });
+    }
+    window.prevented = [];
+    window.guarding = true;
+  });
+  for (const key of keys) await page.keyboard.press(key);
+  return page.evaluate(() => {
+    window.guarding = false;
+    return window.prevented;
   });
 }
 
-// The CPU the tab's renderer process and its main thread spend over `ms`.
-async function measureCpu(browserSession, pageSession, ms) {
-  const rendererCpu = async () => {
+// The CPU the tab's renderer process spends over `ms`.
+async function rendererCpu(browserSession, ms) {
+  const cpu = async () => {
     const {processInfo} = await browserSession.send('SystemInfo.getProcessInfo');
     return processInfo.filter((p) => p.type === 'renderer').reduce((sum, p) => sum + p.cpuTime, 0);
   };
-  const taskTime = async () => {
-    const {metrics} = await pageSession.send('Performance.getMetrics');
-    return metrics.find((m) => m.name === 'TaskDuration').value;
-  };
-  const cpu0 = await rendererCpu();
-  const task0 = await taskTime();
+  const cpu0 = await cpu();
   const wall0 = Date.now();
   await sleep(ms);
-  const wall_s = (Date.now() - wall0) / 1000;
-  return {
-    renderer: (await rendererCpu() - cpu0) / wall_s,
-    mainThread: (await taskTime() - task0) / wall_s
-  };
+  return (await cpu() - cpu0) / ((Date.now() - wall0) / 1000);
 }
+
+const overlay = (page) => page.evaluate(() => {
+  const element = document.getElementById('overlay');
+  return element.hidden ? '' : document.getElementById('overlay-title').textContent;
+});
+
+const setHidden = (page, hidden) => page.evaluate((value) => {
+  Object.defineProperty(document, 'hidden', {configurable: true, get: () => value});
+  document.dispatchEvent(new Event('visibilitychange'));
+}, hidden);
 
 async function main() {
   for (const name of kSiteFiles) statSync(join(site, name));
-  const reference = headlessReference();
+  const reference = headlessReference(binary, out);
   const server = await serve(site);
-  const url = `http://127.0.0.1:${server.address().port}/`;
-  const browser = await chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'
-    ],
-  });
+  const browser = await launchBrowser();
+  const errors = [];
+  let figures = {};
   try {
-    const page = await browser.newPage({viewport: {width: 1000, height: 640}});
-    const pageErrors = [];
-    page.on('pageerror', (error) => pageErrors.push(String(error)));
-    page.on('console', (message) => {
-      const text = message.text();
-      if (text.includes('willReadFrequently')) return;  // the test's own readbacks
-      if (message.type() === 'error' || message.type() === 'warning') console.log(`page: ${text}`);
-    });
-    const pageSession = await page.context().newCDPSession(page);
-    await pageSession.send('Performance.enable');
+    const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+    const page = await context.newPage();
+    watchPage(page, errors);
     const browserSession = await browser.newBrowserCDPSession();
 
-    await page.goto(url);
+    // --- A newcomer arrives: the title, the icon, the prompt ---
+    const navigation = Date.now();
+    await page.goto(server.url);
     await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
     const prompt = await page.textContent('#message');
     check(
         prompt === 'Click or press a key to start' && await page.isVisible('#message'),
         `the page asks for a gesture first ("${prompt}")`);
+    check(await page.title() === 'VEXAR', 'the title says VEXAR');
+    const icon = await page.evaluate(async () => {
+      const link = document.querySelector('link[rel="icon"][sizes="32x32"]');
+      const response = await fetch(link.href);
+      const bitmap = await createImageBitmap(await response.blob());
+      return {type: response.headers.get('Content-Type'), width: bitmap.width};
+    });
     check(
-        await page.evaluate(
-            () => VexarPage.stats.started_ms === 0 && VexarPage.stats.presents === 0),
-        'the game waits for it');
+        icon.type === 'image/png' && icon.width === 32,
+        `the favicon is the game's 32 px icon (${JSON.stringify(icon)})`);
+    const manifest = await page.evaluate(async () => {
+      const response = await fetch(document.querySelector('link[rel="manifest"]').href);
+      return {type: response.headers.get('Content-Type'), body: await response.json()};
+    });
+    check(
+        manifest.type === 'application/manifest+json' && manifest.body.name === 'VEXAR' &&
+            manifest.body.icons.some((i) => i.sizes === '256x256') &&
+            manifest.body.display === 'fullscreen',
+        'the manifest makes the page an installable app');
+    await page.screenshot({path: join(out, 'desktop-1-prompt.png')});
+    check(await page.evaluate(() => VexarPage.stats.started_ms === 0), 'the game waits for it');
     await checkLayout(page);
     await checkKeyTranslation(page);
 
+    // Browser shortcuts neither start the game nor are kept from the browser.
+    const shortcuts =
+        ['Alt+ArrowLeft', 'Alt+ArrowRight', 'Control+r', 'Control+w', 'Control+l', 'F5'];
+    const shortcutPrevented = await keysPrevented(page, shortcuts);
+    check(
+        shortcutPrevented.length >= shortcuts.length && shortcutPrevented.every((p) => !p) &&
+            await page.evaluate(() => VexarPage.stats.started_ms === 0),
+        `the browser keeps its shortcuts (${shortcuts.join(' ')}) and they start nothing (${
+            JSON.stringify(shortcutPrevented)})`);
+
+    // --- The start: a click, then the credits as the headless game draws them ---
     await page.click('#screen');
     await page.waitForFunction(() => VexarPage.stats.firstFrame_ms > 0, null, {timeout: 10000});
     check(!(await page.isVisible('#message')), 'the prompt is gone once the game starts');
     const times = await page.evaluate(() => VexarPage.stats);
     console.log(`audio output: ${times.audio}`);
-
-    // The credits screen: its texts and bands as the headless game draws them.
     let credits = null;
     await waitFor('the credits screen', 10, async () => {
       credits = await readCanvas(page);
@@ -281,79 +204,112 @@ async function main() {
             creditsDiff.count === 0,
             `the credits appear as headless (${creditsDiff.count} pixels differ)`)) {
       console.log(`  first difference ${JSON.stringify(creditsDiff.first)}; canvas: ${
-          savePicture(credits, 'credits-canvas.ppm')}`);
+          savePicture(out, credits, 'credits-canvas.ppm')}`);
     }
+    check(await scene(page) === 'credits', 'the page knows the game is on its credits');
+    await page.screenshot({path: join(out, 'desktop-2-credits.png')});
 
     // The title tune reaches the sound output: the square wave at its height of 0.25.
-    await sleep(600);  // the worklet reports twice a second
+    await waitFor(
+        'the title tune at the sound output', 3,
+        () => page.evaluate(() => VexarPage.stats.peak > 0));
     const peak = await page.evaluate(() => VexarPage.stats.peak);
     check(
         times.audio === 'none' || (peak > 0.2 && peak <= 0.26),
         `the title tune sounds (${times.audio}, peak ${peak.toFixed(3)})`);
-
-    // Game time keeps pace with the page's clock while the title tune plays.
     const tunePace = await pace(page, 2000);
     check(
         Math.abs(tunePace.game_s / tunePace.page_s - 1) < 0.1,
         `game time keeps pace with the page: ${tunePace.game_s.toFixed(3)} s in ${
             tunePace.page_s.toFixed(3)} s`);
 
-    // Enter once the tune has played and the prompt shows: the menu, whose title is underlined
-    // in magenta at y 64. (Only one Enter: a second would toggle the menu's sound row.)
-    const prompted = await waitFor(
-        'the prompt after the tune', 20,
-        async () =>
-            differences(await readCanvas(page), reference.creditsPrompt, promptRegion).count === 0);
-    check(prompted, 'the prompt for Enter shows after the tune');
+    // The game's keys are the page's: SPACE, the arrows and Enter do not scroll or submit.
+    const gamePrevented = await keysPrevented(page, ['Space', 'ArrowDown', 'x']);
+    check(gamePrevented.every((p) => p), 'the game\'s keys are kept from the browser');
+
+    // Enter once the tune has played: the menu. (Only one Enter: a second would toggle the
+    // menu's sound row.)
+    check(await waitForCreditsPrompt(page, reference), 'the prompt for Enter shows after the tune');
     await page.keyboard.press('Enter');
-    const menuShown = await waitFor(
-        'the menu after Enter', 10, async () => (await readCanvas(page))[64 * kWidth + 200] === 2);
-    check(menuShown, 'Enter after the tune opens the menu');
-    await sleep(1000);
-
-    // The tab's CPU while the menu animates.
-    const cpu = await measureCpu(browserSession, pageSession, 5000);
     check(
-        cpu.renderer < 0.6,
-        `no busy loop: the renderer uses ${(cpu.renderer * 100).toFixed(1)} % of a core`);
+        await waitFor('the menu after Enter', 10, async () => await scene(page) === 'menu') &&
+            await waitFor(
+                'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
+        'Enter after the tune opens the menu');
+    await sleep(1000);
+    await page.screenshot({path: join(out, 'desktop-3-menu.png')});
 
-    // A hidden tab stops the game; shown again, it goes on without racing to catch up.
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    // The tab's CPU while the menu animates (bench/web_cpu.mjs measures it properly).
+    const cpu = await rendererCpu(browserSession, 5000);
+    check(cpu < 0.3, `no busy loop: the renderer uses ${(cpu * 100).toFixed(1)} % of a core`);
+    const audioIdle = await page.evaluate(() => VexarPage.stats.audioIdle);
+    check(audioIdle > 0, 'the sound output sleeps while the menu is silent');
+
+    // --- Pause: a hidden tab, a lost focus, the Pause key, the button ---
+    const soundOnMenu = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
+    await setHidden(page, true);
     await sleep(300);
     const hidden = await pace(page, 1500);
     check(
         hidden.game_s < 0.05,
         `hidden, the game stands still (${hidden.game_s.toFixed(3)} s of game time in ${
             hidden.page_s.toFixed(3)} s)`);
-    await page.evaluate(() => {
-      Object.defineProperty(document, 'hidden', {configurable: true, get: () => false});
-      document.dispatchEvent(new Event('visibilitychange'));
-    });
+    await setHidden(page, false);
     await sleep(300);
-    const shown = await pace(page, 1500);
+    const stillPaused = await pace(page, 1000);
     check(
-        Math.abs(shown.game_s / shown.page_s - 1) < 0.15,
-        `shown again, it keeps pace (${shown.game_s.toFixed(3)} s of game time in ${
-            shown.page_s.toFixed(3)} s)`);
+        stillPaused.game_s < 0.05 && await overlay(page) === 'Paused',
+        'shown again, it waits under "Paused" for the player');
+    await page.screenshot({path: join(out, 'desktop-4-paused.png')});
+    // "E" would turn the sound row off: as the key that resumes, it must not reach the game.
+    await page.keyboard.press('E');
+    await sleep(300);
+    const resumed = await pace(page, 1500);
+    const afterResume = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
+    check(
+        Math.abs(resumed.game_s / resumed.page_s - 1) < 0.15 && await overlay(page) === '' &&
+            afterResume.count === soundOnMenu.count && soundOnMenu.count > 0,
+        `a key resumes it, and only resumes (${resumed.game_s.toFixed(3)} s of game time in ${
+            resumed.page_s.toFixed(3)} s)`);
 
-    // Pause freezes the game until pressed again; then it goes on at the page's pace.
+    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+    await sleep(300);
+    const away = await pace(page, 1000);
+    check(
+        away.game_s < 0.05 && await overlay(page) === 'Paused' &&
+            await page.title() === 'VEXAR (paused)',
+        `the page losing the focus pauses the game (${away.game_s.toFixed(3)} s of game time)`);
+    await page.mouse.click(500, 320);
+    await sleep(300);
+    const clicked = await pace(page, 1000);
+    check(
+        Math.abs(clicked.game_s / clicked.page_s - 1) < 0.15 && await overlay(page) === '' &&
+            await page.title() === 'VEXAR',
+        `a click resumes it (${clicked.game_s.toFixed(3)} s of game time in ${
+            clicked.page_s.toFixed(3)} s)`);
+
     await page.keyboard.press('Pause');
     await sleep(300);
     const paused = await pace(page, 1000);
     check(
-        paused.game_s < 0.05 && await page.title() === 'VEXAR (paused: press Pause)',
-        `Pause stops the game (${paused.game_s.toFixed(3)} s of game time in ${
-            paused.page_s.toFixed(3)} s)`);
+        paused.game_s < 0.05 && await overlay(page) === 'Paused',
+        `Pause stops the game (${paused.game_s.toFixed(3)} s of game time)`);
     await page.keyboard.press('Pause');
     await sleep(300);
-    const unpaused = await pace(page, 1000);
     check(
-        Math.abs(unpaused.game_s / unpaused.page_s - 1) < 0.15 && await page.title() === 'VEXAR',
-        `Pause again, and it goes on (${unpaused.game_s.toFixed(3)} s of game time in ${
-            unpaused.page_s.toFixed(3)} s)`);
+        Math.abs((await pace(page, 1000)).game_s - 1) < 0.15 && await overlay(page) === '',
+        'Pause again, and it goes on');
+    await page.mouse.move(900, 100);  // the toolbar shows when the mouse moves
+    await page.click('#pause-button');
+    await sleep(300);
+    const buttonPaused = (await pace(page, 800)).game_s;
+    await page.click('#pause-button');
+    await sleep(300);
+    const buttonResumed = (await pace(page, 800)).game_s;
+    check(
+        buttonPaused < 0.05 && buttonResumed > 0.6,
+        `the pause button pauses and resumes (${buttonPaused.toFixed(3)} s, then ${
+            buttonResumed.toFixed(3)} s of game time)`);
 
     // F11 and Alt+Enter toggle fullscreen (the Fullscreen API, not the browser's own), and the
     // canvas then fills the screen at 4:3.
@@ -369,10 +325,6 @@ async function main() {
 
     // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
     // as it did not before.
-    const before = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
-    check(
-        before.count > 0,
-        `before "E" the sound row differs from the headless "Off" (${before.count} pixels)`);
     await page.keyboard.press('E');
     await sleep(500);
     const menu = await readCanvas(page);
@@ -381,28 +333,63 @@ async function main() {
             after.count === 0,
             `after "E" the menu matches the headless one (${after.count} pixels differ)`)) {
       console.log(`  first difference ${JSON.stringify(after.first)}; canvas: ${
-          savePicture(menu, 'menu-canvas.ppm')}`);
+          savePicture(out, menu, 'menu-canvas.ppm')}`);
     }
-    // The keys the game uses do not scroll the page.
     check(await page.evaluate(() => scrollX === 0 && scrollY === 0), 'the page did not scroll');
-
+    const stats = await page.evaluate(() => VexarPage.stats);
     const rebases = await page.evaluate(() => Module._vexar_rebases());
 
-    // ESC in the menu ends the game: the screen is cleared and the page says so.
+    // --- The end: ESC in the menu, thanks, and another game ---
     await page.keyboard.press('Escape');
-    const endText = 'VEXAR has ended. Reload the page to play again.';
-    await waitFor(
-        'the end of the game after ESC', 5,
-        async () =>
-            (await page.textContent('#message')) === endText && await page.isVisible('#message'));
+    const thanked = await waitFor(
+        'the thanks after ESC', 5, async () => await overlay(page) === 'Thanks for playing');
     check(
-        (await readCanvas(page)).every((c) => c === 0) && await page.isVisible('#message'),
-        'ESC in the menu ends the game, with a black screen and a word to the player');
+        thanked && (await readCanvas(page)).every((c) => c === 0) &&
+            await page.isVisible('#play-again'),
+        'ESC in the menu ends the game: a black screen, "Thanks for playing" and "Play again"');
+    await page.screenshot({path: join(out, 'desktop-5-thanks.png')});
+    await page.keyboard.press('Enter');  // on the focused button
+    const again = await waitFor('a new game', 10, async () => await scene(page) === 'credits');
+    const newGameTime = await page.evaluate(() => Module._vexar_game_time_ms() / 1000);
+    check(
+        again && await overlay(page) === '' && newGameTime < 5 &&
+            await page.evaluate(() => VexarPage.stats.games === 2),
+        `"Play again" starts the program afresh (credits, game time ${newGameTime.toFixed(1)} s)`);
+    let secondCredits = null;
+    await waitFor('the credits again', 10, async () => {
+      secondCredits = await readCanvas(page);
+      return differences(secondCredits, reference.credits, creditsRegion).count === 0;
+    });
+    check(
+        differences(secondCredits, reference.credits, creditsRegion).count === 0,
+        'the new game shows the credits as the first did');
 
-    // A key starts the game as well as a click does.
+    // --- A second visit works offline, from the service worker's copy ---
+    const version = await page.evaluate(async () => {
+      const registration = await navigator.serviceWorker.ready;
+      return registration.active ? registration.active.scriptURL : '';
+    });
+    check(version.endsWith('/sw.js'), 'the service worker is installed');
+    await context.setOffline(true);
+    const fromWorker = [];
+    page.on('response', (response) => fromWorker.push(response.fromServiceWorker()));
+    await page.reload();
+    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    await page.click('#screen');
+    const offlineFrame = await waitFor(
+        'a frame offline', 10, () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
+    check(
+        offlineFrame && fromWorker.length >= 3 && fromWorker.every((f) => f),
+        `offline, the page reloads from the service worker and plays (${
+            fromWorker.filter((f) => f).length} of ${fromWorker.length} responses)`);
+    await page.screenshot({path: join(out, 'desktop-6-offline.png')});
+    await context.setOffline(false);
+    await context.close();
+
+    // A key starts the game as well as a click does, and is not the game's.
     const second = await browser.newPage({viewport: {width: 640, height: 480}});
-    second.on('pageerror', (error) => pageErrors.push(String(error)));
-    await second.goto(url);
+    watchPage(second, errors);
+    await second.goto(server.url);
     await second.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
     await second.keyboard.press('Space');
     const keyStarted = await waitFor(
@@ -410,38 +397,28 @@ async function main() {
     check(keyStarted && !(await second.isVisible('#message')), 'a key starts the game too');
     await second.close();
 
-    const stats = await page.evaluate(() => VexarPage.stats);
     check(
-        pageErrors.length === 0,
-        `no errors in the page${pageErrors.length ? ': ' + pageErrors.join('; ') : ''}`);
-
-    console.log('--- measured');
-    for (const name of kSiteFiles) console.log(`${name}: ${statSync(join(site, name)).size} bytes`);
-    console.log(`page load to ready to start: ${stats.ready_ms.toFixed(0)} ms`);
-    console.log(`click to first frame: ${(stats.firstFrame_ms - stats.started_ms).toFixed(0)} ms`);
-    console.log(`page load to first frame (with the click): ${stats.firstFrame_ms.toFixed(0)} ms`);
-    console.log(
-        `CPU while the menu animates: renderer process ${(cpu.renderer * 100).toFixed(1)} %, ` +
-        `its main thread's tasks ${(cpu.mainThread * 100).toFixed(1)} % of a core`);
-    console.log(
-        `presents: ${stats.presents}, sound: ${stats.audio}, underruns ${stats.underruns}, ` +
-        `trims ${stats.trims}, peak ${stats.peak.toFixed(3)}, stalls rebased ` +
-        `${rebases}`);
+        errors.length === 0,
+        `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
+    figures = {stats, cpu, rebases, navigation};
   } finally {
     await browser.close();
     server.close();
   }
+
+  const {stats, cpu, rebases} = figures;
+  console.log('--- measured');
+  for (const name of kSiteFiles) {
+    const size = (suffix) => statSync(join(site, name + suffix)).size;
+    console.log(`${name}: ${size('')} bytes, brotli ${size('.br')}, gzip ${size('.gz')}`);
+  }
+  console.log(`page load to ready to start: ${stats.ready_ms.toFixed(0)} ms`);
+  console.log(`click to first frame: ${(stats.firstFrame_ms - stats.started_ms).toFixed(0)} ms`);
+  console.log(`CPU while the menu animates: renderer process ${(cpu * 100).toFixed(1)} %`);
+  console.log(`presents: ${stats.presents} (${stats.unchanged} unchanged, not drawn), sound: ${
+      stats.audio}, underruns ${stats.underruns}, trims ${stats.trims}, peak ${
+      stats.peak.toFixed(
+          3)}, sound output asleep ${stats.audioIdle} times, stalls rebased ${rebases}`);
 }
 
-main().then(
-    () => {
-      if (failures.length > 0) {
-        console.log(`FAILED: ${failures.length} check(s)`);
-        process.exit(1);
-      }
-      console.log('passed');
-    },
-    (error) => {
-      console.log(`FAILED: ${error.stack || error}`);
-      process.exit(1);
-    });
+finish(main);

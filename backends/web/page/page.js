@@ -1,9 +1,12 @@
-// The page around the game: the start on the first click or key, the keyboard, fullscreen,
-// visibility, the canvas and the sound output. Bundled in front of the compiled game (with
-// tone_worklet.js), so the page is index.html, vexar.js and vexar.wasm.
+// The page around the game: loading, the start on the first gesture, the keyboard, pause and
+// the end, fullscreen and the canvas. Bundled in front of the compiled game with
+// tone_worklet.js, sound_output.js (the sound), touch.js (the touch buttons) and gamepad.js, so
+// the page loads one script.
 //
-// The game calls in through VexarPage (see backends/web/page.cpp); the page calls the game
-// through the functions backends/web/page_events.cpp exports.
+// The game calls in through VexarPage (backends/web/page.cpp and page_hooks.cpp); the page calls
+// the game through the functions page_events.cpp and page_hooks.cpp export. Every key the page
+// gives the game, from the keyboard, the touch buttons or a gamepad, goes the same way: a key
+// down and a key up into the backend, which types it and repeats it while held in game time.
 
 // main() waits for the player's first gesture: browsers start sound only after one.
 Module['noInitialRun'] = true;
@@ -11,47 +14,65 @@ Module['noInitialRun'] = true;
 var VexarPage = (function() {
   const kWidth = 320;
   const kHeight = 200;
-  // As WebBackend::kAudioLatency_ns: the sound queue's fill before it plays.
-  const kAudioLatency_s = 0.05;
+  // The mouse pointer and the toolbar fade after this long without a move.
+  const kPointerQuiet_ms = 2500;
 
   // Times in ms of performance.now (0 is the start of the page's navigation); for the player's
-  // curiosity and for the browser test.
+  // curiosity, the browser test and bench/web_cpu.mjs.
   const stats = {
     scriptStart_ms: performance.now(),
     ready_ms: 0,       // the game is loaded and compiled
     started_ms: 0,     // main() was called, after the first gesture
     firstFrame_ms: 0,  // the first picture reached the canvas
-    presents: 0,
-    audio: 'none',  // 'worklet', 'script-processor' or 'none'
-    underruns: 0,
-    trims: 0,
-    peak: 0,  // the loudest sample the sound output played
+    presents: 0,       // pictures drawn into the canvas
+    unchanged: 0,      // presents of a picture the canvas already showed, not drawn again
+    games: 0,          // runs of the game begun (Play again begins another)
   };
+  // The sound output's figures (sound_output.js): audio, audioIdle, underruns, trims, peak.
+  Object.defineProperties(stats, {
+    audio: {get: () => VexarSound.stats.audio, enumerable: true},
+    audioIdle: {get: () => VexarSound.stats.idle, enumerable: true},
+    underruns: {get: () => VexarSound.stats.underruns, enumerable: true},
+    trims: {get: () => VexarSound.stats.trims, enumerable: true},
+    peak: {get: () => VexarSound.stats.peak, enumerable: true},
+  });
+
+  const search = new URLSearchParams(location.search);
 
   let canvas = null;
   let context = null;
-  let image = null;
-  let message = null;
+  let image = null;  // what the canvas shows, as RGBA
+  let shown = null;  // the same pixels, one 32-bit word each, for the comparison
+  let hasPicture = false;
+  const elements = {};
+
   let runtimeReady = false;
   let startWanted = false;  // the first gesture came
   let audioSetUp = false;   // the sound output is made (or known to be missing)
   let started = false;
-  let ended = false;
+  let ended = false;    // the game ended (ESC in the menu) or stopped; Play again starts anew
+  let stopped = false;  // an internal error: nothing to play again
+  let paused = '';      // why the page holds the game: '', 'pause', 'away', 'menu'
 
-  let audioContext = null;
-  let toneNode = null;      // the AudioWorkletNode, or
-  let fallbackFifo = null;  // the queue of the ScriptProcessorNode
-  const muted = new URLSearchParams(location.search).has('mute');
+  const touchDevice = () => document.body.classList.contains('touch');
 
   // --- Keys ---
 
   // What a KeyboardEvent is to the game, as in the window: the port's own keys first (Alt+Enter
   // and F11 fullscreen, Pause), then Enter 13, ESC 27, the cursor keys as code 0 + scan code,
-  // and the printable ASCII characters as typed (letters in their case, digits, SPACE). A
-  // character typed with Ctrl, Alt or Meta (but not AltGr) is a browser shortcut, not a key.
+  // and the printable ASCII characters as typed (letters in their case, digits, SPACE). Any key
+  // with Ctrl, Alt or Meta (but not AltGr) is the browser's: Alt+Left goes back, Ctrl+R reloads.
+  // Function keys the port does not use in the page (F5 among them) are the browser's too.
   function translateKey(event) {
     const key = event.key;
-    if (key === 'F11' || (key === 'Enter' && event.altKey)) return {port: 'fullscreen'};
+    const altGraph =
+        typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
+    const modified = (event.ctrlKey || event.metaKey || event.altKey) && !altGraph;
+    if (key === 'Enter' && event.altKey && !event.ctrlKey && !event.metaKey) {
+      return {port: 'fullscreen'};
+    }
+    if (modified) return {};
+    if (key === 'F11') return {port: 'fullscreen'};
     if (key === 'Pause') return {port: 'pause'};
     switch (key) {
       case 'Enter':
@@ -69,9 +90,6 @@ var VexarPage = (function() {
       default:
         break;
     }
-    const altGraph =
-        typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
-    if ((event.ctrlKey || event.metaKey || event.altKey) && !altGraph) return {};
     if (typeof key === 'string' && key.length === 1) {
       const code = key.charCodeAt(0);
       if (code >= 0x20 && code <= 0x7e) return {game: key};
@@ -79,7 +97,8 @@ var VexarPage = (function() {
     return {};
   }
 
-  // Small numbers for the physical keys, for the typematic repeat.
+  // Small numbers for the physical keys, for the typematic repeat. The touch buttons and the
+  // gamepads number theirs from 1000 and 2000.
   const hostKeys = new Map();
   function hostKeyOf(event) {
     const name = event.code || event.key;
@@ -87,30 +106,64 @@ var VexarPage = (function() {
     return hostKeys.get(name);
   }
 
+  // A character the game does not take (é, ß) still counts as "a key" for the start.
+  function isCharacterKey(event) {
+    return typeof event.key === 'string' && event.key.length === 1 && !event.ctrlKey &&
+        !event.metaKey && !(event.altKey && !event.getModifierState('AltGraph'));
+  }
+
   function onKeyDown(event) {
+    const target = event.target;
+    if (target && target.tagName === 'BUTTON' && (event.key === 'Enter' || event.key === ' ')) {
+      return;  // the focused button takes it (Play again)
+    }
     const what = translateKey(event);
     if (what.port || what.game) event.preventDefault();  // no scrolling, no browser fullscreen
-    if (!started) {
-      requestStart();
-      return;
-    }
-    resumeAudio();
-    if (ended || event.repeat) return;  // the repeat is made in game time
+    if (event.repeat) return;                            // the repeat is made in game time
     if (what.port === 'fullscreen') {
       toggleFullscreen();
-    } else if (what.port === 'pause') {
-      Module['_vexar_toggle_pause']();
-    } else if (what.game) {
-      Module['_vexar_key_down'](
-          hostKeyOf(event), what.game.charCodeAt(0),
-          what.game.length > 1 ? what.game.charCodeAt(1) : -1);
+      return;
     }
+    if (what.port === 'pause' && started && !ended && !paused) {
+      pause('pause');
+      return;
+    }
+    // A key that is neither the game's nor the port's (a function key, Tab, a modifier alone,
+    // a shortcut) is the browser's: it neither starts nor resumes the game.
+    if (!what.port && !what.game && !isCharacterKey(event)) return;
+    if (gesture() && what.game) keyDown(hostKeyOf(event), what.game);
   }
 
   function onKeyUp(event) {
     const what = translateKey(event);
     if (what.port || what.game) event.preventDefault();
-    if (started && !ended) Module['_vexar_key_up'](hostKeyOf(event));
+    keyUp(hostKeyOf(event));
+  }
+
+  // A key of the game goes down: `key` is one character, or code 0 and a scan code.
+  function keyDown(hostKey, key) {
+    if (!started || ended) return;
+    Module['_vexar_key_down'](hostKey, key.charCodeAt(0), key.length > 1 ? key.charCodeAt(1) : -1);
+  }
+
+  function keyUp(hostKey) {
+    if (started && !ended) Module['_vexar_key_up'](hostKey);
+  }
+
+  // A key, a click, a tap or a pad's button: it starts the game, or resumes it, and is then
+  // used up; true when the game is running and the input is the game's.
+  function gesture() {
+    resumeAudio();
+    if (!started) {
+      requestStart();
+      return false;
+    }
+    if (ended) return false;
+    if (paused) {
+      resume();
+      return false;
+    }
+    return true;
   }
 
   function toggleFullscreen() {
@@ -121,24 +174,98 @@ var VexarPage = (function() {
     }
   }
 
-  // --- The start ---
+  // --- Pause, and the page's hold on the game ---
 
-  // Some keys (ESC among them) do not count as a gesture that lets sound start: any later
-  // gesture does.
-  function resumeAudio() {
-    if (audioContext && audioContext.state === 'suspended' && !document.hidden && !ended) {
-      audioContext.resume().catch(() => {});
+  // The game stands still, with its clock and its sound, while the page holds it: paused (the
+  // Pause key or button, the menu), away (the page lost the focus or was hidden), or hidden.
+  function applyHold() {
+    const held = started && !ended && (paused !== '' || document.hidden);
+    if (started && !stopped) Module['_vexar_set_page_hold'](held ? 1 : 0);
+    updateAudioRunning();
+  }
+
+  function pause(why) {
+    if (!started || ended || paused) return;
+    paused = why;
+    if (started && !ended) Module['_vexar_release_keys']();
+    showOverlay('Paused', touchDevice() ? 'Tap to go on' : 'Press a key or click to go on');
+    document.title = 'VEXAR (paused)';
+    document.body.classList.add('paused');
+    applyHold();
+  }
+
+  function resume() {
+    if (!paused) return;
+    paused = '';
+    hideOverlay();
+    document.title = 'VEXAR';
+    document.body.classList.remove('paused');
+    applyHold();
+  }
+
+  // The port's menu, from the menu button, a touch button or a pad's Start. Until the menu is
+  // in the page, it pauses.
+  function openMenu() {
+    if (!started) {
+      requestStart();
+      return;
+    }
+    if (paused) {
+      resume();
+      return;
+    }
+    pause('menu');
+  }
+
+  function togglePause() {
+    if (paused) {
+      resume();
+    } else {
+      pause('pause');
     }
   }
 
+  function showOverlay(title, text, playAgain) {
+    elements.overlayTitle.textContent = title;
+    elements.overlayText.textContent = text;
+    elements.playAgain.hidden = !playAgain;
+    elements.overlay.hidden = false;
+    if (playAgain) elements.playAgain.focus();
+  }
+
+  function hideOverlay() { elements.overlay.hidden = true; }
+
+  // --- Loading and the start ---
+
+  function showMessage(text, progress) {
+    elements.message.textContent = text;
+    if (progress !== undefined) {
+      elements.progress.value = progress;
+      elements.message.appendChild(elements.progress);
+    }
+    elements.message.hidden = text === '';
+  }
+
+  function startPrompt() {
+    return touchDevice() ? 'Press a key or tap to start' : 'Click or press a key to start';
+  }
+
+  let notices = 0;
+  function notice(text) {
+    elements.notice.textContent = text;
+    elements.notice.hidden = false;
+    const mine = ++notices;
+    setTimeout(() => {
+      if (mine === notices) elements.notice.hidden = true;
+    }, 8000);
+  }
+
   function requestStart() {
-    resumeAudio();
-    if (startWanted) return;
+    if (startWanted || stopped) return;
     startWanted = true;
-    showMessage('');
+    if (runtimeReady) showMessage('');
     // The audio context is made inside the gesture's handler, or it stays suspended.
-    const audioReady = setUpAudio();
-    audioReady.then(() => {
+    VexarSound.setUp(search.has('mute'), notice).then(() => {
       audioSetUp = true;
       maybeStart();
     });
@@ -148,93 +275,118 @@ var VexarPage = (function() {
     if (started || !audioSetUp || !runtimeReady) return;
     started = true;
     stats.started_ms = performance.now();
+    stats.games = 1;
+    showMessage('');
     Module['callMain']([]);
+    applyHold();
+    // A browser may refuse the sound even after a gesture; say so rather than play silently.
+    setTimeout(() => {
+      if (VexarSound.refused())
+        notice('The browser holds the sound back: click the page to hear it.');
+    }, 1500);
   }
 
-  // --- Sound ---
+  // The wasm, fetched with its progress shown (streaming compilation where the browser can).
+  let wasmBytes = 0;
+  let wasmExpected = 0;
+  function loadProgress() { return wasmExpected > 0 ? Math.min(1, wasmBytes / wasmExpected) : 0; }
 
-  function setUpAudio() {
-    if (muted) return Promise.resolve();
-    const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) {
-      console.warn('vexar: this browser has no Web Audio; playing without sound');
-      return Promise.resolve();
-    }
-    try {
-      audioContext = new Context({latencyHint: 'interactive'});
-    } catch (error) {
-      console.warn('vexar: no sound output (' + error + '); playing without sound');
-      return Promise.resolve();
-    }
-    audioContext.resume().catch(() => {});
-    if (!audioContext.audioWorklet || typeof AudioWorkletNode === 'undefined') {
-      useScriptProcessor();
-      return Promise.resolve();
-    }
-    const url = URL.createObjectURL(new Blob([toneWorkletSource()], {type: 'text/javascript'}));
-    return audioContext.audioWorklet.addModule(url)
-        .then(() => {
-          toneNode = new AudioWorkletNode(audioContext, 'vexar-tone', {
-            numberOfInputs: 0,
-            numberOfOutputs: 1,
-            outputChannelCount: [1],
-            processorOptions: {latency_s: kAudioLatency_s},
+  Module['instantiateWasm'] = (imports, receive) => {
+    wasmExpected = Number(document.documentElement.dataset.wasmBytes) || 0;
+    fetch('vexar.wasm', {credentials: 'same-origin'})
+        .then((response) => {
+          if (!response.ok) throw new Error('vexar.wasm: HTTP ' + response.status);
+          if (!wasmExpected && !response.headers.get('Content-Encoding')) {
+            wasmExpected = Number(response.headers.get('Content-Length')) || 0;
+          }
+          if (!response.body) return response;
+          const reader = response.body.getReader();
+          const counted = new ReadableStream({
+            pull(controller) {
+              return reader.read().then(({done, value}) => {
+                if (done) {
+                  controller.close();
+                  return;
+                }
+                wasmBytes += value.byteLength;
+                showLoading();
+                controller.enqueue(value);
+              });
+            }
           });
-          toneNode.port.onmessage = (event) => {
-            stats.underruns = event.data.underruns;
-            stats.trims = event.data.trims;
-            stats.peak = event.data.peak;
-          };
-          toneNode.connect(audioContext.destination);
-          stats.audio = 'worklet';
+          return new Response(counted, {headers: {'Content-Type': 'application/wasm'}});
         })
-        .catch((error) => {
-          console.warn('vexar: no audio worklet (' + error + '); using a script processor');
-          useScriptProcessor();
-        })
-        .finally(() => URL.revokeObjectURL(url));
+        .then(
+            (response) => WebAssembly.instantiateStreaming ?
+                WebAssembly.instantiateStreaming(response, imports) :
+                response.arrayBuffer().then((bytes) => WebAssembly.instantiate(bytes, imports)))
+        .then((result) => receive(result.instance, result.module))
+        .catch((error) => fail('VEXAR could not load (' + error.message + '). Reload the page.'));
+    return {};
+  };
+
+  function showLoading() {
+    if (runtimeReady || stopped) return;
+    const percent = wasmExpected > 0 ? ' ' + Math.round(loadProgress() * 100) + ' %' : '';
+    showMessage('Loading VEXAR\u2026' + percent, loadProgress());
   }
 
-  function useScriptProcessor() {
-    fallbackFifo = new ToneFifo(audioContext.sampleRate, kAudioLatency_s);
-    const node = audioContext.createScriptProcessor(1024, 0, 1);
-    node.onaudioprocess = (event) => {
-      fallbackFifo.pull(event.outputBuffer.getChannelData(0));
-      stats.underruns = fallbackFifo.underruns;
-      stats.trims = fallbackFifo.trims;
-      stats.peak = fallbackFifo.peak;
-    };
-    node.connect(audioContext.destination);
-    stats.audio = 'script-processor';
+  function fail(text) {
+    ended = true;
+    stopped = true;
+    hideOverlay();
+    showMessage(text);
   }
 
-  function audioRate() {
-    return audioContext && (toneNode || fallbackFifo) ? audioContext.sampleRate : 0;
-  }
+  // --- Sound (sound_output.js) ---
 
-  function pushAudio(pointer, count) {
-    const first = pointer >> 2;
-    const samples = HEAPF32.slice(first, first + count);
-    if (toneNode)
-      toneNode.port.postMessage(samples, [samples.buffer]);
-    else if (fallbackFifo)
-      fallbackFifo.push(samples);
+  // The sound output plays while the game runs and is not held.
+  function updateAudioRunning() {
+    VexarSound.setWanted(started && !ended && !paused && !document.hidden);
   }
-
-  function resetAudio() {
-    if (toneNode)
-      toneNode.port.postMessage('reset');
-    else if (fallbackFifo)
-      fallbackFifo.reset();
-  }
+  // Some keys (ESC among them) do not count as a gesture that lets sound start: any later
+  // gesture does.
+  function resumeAudio() { VexarSound.retry(); }
 
   // --- The screen ---
 
+  // Draws the game's picture (320 x 200 RGBA in the wasm heap). Only the rectangle that changed
+  // is drawn, so the browser composites only that part; a picture the canvas already shows is
+  // not drawn at all.
   function present(pointer) {
-    image.data.set(HEAPU8.subarray(pointer, pointer + kWidth * kHeight * 4));
-    context.putImageData(image, 0, 0);
+    const next = new Uint32Array(HEAPU8.buffer, pointer, kWidth * kHeight);
+    let top = -1;
+    let bottom = -1;
+    let left = kWidth;
+    let right = -1;
+    for (let y = 0; y < kHeight; ++y) {
+      const row = y * kWidth;
+      let x = 0;
+      while (x < kWidth && next[row + x] === shown[row + x]) ++x;
+      if (x === kWidth) continue;
+      let last = kWidth - 1;
+      while (next[row + last] === shown[row + last]) --last;
+      if (top < 0) top = y;
+      bottom = y;
+      if (x < left) left = x;
+      if (last > right) right = last;
+    }
+    if (hasPicture && top < 0) {
+      stats.unchanged += 1;
+      return;
+    }
+    shown.set(next);
+    if (!hasPicture) {
+      hasPicture = true;
+      top = 0;
+      bottom = kHeight - 1;
+      left = 0;
+      right = kWidth - 1;
+    }
+    context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
     stats.presents += 1;
     if (stats.firstFrame_ms === 0) stats.firstFrame_ms = performance.now();
+    noteScene();
   }
 
   // The canvas's 320 x 200 pixels as palette indices (0-3), or -1 where a pixel is none of the
@@ -250,66 +402,229 @@ var VexarPage = (function() {
     return indices;
   }
 
-  function showMessage(text) {
-    message.textContent = text;
-    message.hidden = text === '';
+  // The game's scene as scripts name it ('credits', 'menu', 'gameInfo', 'sector1', ...), or ''
+  // before the game runs. The touch buttons and the gamepad map by it.
+  let scene = '';
+  const sceneListeners = [];
+  function noteScene() {
+    const now = started && !ended ? UTF8ToString(Module['_vexar_scene']()) : '';
+    if (now === scene) return;
+    scene = now;
+    for (const listener of sceneListeners) listener(scene);
+  }
+  function onSceneChange(listener) { sceneListeners.push(listener); }
+  // Every field of the game's state record, as the headless runner's dump names them.
+  function gameState() {
+    return started && !ended ? JSON.parse(UTF8ToString(Module['_vexar_state_json']())) : {};
+  }
+  // The front end: the credits, the options menu and the game information pages.
+  function inFrontEnd() { return scene === 'credits' || scene === 'menu' || scene === 'gameInfo'; }
+  // The screens that wait for Enter (the credits, the information pages): there a tap is Enter.
+  function waitsForEnter() { return scene === 'credits' || scene === 'gameInfo'; }
+
+  // Whole multiples only, on request (?integer, or the setting the menu will save): each screen
+  // pixel a block of w x round(1.2 w) device pixels, the largest that fits, as the window's
+  // --integer-scale. Otherwise CSS fits the largest 4:3 rectangle.
+  let integerScaling = search.has('integer');
+  try {
+    integerScaling = integerScaling || localStorage.getItem('vexar.scaling') === 'integer';
+  } catch (error) {
+    // no storage (a private window): the default then
+  }
+  function setScaling(mode) {
+    integerScaling = mode === 'integer';
+    try {
+      localStorage.setItem('vexar.scaling', mode);
+    } catch (error) {
+      // not kept
+    }
+    layout();
   }
 
+  function layout() {
+    document.body.classList.remove('integer');
+    if (!integerScaling) return;
+    const ratio = window.devicePixelRatio || 1;
+    // The room: the page, or beside the touch buttons the box the sharp picture fills.
+    const box = canvas.getBoundingClientRect();
+    const roomWidth = Math.round((touchDevice() ? box.width : innerWidth) * ratio);
+    const roomHeight = Math.round((touchDevice() ? box.height : innerHeight) * ratio);
+    for (let wide = Math.floor(roomWidth / kWidth); wide >= 1; --wide) {
+      const tall = Math.floor((wide * 12 + 5) / 10);
+      if (tall * kHeight > roomHeight) continue;
+      document.body.style.setProperty('--integer-width', wide * kWidth / ratio + 'px');
+      document.body.style.setProperty('--integer-height', tall * kHeight / ratio + 'px');
+      document.body.classList.add('integer');
+      return;
+    }
+    // Not one device pixel a screen pixel: the sharp picture then.
+  }
+
+  // --- The end ---
+
+  // The game ended by ESC in its menu: thanks, and a new game on request.
+  function gameEnded() {
+    ended = true;
+    scene = '';
+    paused = '';
+    updateAudioRunning();
+    document.title = 'VEXAR';
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    showOverlay('Thanks for playing', 'VEXAR has ended.', true);
+  }
+
+  function playAgain() {
+    if (!ended || stopped) return;
+    ended = false;
+    stats.games += 1;
+    hideOverlay();
+    Module['_vexar_play_again']();
+    updateAudioRunning();
+  }
+
+  // An internal error, or a trap of the wasm code: the game cannot go on.
   function end(text) {
+    stopped = true;
     ended = true;
     showMessage(text);
-    if (audioContext) audioContext.close().catch(() => {});
-    toneNode = null;
-    fallbackFifo = null;
+    VexarSound.close();
   }
 
   // --- Wiring ---
 
   function onLoad() {
+    for (const id of ['message', 'progress', 'overlay', 'notice', 'toolbar']) {
+      elements[id] = document.getElementById(id);
+    }
+    elements.overlayTitle = document.getElementById('overlay-title');
+    elements.overlayText = document.getElementById('overlay-text');
+    elements.playAgain = document.getElementById('play-again');
     canvas = document.getElementById('screen');
-    message = document.getElementById('message');
-    context = canvas.getContext('2d', {alpha: false});
+    // An offscreen canvas hands its frames to the compositor without a pass of the page's
+    // layout and paint for each.
+    const surface =
+        canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
+    context = surface.getContext('2d', {alpha: false});
     image = context.createImageData(kWidth, kHeight);
+    shown = new Uint32Array(image.data.buffer);
+
+    if (navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches) {
+      document.body.classList.add('touch');
+    }
+    if (typeof WebAssembly !== 'object') {
+      fail('VEXAR needs WebAssembly, which this browser lacks or has turned off.');
+      return;
+    }
+    showLoading();
+
     window.addEventListener('keydown', onKeyDown);
     window.addEventListener('keyup', onKeyUp);
-    window.addEventListener('pointerdown', () => {
+    window.addEventListener('pointerdown', (event) => {
+      if (event.pointerType === 'touch') useTouch();
+      if (event.target.closest('.pad, #toolbar, #play-again')) return;
+      // A tap on the picture is Enter where the game waits for it.
+      if (gesture() && event.pointerType !== 'mouse' && waitsForEnter()) {
+        keyDown(1999, '\r');
+        keyUp(1999);
+      }
+    });
+    // A touch lets sound start only when the finger comes up.
+    window.addEventListener('pointerup', resumeAudio);
+    let quietTimer = 0;
+    window.addEventListener('pointermove', () => {
+      document.body.classList.remove('quiet-pointer');
+      clearTimeout(quietTimer);
+      quietTimer = setTimeout(() => {
+        if (started && !ended && !paused) document.body.classList.add('quiet-pointer');
+      }, kPointerQuiet_ms);
+    });
+    // The toolbar's buttons give the focus back, so that SPACE and Enter go to the game.
+    document.getElementById('pause-button').addEventListener('click', (event) => {
+      event.currentTarget.blur();
       if (started)
-        resumeAudio();
+        togglePause();
       else
         requestStart();
     });
+    document.getElementById('menu-button').addEventListener('click', (event) => {
+      event.currentTarget.blur();
+      openMenu();
+    });
+    elements.playAgain.addEventListener('click', playAgain);
     window.addEventListener('blur', () => {
       if (started && !ended) Module['_vexar_release_keys']();
+      pause('away');
     });
     document.addEventListener('visibilitychange', () => {
       if (!started || ended) return;
-      // The queued sound would play out into the pause: drop it now, and let the audio
-      // thread rest until the tab shows again.
+      // The queued sound would play out into the hold: drop it now.
       if (document.hidden) {
-        resetAudio();
-        if (audioContext) audioContext.suspend().catch(() => {});
-      } else if (audioContext) {
-        audioContext.resume().catch(() => {});
+        VexarSound.reset();
+        pause('away');
       }
-      Module['_vexar_set_hidden'](document.hidden ? 1 : 0);
+      applyHold();
     });
+    window.addEventListener('resize', layout);
+    layout();
+  }
+
+  function useTouch() {
+    if (touchDevice()) return;
+    document.body.classList.add('touch');
+    layout();
+    if (!started && runtimeReady && !startWanted) showMessage(startPrompt());
   }
 
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;
     stats.ready_ms = performance.now();
+    if (!startWanted) showMessage(startPrompt());
     maybeStart();
   };
   Module['onAbort'] = (what) => end('VEXAR stopped: ' + what);
   // An error the game's code could not handle ends it, visibly rather than with a frozen screen.
   window.addEventListener('error', (event) => {
-    if (started && !ended) end('VEXAR stopped: ' + event.message);
+    if (started && !stopped) end('VEXAR stopped: ' + event.message);
   });
 
-  if (document.readyState === 'loading')
-    document.addEventListener('DOMContentLoaded', onLoad);
-  else
-    onLoad();
+  // The service worker keeps the game for a visit without the network.
+  if ('serviceWorker' in navigator && window.isSecureContext) {
+    window.addEventListener('load', () => {
+      navigator.serviceWorker.register('sw.js').catch(
+          (error) => console.warn('vexar: no offline copy (' + error + ')'));
+    });
+  }
 
-  return {present, readScreen, audioRate, pushAudio, resetAudio, end, translateKey, stats};
+  // The script comes last in the page, so its elements are there already (the wasm's progress
+  // may come before DOMContentLoaded).
+  if (document.getElementById('screen'))
+    onLoad();
+  else
+    document.addEventListener('DOMContentLoaded', onLoad);
+
+  return {
+    present,
+    readScreen,
+    audioRate: () => VexarSound.rate(),
+    pushAudio: (pointer, count) => VexarSound.push(HEAPF32, pointer, count),
+    resetAudio: () => VexarSound.reset(),
+    end,
+    gameEnded,
+    translateKey,
+    keyDown,
+    keyUp,
+    gesture,
+    openMenu,
+    togglePause,
+    playAgain,
+    setScaling,
+    onSceneChange,
+    scene: () => scene,
+    gameState,
+    inFrontEnd,
+    waitsForEnter,
+    useTouch,
+    state: () => ({started, ended, paused}),
+    stats,
+  };
 })();

@@ -1,0 +1,42 @@
+// The service worker: keeps the game's files so that a second visit plays offline.
+//
+// The build writes the version (a hash of every file it serves) and the list of files into this
+// script, so a new build is a new script: the browser installs it beside the old one, it fetches
+// the new files into a cache of its own, and once it takes over the old cache is deleted. The
+// page is never served half old, half new.
+const kVersion = '@VERSION@';
+const kFiles = '@FILES@'.split(' ');
+const kCache = 'vexar-' + kVersion;
+
+self.addEventListener('install', (event) => {
+  // The files as the server has them now (revalidated, so a cached copy costs only headers).
+  event.waitUntil(
+      caches.open(kCache)
+          .then((cache) => cache.addAll(kFiles.map((f) => new Request(f, {cache: 'no-cache'}))))
+          .then(() => self.skipWaiting()));
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil(
+      caches.keys()
+          .then(
+              (names) => Promise.all(names.filter((n) => n.startsWith('vexar-') && n !== kCache)
+                                         .map((n) => caches.delete(n))))
+          .then(() => self.clients.claim()));
+});
+
+// The game's files come from the cache of this version; anything else (nothing the page asks
+// for) goes to the network as usual. The folder itself (with or without a query: ?mute) is the
+// page.
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  if (request.method !== 'GET') return;
+  const url = new URL(request.url);
+  if (url.origin !== self.location.origin) return;
+  const scope = new URL(self.registration.scope);
+  if (!url.pathname.startsWith(scope.pathname)) return;
+  const name = url.pathname.slice(scope.pathname.length) || 'index.html';
+  if (!kFiles.includes(name)) return;
+  event.respondWith(
+      caches.open(kCache).then((cache) => cache.match(name)).then((hit) => hit || fetch(request)));
+});

@@ -1,0 +1,27 @@
+#pragma once
+
+// What the page needs of the game beyond its keys (page_events.cpp): the scene it is in, for the
+// touch buttons and the gamepad; the page's hold on the game (pause, a hidden tab, a lost
+// focus); the end of a game and the player's wish for another. web_main.cpp sets them up.
+
+namespace vexar {
+struct Game;
+}
+
+namespace vexar::platform::web {
+
+class WebBackend;
+
+// The game the page's questions are about (nullptr between two games).
+void setPageGame(const Game* game);
+
+// Puts the page's hold, as the page last asked for it, on a backend just attached.
+void applyPageHold(WebBackend& backend);
+
+// The game has ended by ESC in its menu: the page thanks the player and offers another game.
+void showThanks();
+
+// Waits, giving the thread to the page, until the player asks for another game.
+void waitForPlayAgain();
+
+}  // namespace vexar::platform::web

@@ -1,0 +1,215 @@
+// The browser page's figures, in headless Chromium on this machine:
+//   - bytes over the wire for a first visit (a fresh profile: no cache, no service worker), and
+//     what each file weighed (the Content-Encoding the server chose);
+//   - navigation to the first frame on the canvas, with the player's gesture as soon as the
+//     page can take one (target 300 ms or less);
+//   - CPU while the options menu animates for 20 s (target: the tab and the GPU process 5 % of
+//     a core or less), from the CPU times in /proc of every Chromium process, by its type.
+//
+//   node bench/web_cpu.mjs [SITE_DIR] [SECONDS] [RUNS]
+//       SITE_DIR default build/web/site (./web --build-only makes it); SECONDS default 20;
+//       RUNS of the first-visit measure, default 5.
+//
+// Needs tests/web's playwright-core (npm ci there, or a run of the browser test) and Debian's
+// chromium. The site is served by tools/serve_web.py, as ./web serves it.
+import {spawn} from 'node:child_process';
+import {readdirSync, readFileSync} from 'node:fs';
+import {createRequire} from 'node:module';
+import {dirname, join, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+const root = resolve(here, '..');
+const require = createRequire(join(root, 'tests/web/package.json'));
+const {chromium} = require('playwright-core');
+
+const site = resolve(process.argv[2] || join(root, 'build/web/site'));
+const seconds = Number(process.argv[3] || 20);
+const runs = Number(process.argv[4] || 5);
+const kClockTicks = 100;  // USER_HZ: /proc's CPU times are in hundredths of a second
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+// The server, as ./web runs it; its log (one line a request, with the bytes it sent) is the
+// measure of what went over the wire.
+function serve() {
+  const server = spawn(
+      'python3', [join(root, 'tools/serve_web.py'), site, '--port', '0'],
+      {stdio: ['ignore', 'pipe', 'pipe']});
+  const log = [];
+  let partial = '';
+  server.stderr.on('data', (chunk) => {
+    partial += chunk;
+    const lines = partial.split('\n');
+    partial = lines.pop();
+    for (const line of lines) {
+      const match = line.match(/"GET (\S+)" (\d+) (\S+) (\d+)$/);
+      if (match)
+        log.push({path: match[1], status: match[2], coding: match[3], bytes: Number(match[4])});
+    }
+  });
+  return new Promise((done, fail) => {
+    let text = '';
+    server.stdout.on('data', (chunk) => {
+      text += chunk;
+      const match = text.match(/http:\/\/[^/]+\//);
+      if (match) done({server, url: match[0], log});
+    });
+    server.on('exit', (code) => fail(new Error(`the server ended (${code})`)));
+  });
+}
+
+// Every process below this one (Chromium's browser, renderers, GPU and utility processes), with
+// its type and its CPU time so far in seconds.
+function chromiumProcesses() {
+  const parents = new Map();
+  const cpu = new Map();
+  for (const name of readdirSync('/proc')) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, 'utf8');
+      const fields = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      parents.set(Number(name), Number(fields[1]));
+      cpu.set(Number(name), (Number(fields[11]) + Number(fields[12])) / kClockTicks);
+    } catch {
+      // gone meanwhile
+    }
+  }
+  const isOurs = (pid) => {
+    for (let p = pid; p > 1; p = parents.get(p) ?? 0) {
+      if (p === process.pid) return true;
+    }
+    return false;
+  };
+  const result = new Map();
+  for (const [pid, seconds] of cpu) {
+    if (pid === process.pid || !isOurs(pid)) continue;
+    let command = '';
+    try {
+      command = readFileSync(`/proc/${pid}/cmdline`, 'utf8');
+    } catch {
+      continue;
+    }
+    if (!command.includes('chrom')) continue;
+    const type = (command.match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
+    const sub = (command.match(/--utility-sub-type=([\w.]+)/) || [null, ''])[1];
+    result.set(pid, {type: sub ? `${type} (${sub})` : type, seconds});
+  }
+  return result;
+}
+
+function cpuBetween(before, after, wall_s) {
+  const byType = {};
+  for (const [pid, {type, seconds}] of after) {
+    const spent = seconds - (before.get(pid)?.seconds ?? 0);
+    byType[type] = (byType[type] ?? 0) + spent / wall_s;
+  }
+  return byType;
+}
+
+async function launch() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    headless: true,
+    args: [
+      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'
+    ],
+  });
+}
+
+// A first visit: the bytes on the wire (headers included, the service worker's own fetches
+// too) and the time from navigation to the first frame, the gesture given as soon as the page
+// asks for it.
+async function firstVisit(browser, url, log) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+  const page = await context.newPage();
+  const first = log.length;
+  await page.goto(url);
+  await page.waitForFunction(
+      () => typeof VexarPage !== 'undefined' && VexarPage.stats.ready_ms > 0, null,
+      {timeout: 30000, polling: 5});
+  await page.mouse.click(500, 320);
+  await page.waitForFunction(
+      () => VexarPage.stats.firstFrame_ms > 0, null, {timeout: 10000, polling: 5});
+  const stats = await page.evaluate(() => VexarPage.stats);
+  // What the service worker fetches after the page has loaded counts too.
+  await page.waitForFunction(async () => {
+    const registration = navigator.serviceWorker && await navigator.serviceWorker.getRegistration();
+    return !registration || registration.active !== null;
+  }, null, {timeout: 10000});
+  await sleep(500);
+  const requests = log.slice(first);
+  await context.close();
+  return {
+    bytes: requests.reduce((sum, r) => sum + r.bytes, 0),
+    requests,
+    ready_ms: stats.ready_ms,
+    firstFrame_ms: stats.firstFrame_ms
+  };
+}
+
+// The options menu after the title tune: the page's own scene when it tells it, else the
+// prompt at the bottom of the credits screen and then Enter.
+async function reachMenu(page) {
+  await page.waitForFunction(() => VexarPage.stats.firstFrame_ms > 0, null, {timeout: 10000});
+  await page.waitForFunction(() => {
+    const screen = VexarPage.readScreen();
+    return screen.slice(184 * 320, 192 * 320).some((c) => c > 0);
+  }, null, {timeout: 30000, polling: 200});
+  await page.keyboard.press('Enter');
+  await page.waitForFunction(
+      () => VexarPage.readScreen()[64 * 320 + 200] === 2, null, {timeout: 10000, polling: 100});
+}
+
+async function main() {
+  const {server, url, log} = await serve();
+  const browser = await launch();
+  try {
+    const visits = [];
+    for (let i = 0; i < runs; ++i) visits.push(await firstVisit(browser, url, log));
+    console.log('first visit, over the wire (bytes sent, headers included):');
+    for (const r of visits[0].requests)
+      console.log(`  ${r.path} ${r.status} ${r.coding} ${r.bytes}`);
+    const sorted = (values) => [...values].sort((a, b) => a - b);
+    const median = (values) => sorted(values)[Math.floor(values.length / 2)];
+    console.log(`  total ${visits[0].bytes} bytes`);
+    const frames = visits.map((v) => v.firstFrame_ms);
+    console.log(
+        `navigation to ready: median ${median(visits.map((v) => v.ready_ms)).toFixed(0)} ms`);
+    console.log(`navigation to the first frame (gesture at once): ${runs} runs, best ${
+        sorted(frames)[0].toFixed(0)}, median ${median(frames).toFixed(0)}, worst ${
+        sorted(frames)[runs - 1].toFixed(0)} ms`);
+
+    const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+    const page = await context.newPage();
+    await page.goto(url);
+    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    await page.mouse.click(500, 320);
+    await reachMenu(page);
+    await sleep(1000);
+    const before = chromiumProcesses();
+    const wall0 = performance.now();
+    await sleep(seconds * 1000);
+    const after = chromiumProcesses();
+    const wall_s = (performance.now() - wall0) / 1000;
+    const byType = cpuBetween(before, after, wall_s);
+    console.log(`CPU while the menu animates (${wall_s.toFixed(1)} s), % of a core:`);
+    for (const [type, share] of Object.entries(byType).sort((a, b) => b[1] - a[1])) {
+      console.log(`  ${type}: ${(share * 100).toFixed(1)}`);
+    }
+    const target = (byType['renderer'] ?? 0) + (byType['gpu-process'] ?? 0);
+    const total = Object.values(byType).reduce((a, b) => a + b, 0);
+    const stats = await page.evaluate(() => VexarPage.stats);
+    console.log(`  tab + GPU process: ${(target * 100).toFixed(1)} (target 5.0); all of Chromium ${
+        (total * 100).toFixed(1)}`);
+    console.log(`  presents ${stats.presents}, sound ${stats.audio}, underruns ${stats.underruns}`);
+  } finally {
+    await browser.close();
+    server.kill();
+  }
+}
+
+main().catch((error) => {
+  console.error(`web_cpu: ${error.stack || error}`);
+  process.exit(1);
+});

@@ -1,0 +1,347 @@
+// The page on a phone and with a gamepad, in headless Chromium: touches through the DevTools
+// protocol (Input.dispatchTouchEvent) in a 390 x 844 viewport, portrait and landscape, and a
+// synthetic gamepad (the page's navigator.getGamepads replaced). Each passes the credits, starts
+// a game from the menu, walks and jumps, as the game's own state record shows.
+//
+//   node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR
+import {join} from 'node:path';
+
+import {check, finish, gameState, headlessReference, launchBrowser, parseArguments, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+
+const {site, binary, out} = parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR');
+const kFloorY = 184;  // the hero's y standing on sector 1's floor
+
+// --- Touch ---
+
+// Where each shown touch button is, the canvas, and the page.
+async function layoutOf(page) {
+  return page.evaluate(() => {
+    const box = (element) => {
+      const b = element.getBoundingClientRect();
+      return {x: b.x, y: b.y, width: b.width, height: b.height};
+    };
+    const buttons = {};
+    for (const button of document.querySelectorAll('.pad button')) {
+      if (button.hidden || button.offsetParent === null) continue;
+      buttons[button.dataset.key] = {
+        ...box(button),
+        colour: getComputedStyle(button).backgroundColor
+      };
+    }
+    return {
+      canvas: box(document.getElementById('screen')),
+      buttons,
+      width: innerWidth,
+      height: innerHeight
+    };
+  });
+}
+
+function checkLayout(layout, orientation, shown) {
+  const {canvas, buttons} = layout;
+  check(
+      Math.abs(canvas.width / canvas.height - 4 / 3) < 0.01 && canvas.width >= 300,
+      `${orientation}: the picture is 4:3 (${canvas.width.toFixed(0)} x ${
+          canvas.height.toFixed(0)})`);
+  const names = Object.keys(buttons).sort();
+  check(
+      JSON.stringify(names) === JSON.stringify([...shown].sort()),
+      `${orientation}: the buttons of the scene (${names.join(' ')})`);
+  const overlaps = (a, b) =>
+      a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+  const bad = names.filter((name) => {
+    const b = buttons[name];
+    return b.width < 48 || b.height < 48 || overlaps(b, canvas) || b.x < 0 || b.y < 0 ||
+        b.x + b.width > layout.width + 0.5 || b.y + b.height > layout.height + 0.5 ||
+        !/rgba\(.*, 0?\.\d+\)/.test(b.colour);
+  });
+  check(
+      bad.length === 0,
+      `${orientation}: every button at least 48 px, translucent, on the page and off the picture${
+          bad.length ? ' (not ' + bad.join(' ') + ')' : ''}`);
+  const beside = names.every((name) => {
+    const b = buttons[name];
+    return orientation === 'portrait' ?
+        b.y >= canvas.y + canvas.height - 0.5 :
+        b.x + b.width <= canvas.x + 0.5 || b.x >= canvas.x + canvas.width - 0.5;
+  });
+  check(
+      beside,
+      `${orientation}: the buttons are ${
+          orientation === 'portrait' ? 'below' : 'beside'} the picture`);
+}
+
+function touchpad(session) {
+  let id = 0;
+  const held = new Map();  // name -> touch point
+  const send = (type) =>
+      session.send('Input.dispatchTouchEvent', {type, touchPoints: [...held.values()]});
+  return {
+    async down(name, point) {
+      held.set(name, {x: point.x, y: point.y, id: ++id, radiusX: 4, radiusY: 4, force: 1});
+      await send('touchStart');
+    },
+    async up(name) {
+      held.delete(name);
+      await send(held.size > 0 ? 'touchEnd' : 'touchEnd');
+    },
+    async tap(name, point) {
+      await this.down(name, point);
+      await sleep(60);
+      await this.up(name);
+    },
+  };
+}
+
+const centre = (box) => ({x: box.x + box.width / 2, y: box.y + box.height / 2});
+
+async function playByTouch(browser, url, reference, orientation, errors) {
+  const viewport =
+      orientation === 'portrait' ? {width: 390, height: 844} : {width: 844, height: 390};
+  const context =
+      await browser.newContext({viewport, hasTouch: true, isMobile: true, deviceScaleFactor: 2});
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const session = await context.newCDPSession(page);
+  const fingers = touchpad(session);
+  const button = async (name) => centre((await layoutOf(page)).buttons[name]);
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    const prompt = await page.textContent('#message');
+    check(prompt === 'Press a key or tap to start', `${orientation}: "${prompt}"`);
+    const frontEnd = ['up', 'down', 'enter', 'escape', 'menu'];
+    checkLayout(await layoutOf(page), orientation, frontEnd);
+    const canvas = centre((await layoutOf(page)).canvas);
+
+    // A tap starts the game; once the tune has played, a tap on the picture is Enter.
+    await fingers.tap('start', canvas);
+    check(
+        await waitFor(
+            `${orientation}: the game after a tap`, 10,
+            async () => await scene(page) === 'credits'),
+        `${orientation}: a tap starts the game`);
+    check(await waitForCreditsPrompt(page, reference), `${orientation}: the credits' prompt`);
+    await page.screenshot({path: join(out, `touch-${orientation}-1-credits.png`)});
+    await fingers.tap('picture', canvas);
+    check(
+        await waitFor(`${orientation}: the menu`, 10, async () => await scene(page) === 'menu'),
+        `${orientation}: a tap on the picture passes the credits`);
+    await sleep(500);
+    await page.screenshot({path: join(out, `touch-${orientation}-2-menu.png`)});
+
+    // Up (from Sound Effects round to Play), then Enter: a new game.
+    await fingers.tap('up', await button('up'));
+    await waitFor(
+        `${orientation}: the pointer on Play`, 3,
+        async () => (await gameState(page)).menuCursorRow === 15);
+    await fingers.tap('enter', await button('enter'));
+    check(
+        await waitFor(
+            `${orientation}: sector 1`, 10, async () => await scene(page) === 'sector1') &&
+            await waitFor(
+                `${orientation}: play`, 10, async () => (await gameState(page)).frame > 2),
+        `${orientation}: up and Enter start a game`);
+    const playButtons =
+        ['walk-left', 'walk-right', 'step-left', 'step-right', 'space', 'enter', 'escape', 'menu'];
+    checkLayout(await layoutOf(page), orientation, playButtons);
+
+    // Walk right (P keeps the hero walking), then stop with a step left (Q).
+    const start = await gameState(page);
+    await fingers.tap('walk', await button('walk-right'));
+    await waitFor(
+        `${orientation}: walking`, 3, async () => (await gameState(page)).heroX >= start.heroX + 8);
+    await fingers.tap('stop', await button('step-left'));
+    await waitFor(
+        `${orientation}: stopped`, 3, async () => (await gameState(page)).walkingRight === 0);
+    const walked = await gameState(page);
+    check(
+        walked.heroX > start.heroX,
+        `${orientation}: walked right from x ${start.heroX} to ${walked.heroX}`);
+
+    // A held step button repeats, as a held key does: more steps than one tap makes. (To the
+    // left: the floor has a gap at x 100 to 125 on the right, and steps stop at x 70.)
+    const beforeTap = (await gameState(page)).heroX;
+    await fingers.tap('step', await button('step-left'));
+    await sleep(400);
+    const oneStep = beforeTap - (await gameState(page)).heroX;
+    await fingers.down('step', await button('step-left'));
+    await sleep(1500);
+    await fingers.up('step');
+    await sleep(300);
+    const heldSteps = beforeTap - (await gameState(page)).heroX - oneStep;
+    check(
+        oneStep > 0 && heldSteps >= 4 * oneStep,
+        `${orientation}: one tap steps ${oneStep} px, a held button ${
+            heldSteps} px (the typematic)`);
+
+    // Walk and jump at once: two fingers.
+    await fingers.down('walk', await button('walk-left'));
+    await fingers.down('jump', await button('space'));
+    let lowest = kFloorY;
+    let walkingLeft = false;
+    await waitFor(`${orientation}: a jump`, 3, async () => {
+      const state = await gameState(page);
+      lowest = Math.min(lowest, state.heroY);
+      walkingLeft = walkingLeft || state.walkingLeft === 1;
+      return lowest < kFloorY - 4 && walkingLeft;
+    });
+    await page.screenshot({path: join(out, `touch-${orientation}-3-jump.png`)});
+    await fingers.up('jump');
+    await fingers.up('walk');
+    check(
+        lowest < kFloorY - 4 && walkingLeft,
+        `${orientation}: two fingers walk left and jump at once (the hero up to y ${lowest})`);
+    await page.screenshot({path: join(out, `touch-${orientation}-4-play.png`)});
+
+    // Menu pauses (until the menu is in the page); a tap goes on, and is not a key.
+    await fingers.tap('menu', await button('menu'));
+    await waitFor(
+        `${orientation}: the menu's pause`, 3,
+        () => page.evaluate(() => VexarPage.state().paused === 'menu'));
+    await page.screenshot({path: join(out, `touch-${orientation}-5-paused.png`)});
+    await fingers.tap('resume', centre((await layoutOf(page)).canvas));
+    check(
+        await waitFor(
+            `${orientation}: going on`, 3,
+            () => page.evaluate(() => VexarPage.state().paused === '')),
+        `${orientation}: the menu button pauses, a tap goes on`);
+  } finally {
+    await context.close();
+  }
+}
+
+// --- A gamepad ---
+
+// The page's pads, replaced: one standard pad whose buttons and stick the test sets.
+function installPad() {
+  const buttons = Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0}));
+  window.testPad = {
+    id: 'test pad',
+    index: 0,
+    connected: true,
+    mapping: 'standard',
+    timestamp: 0,
+    buttons,
+    axes: [0, 0, 0, 0]
+  };
+  window.testPadPlugged = false;
+  navigator.getGamepads = () => [window.testPadPlugged ? window.testPad : null, null, null, null];
+}
+
+async function playByPad(browser, url, reference, errors) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+  await context.addInitScript(installPad);
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const A = 0, B = 1, START = 9, UP = 12, RIGHT = 15;
+  const setButton = (index, down) => page.evaluate(([i, d]) => {
+    window.testPad.buttons[i] = {pressed: d, touched: d, value: d ? 1 : 0};
+  }, [index, down]);
+  const press = async (index) => {
+    await setButton(index, true);
+    await sleep(120);
+    await setButton(index, false);
+    await sleep(120);
+  };
+  const setStick = (x) => page.evaluate((value) => {
+    window.testPad.axes[0] = value;
+  }, x);
+  try {
+    await page.goto(url);
+    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    check(await page.evaluate(() => !VexarGamepad.polling()), 'pad: no polling without a pad');
+    await page.evaluate(() => {
+      window.testPadPlugged = true;
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+    check(
+        await waitFor('pad: polling', 2, () => page.evaluate(() => VexarGamepad.polling())),
+        'pad: polled once it is connected');
+
+    await press(A);  // starts the game, and is used up
+    check(
+        await waitFor('pad: the game', 10, async () => await scene(page) === 'credits'),
+        'pad: A starts the game');
+    check(await waitForCreditsPrompt(page, reference), 'pad: the credits\' prompt');
+    await press(A);
+    check(
+        await waitFor('pad: the menu', 10, async () => await scene(page) === 'menu'),
+        'pad: A passes the credits');
+    await sleep(300);
+    await press(UP);
+    check(
+        await waitFor(
+            'pad: the pointer on Play', 3,
+            async () => (await gameState(page)).menuCursorRow === 15),
+        'pad: D-pad up moves the menu\'s pointer');
+    await press(A);
+    check(
+        await waitFor('pad: sector 1', 10, async () => await scene(page) === 'sector1') &&
+            await waitFor('pad: play', 10, async () => (await gameState(page)).frame > 2),
+        'pad: A chooses Play');
+
+    const start = await gameState(page);
+    await press(RIGHT);
+    check(
+        await waitFor(
+            'pad: walking right', 3, async () => (await gameState(page)).heroX >= start.heroX + 8),
+        'pad: D-pad right walks right');
+    await setStick(-1);
+    check(
+        await waitFor(
+            'pad: walking left', 3, async () => (await gameState(page)).walkingLeft === 1),
+        'pad: the stick left walks left');
+    await setStick(0);
+    let lowest = kFloorY;
+    await setButton(A, true);
+    await waitFor('pad: a jump', 3, async () => {
+      lowest = Math.min(lowest, (await gameState(page)).heroY);
+      return lowest < kFloorY - 4;
+    });
+    await setButton(A, false);
+    check(lowest < kFloorY - 4, `pad: A jumps (the hero up to y ${lowest})`);
+    await page.screenshot({path: join(out, 'pad-1-play.png')});
+
+    await press(START);
+    const menuPaused = await waitFor(
+        'pad: Start', 3, () => page.evaluate(() => VexarPage.state().paused === 'menu'));
+    await press(A);  // goes on, and is used up: no jump
+    const resumed = await waitFor(
+        'pad: going on', 3, () => page.evaluate(() => VexarPage.state().paused === ''));
+    check(menuPaused && resumed, 'pad: Start pauses for the menu, a button goes on');
+    await press(B);
+    check(
+        await waitFor('pad: back to the menu', 10, async () => await scene(page) === 'menu'),
+        'pad: B leaves the game for the menu');
+
+    await page.evaluate(() => {
+      window.testPadPlugged = false;
+    });
+    check(
+        await waitFor('pad: polling ends', 2, () => page.evaluate(() => !VexarGamepad.polling())),
+        'pad: polling ends when the pad is gone');
+  } finally {
+    await context.close();
+  }
+}
+
+async function main() {
+  const reference = headlessReference(binary, out);
+  const server = await serve(site);
+  const browser = await launchBrowser();
+  const errors = [];
+  try {
+    await playByTouch(browser, server.url, reference, 'portrait', errors);
+    await playByTouch(browser, server.url, reference, 'landscape', errors);
+    await playByPad(browser, server.url, reference, errors);
+    check(
+        errors.length === 0,
+        `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
+finish(main);
