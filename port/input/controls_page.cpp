@@ -1,0 +1,184 @@
+#include "port/input/controls_page.h"
+
+#include "port/menu/standard_pages.h"
+
+namespace vexar::port::input {
+
+namespace {
+
+constexpr int kDeadZoneStep_percent = 5;
+
+std::string joined(const std::vector<std::string>& names) {
+  std::string text;
+  for (const std::string& name : names) {
+    if (!text.empty()) text += ' ';
+    text += name;
+  }
+  return text;
+}
+
+std::string withKeys(std::string_view label, const std::string& keys) {
+  std::string text(label);
+  if (text.size() < ControlsPage::kLabelColumns)
+    text.resize(ControlsPage::kLabelColumns, ' ');
+  else
+    text += ' ';
+  return text + keys;
+}
+
+}  // namespace
+
+ControlsPage::ControlsPage(PortMenu& menu, ControlsConfig& config, const KeyNames& names,
+                           ControlsPageHooks hooks)
+    : menu_(menu), config_(config), names_(names), hooks_(std::move(hooks)) {
+  build();
+}
+
+std::string ControlsPage::keysText(GameAction action) const {
+  std::string text;
+  for (std::string_view own : actionInfo(action).ownKeys) {
+    if (!text.empty()) text += ' ';
+    text += own;
+  }
+  const std::string bound = joined(config_.bindings.keyNames(action));
+  return bound.empty() ? text : text + "  " + bound;
+}
+
+std::string ControlsPage::buttonsText(GameAction action) const {
+  const std::string bound = joined(config_.bindings.buttonNames(action));
+  return bound.empty() ? "-" : bound;
+}
+
+void ControlsPage::build() {
+  MenuPage& page = menu_.page(kControlsPage);
+  page.clear();
+  const std::vector<std::string> pads =
+      hooks_.padNames ? hooks_.padNames() : std::vector<std::string>{};
+  page.add(MenuEntry::info("Gamepad", pads.empty() ? "none" : joined(pads)));
+
+  page.add(MenuEntry::heading("Keys: choose, then press a key"));
+  for (const ActionInfo& info : gameActions()) {
+    const GameAction action = info.action;
+    page.add(MenuEntry::action(withKeys(info.label, keysText(action)),
+                               [this, action](PortMenu&) { startWaiting(action, Waiting::Key); }));
+  }
+  page.add(MenuEntry::heading("Pad buttons: choose, then press one"));
+  for (const ActionInfo& info : gameActions()) {
+    const GameAction action = info.action;
+    page.add(
+        MenuEntry::action(withKeys(info.label, buttonsText(action)),
+                          [this, action](PortMenu&) { startWaiting(action, Waiting::Button); }));
+  }
+
+  page.add(MenuEntry::heading("Options"));
+  page.add(MenuEntry::toggle("Cursor keys walk",
+                             ToggleBinding{[this] { return config_.cursorWalk; },
+                                           [this](const bool& on) {
+                                             config_.cursorWalk = on;
+                                             saveValue("cursor_walk", on ? "true" : "false");
+                                           }}));
+  page.add(MenuEntry::number(
+      "Stick dead zone",
+      NumberRange{ControlsConfig::kMinDeadZone_percent, ControlsConfig::kMaxDeadZone_percent,
+                  kDeadZoneStep_percent, [](int percent) { return std::to_string(percent) + "%"; }},
+      NumberBinding{[this] { return config_.deadZone_percent; },
+                    [this](const int& percent) {
+                      config_.deadZone_percent = percent;
+                      saveValue("dead_zone", std::to_string(percent));
+                    }}));
+}
+
+void ControlsPage::refresh() { build(); }
+
+bool ControlsPage::stillOnPage() const {
+  return menu_.isOpen() && menu_.currentPage().id() == kControlsPage;
+}
+
+bool ControlsPage::waitingForKey() const { return waiting_ == Waiting::Key && stillOnPage(); }
+
+bool ControlsPage::waitingForButton() const { return waiting_ == Waiting::Button && stillOnPage(); }
+
+void ControlsPage::startWaiting(GameAction action, Waiting what) {
+  waiting_ = what;
+  action_ = action;
+  const std::string label(actionInfo(action).label);
+  menu_.setStatus(what == Waiting::Key
+                      ? "Press a key for " + label + " (ESC: keep, Backspace: clear)"
+                      : "Press a button for " + label + " (Start: keep, Backspace: clear)");
+}
+
+void ControlsPage::finish(const std::string& status) {
+  waiting_ = Waiting::Nothing;
+  menu_.setStatus(status);
+}
+
+bool ControlsPage::takeKey(const HostKey& key, bool isEscape, bool isBackspace) {
+  if (waiting_ == Waiting::Nothing) return false;
+  if (!stillOnPage()) {
+    waiting_ = Waiting::Nothing;
+    return false;
+  }
+  const std::string label(actionInfo(action_).label);
+  if (isEscape) {
+    finish("");
+    return true;
+  }
+  if (isBackspace) {
+    const GameAction action = action_;
+    if (waiting_ == Waiting::Button) {
+      config_.bindings.clearButtons(action);
+      saveBinding(Bindings::buttonsEntryName(action), {}, label + ": no pad buttons bound");
+    } else {
+      config_.bindings.clearKeys(action);
+      saveBinding(Bindings::keysEntryName(action), {}, label + ": its own keys only");
+    }
+    return true;
+  }
+  if (waiting_ != Waiting::Key) return true;  // waiting for a button: keys other than these wait
+  if (std::optional<std::string> refused = config_.bindings.bindKey(action_, key, names_)) {
+    finish(*refused);
+    return true;
+  }
+  saveBinding(Bindings::keysEntryName(action_), config_.bindings.keyNames(action_),
+              key.name + " bound to " + label);
+  return true;
+}
+
+bool ControlsPage::takeButton(PadButton button) {
+  if (waiting_ == Waiting::Nothing) return false;
+  if (!stillOnPage()) {
+    waiting_ = Waiting::Nothing;
+    return false;
+  }
+  if (button == PadButton::Start) {
+    finish("");
+    return true;
+  }
+  if (waiting_ != Waiting::Button) return true;  // waiting for a key: the pad waits
+  const std::string label(actionInfo(action_).label);
+  if (std::optional<std::string> refused = config_.bindings.bindButton(action_, button)) {
+    finish(*refused);
+    return true;
+  }
+  saveBinding(Bindings::buttonsEntryName(action_), config_.bindings.buttonNames(action_),
+              std::string(padButtonName(button)) + " bound to " + label);
+  return true;
+}
+
+void ControlsPage::saveBinding(const std::string& name, const std::vector<std::string>& names,
+                               const std::string& done) {
+  // The labels show the keys: the entries are made again (never from inside one of their own
+  // callbacks: this runs when a key is taken).
+  build();
+  const std::optional<std::string> failed =
+      hooks_.saveBinding ? hooks_.saveBinding(name, names) : std::nullopt;
+  finish(failed ? *failed : done);
+}
+
+void ControlsPage::saveValue(const std::string& name, const std::string& value) {
+  const std::optional<std::string> failed =
+      hooks_.saveValue ? hooks_.saveValue(name, value) : std::nullopt;
+  menu_.setStatus(failed ? *failed : "");
+}
+
+}  // namespace vexar::port::input

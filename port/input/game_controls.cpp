@@ -1,0 +1,85 @@
+#include "port/input/game_controls.h"
+
+#include "game/pc/keyboard.h"
+
+namespace vexar::port::input {
+
+namespace {
+
+namespace pc = platform::keys;
+
+const std::string& keyOf(GameAction action) { return actionInfo(action).key; }
+
+std::optional<GameAction> defaultPadAction(PadButton button, ControlContext context) {
+  switch (context) {
+    case ControlContext::WaitsForEnter:
+      return isPortButton(button) ? std::nullopt : std::optional(GameAction::Enter);
+    case ControlContext::Menu:
+      switch (button) {
+        case PadButton::DPadUp:
+          return GameAction::CursorUp;
+        case PadButton::DPadDown:
+          return GameAction::CursorDown;
+        case PadButton::A:
+          return GameAction::Enter;
+        case PadButton::B:
+          return GameAction::Escape;
+        default:
+          return std::nullopt;
+      }
+    case ControlContext::Play:
+      switch (button) {
+        case PadButton::DPadLeft:
+          return GameAction::WalkLeft;
+        case PadButton::DPadRight:
+          return GameAction::WalkRight;
+        case PadButton::LeftShoulder:
+          return GameAction::StepLeft;
+        case PadButton::RightShoulder:
+          return GameAction::StepRight;
+        case PadButton::A:
+          return GameAction::Jump;
+        case PadButton::B:
+        case PadButton::Back:
+          return GameAction::Escape;
+        default:
+          return std::nullopt;
+      }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> boundGameKey(const ControlsConfig& config, int code,
+                                        ControlContext context) {
+  if (const std::optional<GameAction> action = config.bindings.actionOfKey(code, context)) {
+    return keyOf(*action);
+  }
+  return std::nullopt;
+}
+
+const std::string& withCursorWalk(const ControlsConfig& config, const std::string& key,
+                                  ControlContext context) {
+  if (!config.cursorWalk || context != ControlContext::Play) return key;
+  if (key == pc::kCursorLeft) return keyOf(GameAction::WalkLeft);
+  if (key == pc::kCursorRight) return keyOf(GameAction::WalkRight);
+  return key;
+}
+
+std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton button,
+                                      ControlContext context) {
+  if (isPortButton(button)) return std::nullopt;
+  // Every button is Enter where the game waits for Enter alone: any button goes on.
+  if (context != ControlContext::WaitsForEnter) {
+    if (const std::optional<GameAction> bound = config.bindings.actionOfButton(button, context)) {
+      return keyOf(*bound);
+    }
+  }
+  if (const std::optional<GameAction> action = defaultPadAction(button, context)) {
+    return keyOf(*action);
+  }
+  return std::nullopt;
+}
+
+}  // namespace vexar::port::input

@@ -1,0 +1,157 @@
+#include "port/input/game_controls.h"
+
+#include <gtest/gtest.h>
+
+#include "game/pc/keyboard.h"
+#include "port/input/menu_controls.h"
+#include "tests/port/input/fake_key_names.h"
+
+namespace vexar::port::input {
+namespace {
+
+namespace pc = platform::keys;
+using testing::FakeKeyNames;
+using enum ControlContext;
+
+std::string describe(const std::optional<std::string>& key) {
+  if (!key) return "nothing";
+  std::string out;
+  for (char c : *key) out += c == '\0' ? "\\0" : std::string(1, c);
+  return "\"" + out + "\"";
+}
+
+TEST(ContextOf, CreditsAndInfoPagesWaitForEnterThePlayScenesArePlay) {
+  const std::pair<Scene, ControlContext> cases[] = {
+      {Scene::StartUp, WaitsForEnter},
+      {Scene::GameInfo, WaitsForEnter},
+      {Scene::Menu, Menu},
+      {Scene::NewGame, Play},
+      {Scene::SetUpSector1, Play},
+      {Scene::Sector1Loop, Play},
+      {Scene::RestartAfterLoss, Play},
+      {Scene::GameOver, Play},
+      {Scene::Sector2Loop, Play},
+      {Scene::Sector3Loop, Play},
+      {Scene::Ending, Play},
+  };
+  for (const auto& [scene, context] : cases) {
+    EXPECT_EQ(contextOf(scene), context) << static_cast<int>(scene);
+  }
+}
+
+struct PadCase {
+  PadButton button;
+  ControlContext context;
+  std::optional<std::string> key;
+};
+
+void expectPadKeys(const ControlsConfig& config, std::span<const PadCase> cases) {
+  for (const PadCase& c : cases) {
+    EXPECT_EQ(describe(padGameKey(config, c.button, c.context)), describe(c.key))
+        << padButtonName(c.button) << " in context " << static_cast<int>(c.context);
+  }
+}
+
+TEST(PadGameKey, TheDefaultsByContext) {
+  const PadCase cases[] = {
+      // Where the game waits for Enter, any button is Enter; Start stays the port's.
+      {PadButton::A, WaitsForEnter, pc::kEnter},
+      {PadButton::DPadLeft, WaitsForEnter, pc::kEnter},
+      {PadButton::RightTrigger, WaitsForEnter, pc::kEnter},
+      {PadButton::Start, WaitsForEnter, std::nullopt},
+      {PadButton::Guide, WaitsForEnter, std::nullopt},
+      // The options menu.
+      {PadButton::DPadUp, Menu, pc::kCursorUp},
+      {PadButton::DPadDown, Menu, pc::kCursorDown},
+      {PadButton::A, Menu, pc::kEnter},
+      {PadButton::B, Menu, pc::kEscape},
+      {PadButton::DPadLeft, Menu, std::nullopt},
+      {PadButton::X, Menu, std::nullopt},
+      {PadButton::Start, Menu, std::nullopt},
+      // Play.
+      {PadButton::DPadLeft, Play, "o"},
+      {PadButton::DPadRight, Play, "p"},
+      {PadButton::LeftShoulder, Play, "q"},
+      {PadButton::RightShoulder, Play, "w"},
+      {PadButton::A, Play, pc::kSpace},
+      {PadButton::B, Play, pc::kEscape},
+      {PadButton::Back, Play, pc::kEscape},
+      {PadButton::DPadUp, Play, std::nullopt},
+      {PadButton::Y, Play, std::nullopt},
+      {PadButton::Start, Play, std::nullopt},
+  };
+  expectPadKeys(ControlsConfig{}, cases);
+}
+
+TEST(PadGameKey, ABoundButtonTakesThePlaceOfTheDefaultWhereItsActionIsRead) {
+  ControlsConfig config;
+  ASSERT_EQ(config.bindings.bindButton(GameAction::Jump, PadButton::B), std::nullopt);
+  ASSERT_EQ(config.bindings.bindButton(GameAction::Speed, PadButton::X), std::nullopt);
+  ASSERT_EQ(config.bindings.bindButton(GameAction::Escape, PadButton::Y), std::nullopt);
+  const PadCase cases[] = {
+      {PadButton::B, Play, pc::kSpace},   // jump in play, in place of ESC
+      {PadButton::B, Menu, pc::kEscape},  // the menu reads no jump: B is ESC there still
+      {PadButton::X, Menu, "s"},
+      {PadButton::X, Play, std::nullopt},
+      {PadButton::Y, Play, pc::kEscape},
+      {PadButton::Y, Menu, pc::kEscape},
+      {PadButton::Y, WaitsForEnter, pc::kEnter},  // any button goes on
+      {PadButton::Back, Play, pc::kEscape},
+  };
+  expectPadKeys(config, cases);
+}
+
+TEST(KeyboardKeys, BoundKeysAndTheCursorKeysThatWalk) {
+  const FakeKeyNames names;
+  ControlsConfig config;
+  ASSERT_EQ(config.bindings.bindKey(GameAction::WalkRight, *names.find("D"), names), std::nullopt);
+  ASSERT_EQ(config.bindings.bindKey(GameAction::Jump, *names.find("Right"), names), std::nullopt);
+  EXPECT_EQ(describe(boundGameKey(config, 'd', Play)), "\"p\"");
+  EXPECT_EQ(describe(boundGameKey(config, 'd', Menu)), "nothing");
+  // A binding comes before the cursor keys' walking.
+  EXPECT_EQ(describe(boundGameKey(config, FakeKeyNames::kRight, Play)), "\" \"");
+
+  struct Case {
+    bool cursorWalk;
+    const std::string& key;
+    ControlContext context;
+    const std::string& given;
+  };
+  const Case cases[] = {
+      {true, pc::kCursorLeft, Play, actionInfo(GameAction::WalkLeft).key},
+      {true, pc::kCursorRight, Play, actionInfo(GameAction::WalkRight).key},
+      {true, pc::kCursorUp, Play, pc::kCursorUp},
+      {true, pc::kCursorLeft, Menu, pc::kCursorLeft},
+      {true, pc::kCursorRight, WaitsForEnter, pc::kCursorRight},
+      {true, pc::kEnter, Play, pc::kEnter},
+      {false, pc::kCursorLeft, Play, pc::kCursorLeft},
+      {false, pc::kCursorRight, Play, pc::kCursorRight},
+  };
+  for (const Case& c : cases) {
+    config.cursorWalk = c.cursorWalk;
+    EXPECT_EQ(describe(withCursorWalk(config, c.key, c.context)), describe(c.given))
+        << describe(c.key) << " cursor_walk " << c.cursorWalk << " context "
+        << static_cast<int>(c.context);
+  }
+}
+
+TEST(PadMenuAction, DPadMovesAChoosesBGoesBackStartCloses) {
+  const std::pair<PadButton, std::optional<MenuAction>> cases[] = {
+      {PadButton::DPadUp, MenuAction::Up},
+      {PadButton::DPadDown, MenuAction::Down},
+      {PadButton::DPadLeft, MenuAction::Left},
+      {PadButton::DPadRight, MenuAction::Right},
+      {PadButton::A, MenuAction::Choose},
+      {PadButton::B, MenuAction::Back},
+      {PadButton::Back, MenuAction::Back},
+      {PadButton::Start, MenuAction::Close},
+      {PadButton::X, std::nullopt},
+      {PadButton::LeftShoulder, std::nullopt},
+  };
+  for (const auto& [button, action] : cases) {
+    EXPECT_EQ(padMenuAction(button), action) << padButtonName(button);
+  }
+}
+
+}  // namespace
+}  // namespace vexar::port::input
