@@ -3,56 +3,66 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
+
+#include "port/files/file_io.h"
+#include "port/files/file_writer.h"
 
 namespace vexar::app {
 
 namespace {
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
+std::string tooLarge(std::size_t largest_bytes) {
+  return "larger than " + std::to_string(largest_bytes >> 20) + " MiB, too large for a script";
+}
+
+// The standard input to its end: the player's own choice of a pipe or a terminal, so a read
+// that waits is what was asked for.
+std::optional<std::string> readStandardInput(std::string& reason, std::size_t largest_bytes) {
+  std::string content;
+  char chunk[65536];
+  while (true) {
+    errno = 0;
+    const std::size_t got = std::fread(chunk, 1, sizeof chunk, stdin);
+    if (got == 0) break;
+    if (content.size() + got > largest_bytes) {
+      reason = tooLarge(largest_bytes);
+      return std::nullopt;
+    }
+    content.append(chunk, got);
+  }
+  if (std::ferror(stdin) != 0) {
+    reason = std::strerror(errno != 0 ? errno : EIO);
+    return std::nullopt;
+  }
+  return content;
+}
 
 }  // namespace
 
 std::optional<std::string> writeWholeFile(const std::string& path, std::string_view bytes) {
-  errno = 0;
-  std::FILE* raw = std::fopen(path.c_str(), "wb");
-  if (raw == nullptr) return std::string(std::strerror(errno));
-  File file(raw);
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), raw) != bytes.size()) {
-    return std::string(std::strerror(errno != 0 ? errno : EIO));
-  }
-  if (std::fclose(file.release()) != 0) return std::string(std::strerror(errno != 0 ? errno : EIO));
+  port::files::FileWriter file(path);
+  if (!file.write(bytes) || !file.commit()) return file.reason();
   return std::nullopt;
 }
 
 std::optional<std::string> readWholeFile(const std::string& path, std::string& reason,
                                          std::size_t largest_bytes) {
-  errno = 0;
-  std::FILE* raw = std::fopen(path.c_str(), "rb");
-  if (raw == nullptr) {
-    reason = std::strerror(errno);
-    return std::nullopt;
+  if (path == "-" || path == "/dev/stdin") return readStandardInput(reason, largest_bytes);
+  port::files::ReadResult read = port::files::readFile(path, largest_bytes);
+  switch (read.status) {
+    case port::files::ReadResult::Status::Read:
+      return std::move(read.text);
+    case port::files::ReadResult::Status::Missing:
+      reason = std::strerror(ENOENT);
+      break;
+    case port::files::ReadResult::Status::TooLarge:
+      reason = tooLarge(largest_bytes);
+      break;
+    case port::files::ReadResult::Status::Failed:
+      reason = read.error;
+      break;
   }
-  File file(raw);
-  std::string content;
-  char chunk[65536];
-  std::size_t got = 0;
-  while ((got = std::fread(chunk, 1, sizeof chunk, raw)) > 0) {
-    content.append(chunk, got);
-    if (content.size() > largest_bytes) {
-      reason = "larger than " + std::to_string(largest_bytes >> 20) + " MiB, too large for a script";
-      return std::nullopt;
-    }
-  }
-  if (std::ferror(raw) != 0) {
-    // Reading a folder fails here, with EISDIR.
-    reason = std::strerror(errno != 0 ? errno : EIO);
-    return std::nullopt;
-  }
-  return content;
+  return std::nullopt;
 }
 
 }  // namespace vexar::app

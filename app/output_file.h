@@ -7,8 +7,10 @@
 
 namespace vexar::app {
 
-// Writes `bytes` to the file at `path`, replacing it. Returns the reason when it cannot
-// ("No such file or directory").
+// Writes `bytes` to the file at `path` through port/files' writer: a new file beside it renamed
+// over it when whole, or straight into a device, FIFO or terminal. Returns the system's reason
+// when it cannot ("No such file or directory", "No space left on device"); the old file is then
+// as it was.
 std::optional<std::string> writeWholeFile(const std::string& path, std::string_view bytes);
 
 // The largest script the program reads: hours of recorded play fit many times over, while a
@@ -16,8 +18,10 @@ std::optional<std::string> writeWholeFile(const std::string& path, std::string_v
 // the memory.
 inline constexpr std::size_t kLargestScript_bytes = 64u << 20;  // 64 MiB
 
-// Reads the whole file at `path`, up to `largest_bytes`; on failure (or a larger file) returns
-// nothing and sets `reason`.
+// Reads the whole regular file at `path`, up to `largest_bytes`; `-` and `/dev/stdin` read the
+// standard input to its end. Anything else that is not a regular file (a folder, a device, a
+// FIFO) is refused without a read that could wait for ever. On failure (or a larger file)
+// returns nothing and sets `reason`.
 std::optional<std::string> readWholeFile(const std::string& path, std::string& reason,
                                          std::size_t largest_bytes = kLargestScript_bytes);
 

@@ -115,7 +115,7 @@ std::string cannot(std::string_view what, const std::string& path, const std::st
 }
 
 // A script with many bad lines is reported like a compiler's errors: the first ones, and a count.
-constexpr std::size_t kErrorsShown = 20;
+constexpr std::size_t kErrorsShown = kErrorsKept;
 
 // Reads and parses a script; nothing when it cannot run, and then the verdict says why.
 std::optional<Script> loadScript(const std::string& path, Verdict& verdict) {
@@ -128,20 +128,20 @@ std::optional<Script> loadScript(const std::string& path, Verdict& verdict) {
       verdict.fail(Ending::BadInput, cannot("read", path, reason));
       return std::nullopt;
     }
-    script = parseScript(*text, path, errors);
+    script = parseScript(std::move(*text), path, errors);
   } catch (const std::bad_alloc&) {
     // The file is the user's: too large a script is bad input, not the program's fault.
     verdict.fail(Ending::BadInput, cannot("read", path, "too large to hold in memory"));
     return std::nullopt;
   }
-  if (errors.empty()) return script;
+  if (script->badLines == 0) return script;
   for (std::size_t i = 0; i < errors.size() && i < kErrorsShown; ++i) {
     verdict.fail(Ending::BadInput,
                  path + ":" + std::to_string(errors[i].line) + ": " + errors[i].message);
   }
-  if (errors.size() > kErrorsShown) {
-    verdict.fail(Ending::BadInput,
-                 path + ": ... and " + std::to_string(errors.size() - kErrorsShown) + " more");
+  if (script->linesNotChecked > 0) {
+    verdict.fail(Ending::BadInput, path + ": ... and " + std::to_string(script->linesNotChecked) +
+                                       " more line(s) not checked");
   }
   return std::nullopt;
 }

@@ -244,9 +244,10 @@ std::optional<CapsuleProblem> checkCapsule(std::string_view text, const Script& 
     if (at + 1 < text.size()) ++lastLine;
   }
   std::set<std::string> closing;
-  for (auto command = script.commands.rbegin(); command != script.commands.rend(); ++command) {
-    if (command->kind != Command::Kind::Expect) break;
-    if (command->condition.op == CompareOp::Equal) closing.insert(command->condition.name);
+  for (std::size_t index = script.commands.size(); index-- > 0;) {
+    const Command command = script.commands[index];
+    if (command.kind != Command::Kind::Expect) break;
+    if (command.condition.op == CompareOp::Equal) closing.insert(command.condition.name);
   }
   if (closing.empty()) {
     return CapsuleProblem{lastLine,

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <set>
 #include <span>
+#include <stdexcept>
 #include <utility>
 
 #include "game/pc/keyboard.h"
@@ -47,9 +48,9 @@ void needArguments(std::span<const Token> args, std::size_t count, std::string_v
 int64_t seconds_ns(const Token& token, std::string_view what) {
   const std::optional<int64_t> ns =
       token.quoted ? std::nullopt : parseSeconds_ns(token.text, false);
-  if (!ns) {
-    fail(std::string(what) + " takes seconds, like 2 or 0.5 (at most 9 decimals), not '" +
-         token.text + "'");
+  if (!ns || *ns > kLongestWait_ns) {
+    fail(std::string(what) + " takes seconds 0-" + std::to_string(kLongestWait_ns / 1'000'000'000) +
+         ", like 2 or 0.5 (at most 9 decimals), not '" + token.text + "'");
   }
   return *ns;
 }
@@ -67,6 +68,8 @@ std::string pathArgument(std::span<const Token> args, std::string_view command) 
   if (args.size() != 1 || args[0].text.empty()) {
     fail("usage: " + std::string(command) + " PATH (in quotes if it has blanks)");
   }
+  // The system would end the path at the NUL and write somewhere else than the line says.
+  if (args[0].text.find('\0') != std::string::npos) fail("a path cannot hold \\x00");
   return args[0].text;
 }
 
@@ -220,47 +223,87 @@ std::vector<std::string> keysOfText(std::string_view text) {
   return result;
 }
 
-bool Script::usesSaveStates() const {
-  for (const Command& command : commands) {
-    if (command.kind == Command::Kind::Snapshot || command.kind == Command::Kind::Restore) {
-      return true;
-    }
-  }
-  return false;
+namespace {
+
+// The line that starts at `offset`, without its line end.
+std::string_view lineAt(std::string_view text, std::size_t offset) {
+  std::size_t end = text.find('\n', offset);
+  if (end == std::string_view::npos) end = text.size();
+  return text.substr(offset, end - offset);
 }
 
-Script parseScript(std::string_view text, std::string fileName, std::vector<ScriptError>& errors) {
+// The command of one line, or nothing for a blank or comment line; a bad line throws LineError.
+std::optional<Command> parseLine(std::string_view line) {
+  if (line.find('\0') != std::string_view::npos) fail("the line holds a NUL byte");
+  std::string error;
+  std::optional<std::vector<Token>> tokens = tokenizeLine(line, error);
+  if (!tokens) fail(error);
+  if (tokens->empty()) return std::nullopt;
+  return parseCommand(*tokens);
+}
+
+}  // namespace
+
+Command CommandList::operator[](std::size_t index) const {
+  const Line& where = lines_[index];
+  const std::string_view line = lineAt(*text_, where.offset);
+  Command command;
+  try {
+    // The line was parsed once already, whole, before the script could run.
+    command = parseLine(line).value();
+  } catch (const LineError& error) {
+    throw std::logic_error("a script line that parsed once does not parse again: " + error.message);
+  }
+  command.line = static_cast<int>(where.number);
+  command.source = std::string(line);
+  return command;
+}
+
+Script parseScript(std::string text, std::string fileName, std::vector<ScriptError>& errors) {
   Script script;
   // A script runs from top to bottom, so a restore needs its snapshot on an earlier line.
   std::set<std::string, std::less<>> snapshotNames;
   script.fileName = std::move(fileName);
-  int lineNumber = 0;
+  auto shared = std::make_shared<const std::string>(std::move(text));
+  const std::string_view all = *shared;
+  uint32_t lineNumber = 0;
   // A byte-order mark, as some editors write, is no part of the first command.
-  std::size_t at = text.starts_with("\xEF\xBB\xBF") ? 3 : 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string_view::npos) end = text.size();
-    const std::string_view line = text.substr(at, end - at);
-    at = end + 1;
+  std::size_t at = all.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  while (at < all.size()) {
+    const std::string_view line = lineAt(all, at);
+    const std::size_t start = at;
+    at += line.size() + 1;
     ++lineNumber;
     try {
-      if (line.find('\0') != std::string_view::npos) fail("the line holds a NUL byte");
-      std::string error;
-      std::optional<std::vector<Token>> tokens = tokenizeLine(line, error);
-      if (!tokens) fail(error);
-      if (tokens->empty()) continue;
-      Command command = parseCommand(*tokens);
-      if (command.kind == Command::Kind::Snapshot) snapshotNames.insert(command.name);
-      if (command.kind == Command::Kind::Restore && !snapshotNames.contains(command.name)) {
-        fail("restore " + command.name + ": no snapshot " + command.name + " on an earlier line");
+      std::optional<Command> command = parseLine(line);
+      if (!command) continue;
+      if (command->kind == Command::Kind::Snapshot) {
+        snapshotNames.insert(command->name);
+        script.savesStates = true;
       }
-      command.line = lineNumber;
-      command.source = std::string(line);
-      script.commands.push_back(std::move(command));
+      if (command->kind == Command::Kind::Restore) {
+        if (!snapshotNames.contains(command->name)) {
+          fail("restore " + command->name + ": no snapshot " + command->name +
+               " on an earlier line");
+        }
+        script.savesStates = true;
+      }
+      // The file is at most kLargestScript_bytes: its offsets and line numbers fit 32 bits.
+      script.commands.lines_.push_back({static_cast<uint32_t>(start), lineNumber});
     } catch (const LineError& error) {
-      errors.push_back({lineNumber, printable(error.message)});
+      errors.push_back({static_cast<int>(lineNumber), printable(error.message)});
+      ++script.badLines;
+    }
+    if (script.badLines == kErrorsKept) {
+      // Enough to go on: the rest is only counted, as a compiler stops after its first errors.
+      for (; at < all.size(); at += lineAt(all, at).size() + 1) {
+        const std::string_view rest = lineAt(all, at);
+        const std::size_t word = rest.find_first_not_of(" \t\r");
+        if (word != std::string_view::npos && rest[word] != '#') ++script.linesNotChecked;
+      }
     }
   }
+  script.commands.text_ = std::move(shared);
   return script;
 }
 

@@ -34,7 +34,16 @@ ScriptRunner::ScriptRunner(const Script& script, Game& game, platform::ClockList
       palette_(palette) {}
 
 int ScriptRunner::nextLine() const {
-  return next_ < script_.commands.size() ? script_.commands[next_].line : 0;
+  return next_ < script_.commands.size() ? script_.commands.lineNumber(next_) : 0;
+}
+
+const Command& ScriptRunner::current() {
+  // Parsed once when it is reached: a waiting command is looked at on every checkpoint.
+  if (!current_ || currentIndex_ != next_) {
+    current_ = script_.commands[next_];
+    currentIndex_ = next_;
+  }
+  return *current_;
 }
 
 void ScriptRunner::onCheckpoint() {
@@ -44,7 +53,7 @@ void ScriptRunner::onCheckpoint() {
 
 void ScriptRunner::runCommands() {
   while (next_ < script_.commands.size()) {
-    const Command& command = script_.commands[next_];
+    const Command& command = current();
     switch (command.kind) {
       case Command::Kind::Wait:
       case Command::Kind::Frames:
@@ -72,7 +81,7 @@ void ScriptRunner::runCommands() {
 
 bool ScriptRunner::runCommandsAfterEnd() {
   while (next_ < script_.commands.size()) {
-    const Command& command = script_.commands[next_];
+    const Command& command = current();
     switch (command.kind) {
       case Command::Kind::Wait:
       case Command::Kind::Frames:
@@ -96,7 +105,7 @@ bool ScriptRunner::runCommandsAfterEnd() {
 
 void ScriptRunner::finishAfterGameEnded(bool mustFinish) {
   if (runCommandsAfterEnd()) return;
-  const Command& command = script_.commands[next_];
+  const Command& command = current();
   if (mustFinish) {
     failCommand(command, "the game ended before this line", platform::StopReason::CheckFailed);
   }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 
 #include "app/script.h"
@@ -49,6 +50,8 @@ class ScriptRunner : public platform::ClockListener {
   int nextLine() const;
 
  private:
+  // The command at `next_`.
+  const Command& current();
   // Runs commands from `next_` on; returns when one waits.
   void runCommands();
   // The instant commands from `next_` on, after the game's end; false at one that waits.
@@ -68,6 +71,8 @@ class ScriptRunner : public platform::ClockListener {
   session::Session* session_ = nullptr;
   port::PaletteRgb palette_;
   std::size_t next_ = 0;
+  std::optional<Command> current_;  // the command at currentIndex_, parsed
+  std::size_t currentIndex_ = 0;
   // The waiting command's start, taken at the checkpoint it began.
   bool waiting_ = false;
   int64_t waitStart_ns_ = 0;

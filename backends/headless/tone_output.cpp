@@ -8,8 +8,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include "game/pc/tone_synth.h"
+#include "port/files/file_writer.h"
 #include "port/sound/voice_filter.h"
 #include "port/sound/volume.h"
 
@@ -18,82 +20,104 @@ namespace vexar::platform {
 namespace {
 
 constexpr int kWavRate_hz = 48'000;
+constexpr int64_t kMaxWavSamples = (int64_t{1} << 31) / 2 - 64;  // a RIFF size fits 32 bits
 
-struct FileCloser {
-  void operator()(std::FILE* file) const { std::fclose(file); }
+int64_t wavSampleCount(int64_t end_ns) {
+  return std::max<int64_t>(0, std::llround(static_cast<double>(end_ns) * kWavRate_hz * 1e-9));
+}
+
+// The bytes of an output, handed to the file writer a block at a time: a WAV of hours never
+// has to fit in memory, and a write that fails keeps the system's reason.
+class Output {
+ public:
+  explicit Output(port::files::FileWriter& file) : file_(file) {}
+  void put(std::string_view bytes) {
+    buffer_ += bytes;
+    if (buffer_.size() >= kBlock_bytes) flush();
+  }
+  void putLittleEndian(uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) buffer_ += static_cast<char>((value >> (8 * i)) & 0xFF);
+  }
+  // Seconds with 6 decimals, from whole nanoseconds, without a detour through floating point.
+  void putSeconds(int64_t t_ns) {
+    const bool negative = t_ns < 0;
+    const int64_t us = (negative ? -t_ns + 500 : t_ns + 500) / 1000;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%" PRId64 ".%06" PRId64, negative ? "-" : "",
+                  us / 1'000'000, us % 1'000'000);
+    put(text);
+  }
+  bool flush() {
+    const bool written = file_.write(buffer_);
+    buffer_.clear();
+    return written;
+  }
+  // Everything written and the file put in place; else the reason of the step that failed.
+  bool finish(std::string& reason) {
+    if (flush() && file_.commit()) return true;
+    reason = file_.reason();
+    return false;
+  }
+
+ private:
+  static constexpr std::size_t kBlock_bytes = 1 << 16;
+  port::files::FileWriter& file_;
+  std::string buffer_;
 };
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-File openForWriting(const std::string& path, std::string& reason) {
-  errno = 0;
-  File file(std::fopen(path.c_str(), "wb"));
-  if (!file) reason = std::strerror(errno != 0 ? errno : EIO);
-  return file;
-}
-
-// Flushes and closes, reporting a failure the buffered writes may have hidden (a full disk).
-bool finish(File file, std::string& reason) {
-  const bool written = std::ferror(file.get()) == 0;
-  errno = 0;
-  const bool closed = std::fclose(file.release()) == 0;
-  if (written && closed) return true;
-  reason = std::strerror(errno != 0 ? errno : EIO);
-  return false;
-}
-
-// Seconds with 6 decimals, from whole nanoseconds, without a detour through floating point.
-void printSeconds(std::FILE* file, int64_t t_ns) {
-  const bool negative = t_ns < 0;
-  const int64_t us = (negative ? -t_ns + 500 : t_ns + 500) / 1000;
-  std::fprintf(file, "%s%" PRId64 ".%06" PRId64, negative ? "-" : "", us / 1'000'000,
-               us % 1'000'000);
-}
-
-void putLittleEndian(std::FILE* file, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) std::fputc(static_cast<int>((value >> (8 * i)) & 0xFF), file);
-}
 
 }  // namespace
 
+bool writeToneList(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
+                   std::string& reason) {
+  Output out(file);
+  out.put("start_s,end_s,frequency_hz\n");
+  for (const ToneSegment& segment : timeline) {
+    out.putSeconds(segment.start_ns);
+    out.put(",");
+    out.putSeconds(segment.end_ns);
+    char frequency[48];
+    std::snprintf(frequency, sizeof frequency, ",%.3f\n", segment.frequency_hz);
+    out.put(frequency);
+  }
+  return out.finish(reason);
+}
+
 bool writeToneList(const std::string& path, const std::vector<ToneSegment>& timeline,
                    std::string& reason) {
-  File file = openForWriting(path, reason);
-  if (!file) return false;
-  std::fputs("start_s,end_s,frequency_hz\n", file.get());
-  for (const ToneSegment& segment : timeline) {
-    printSeconds(file.get(), segment.start_ns);
-    std::fputc(',', file.get());
-    printSeconds(file.get(), segment.end_ns);
-    std::fprintf(file.get(), ",%.3f\n", segment.frequency_hz);
-  }
-  return finish(std::move(file), reason);
+  port::files::FileWriter file(path);
+  return writeToneList(file, timeline, reason);
 }
+
+bool wavHolds(int64_t end_ns) { return wavSampleCount(end_ns) <= kMaxWavSamples; }
 
 bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline, int64_t end_ns,
               std::string& reason, const WavSound& sound) {
-  const int64_t sampleCount =
-      std::max<int64_t>(0, std::llround(static_cast<double>(end_ns) * kWavRate_hz * 1e-9));
-  constexpr int64_t kMaxSamples = (int64_t{1} << 31) / 2 - 64;  // a RIFF size fits 32 bits
-  if (sampleCount > kMaxSamples) {
+  port::files::FileWriter file(path);
+  return writeWav(file, timeline, end_ns, reason, sound);
+}
+
+bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
+              int64_t end_ns, std::string& reason, const WavSound& sound) {
+  const int64_t sampleCount = wavSampleCount(end_ns);
+  if (sampleCount > kMaxWavSamples) {
     reason = "the sound is too long for a WAV file";
     return false;
   }
-  File file = openForWriting(path, reason);
-  if (!file) return false;
+  Output out(file);
 
   const auto dataBytes = static_cast<uint32_t>(sampleCount * 2);
-  std::fputs("RIFF", file.get());
-  putLittleEndian(file.get(), 36 + dataBytes, 4);
-  std::fputs("WAVEfmt ", file.get());
-  putLittleEndian(file.get(), 16, 4);               // fmt chunk size
-  putLittleEndian(file.get(), 1, 2);                // PCM
-  putLittleEndian(file.get(), 1, 2);                // mono
-  putLittleEndian(file.get(), kWavRate_hz, 4);      // samples a second
-  putLittleEndian(file.get(), kWavRate_hz * 2, 4);  // bytes a second
-  putLittleEndian(file.get(), 2, 2);                // bytes a sample frame
-  putLittleEndian(file.get(), 16, 2);               // bits a sample
-  std::fputs("data", file.get());
-  putLittleEndian(file.get(), dataBytes, 4);
+  out.put("RIFF");
+  out.putLittleEndian(36 + dataBytes, 4);
+  out.put("WAVEfmt ");
+  out.putLittleEndian(16, 4);               // fmt chunk size
+  out.putLittleEndian(1, 2);                // PCM
+  out.putLittleEndian(1, 2);                // mono
+  out.putLittleEndian(kWavRate_hz, 4);      // samples a second
+  out.putLittleEndian(kWavRate_hz * 2, 4);  // bytes a second
+  out.putLittleEndian(2, 2);                // bytes a sample frame
+  out.putLittleEndian(16, 2);               // bits a sample
+  out.put("data");
+  out.putLittleEndian(dataBytes, 4);
 
   // The synth takes its segments through its ring: keep it topped up a block ahead.
   auto synth = std::make_unique<ToneSynth>(kWavRate_hz,
@@ -102,7 +126,7 @@ bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
   port::chooseVoice(sound.voice, *synth, filter);
   constexpr std::size_t kBlock = 1024;
   std::array<float, kBlock> samples{};
-  std::array<uint8_t, kBlock * 2> bytes{};
+  std::array<char, kBlock * 2> bytes{};
   std::size_t nextSegment = 0;
   for (int64_t done = 0; done < sampleCount;) {
     while (nextSegment < timeline.size() && synth->push(timeline[nextSegment])) ++nextSegment;
@@ -113,13 +137,14 @@ bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
       const auto value = static_cast<int16_t>(
           std::lround(std::clamp(static_cast<double>(samples[i]), -1.0, 1.0) * 32767.0));
       const auto word = static_cast<uint16_t>(value);
-      bytes[2 * i] = static_cast<uint8_t>(word & 0xFF);
-      bytes[2 * i + 1] = static_cast<uint8_t>(word >> 8);
+      bytes[2 * i] = static_cast<char>(word & 0xFF);
+      bytes[2 * i + 1] = static_cast<char>(word >> 8);
     }
-    if (std::fwrite(bytes.data(), 2, count, file.get()) != count) break;
+    out.put(std::string_view(bytes.data(), 2 * count));
+    if (!file.ok()) break;  // a full disk: no use rendering the rest
     done += static_cast<int64_t>(count);
   }
-  return finish(std::move(file), reason);
+  return out.finish(reason);
 }
 
 }  // namespace vexar::platform

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/pc/speaker.h"
+#include "port/files/file_writer.h"
 #include "port/sound/voice.h"
 
 namespace vexar::platform {
@@ -13,6 +14,10 @@ namespace vexar::platform {
 // times in seconds with 6 decimals, frequency in Hz with 3. When the file cannot be written,
 // returns false with the cause in `reason` (e.g. "No such file or directory"); never throws.
 bool writeToneList(const std::string& path, const std::vector<ToneSegment>& timeline,
+                   std::string& reason);
+// The same into a file opened before the run (so that a path that cannot be written stops the
+// run before it starts); commits it.
+bool writeToneList(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
                    std::string& reason);
 
 // How a WAV file sounds: the voice, and the volume (port/sound/volume.h: 100 is 0 dB, 0 silence).
@@ -29,5 +34,11 @@ inline constexpr double kWavAmplitude = 0.5;
 // the cause in `reason`; never throws.
 bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline, int64_t end_ns,
               std::string& reason, const WavSound& sound = {});
+bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
+              int64_t end_ns, std::string& reason, const WavSound& sound = {});
+
+// Whether a WAV file can hold the sound up to game time `end_ns` (its sizes are 32-bit: about
+// 6 hours at 48 kHz).
+bool wavHolds(int64_t end_ns);
 
 }  // namespace vexar::platform

@@ -73,7 +73,16 @@ TEST(ScriptParser, WaitingCommands) {
   EXPECT_EQ(wait.duration_ns, 1'250'000'000);
   EXPECT_EQ(parseOne("wait 0").duration_ns, 0);
   EXPECT_EQ(parseOne("wait 12.000000001").duration_ns, 12'000'000'001);
-  EXPECT_EQ(parseOne("wait 999999999.999999999").duration_ns, 999'999'999'999'999'999);
+  // Up to a day of game time, and not a nanosecond more.
+  EXPECT_EQ(parseOne("wait 86400").duration_ns, kLongestWait_ns);
+  std::vector<ScriptError> errors;
+  parseScript("wait 86400.000000001\nuntil frame > 1 within 86400.1\n", "t.vxs", errors);
+  ASSERT_EQ(errors.size(), 2u);
+  EXPECT_EQ(
+      errors[0].message,
+      "wait takes seconds 0-86400, like 2 or 0.5 (at most 9 decimals), not '86400.000000001'");
+  EXPECT_EQ(errors[1].message,
+            "within takes seconds 0-86400, like 2 or 0.5 (at most 9 decimals), not '86400.1'");
 
   Command frames = parseOne("frames 17");
   EXPECT_EQ(frames.kind, Kind::Frames);
@@ -210,6 +219,8 @@ TEST(ScriptParser, EveryBadLineIsReportedWithItsLineNumber) {
       {"expect text 1 39 \"abc\"", "runs past column 40"},
       {"screenshot", "usage: screenshot PATH"},
       {"screenshot a.png b.png", "usage: screenshot PATH"},
+      {"screenshot \"a\\x00b.png\"", "a path cannot hold \\x00"},
+      {"dump \"\\x00\"", "a path cannot hold \\x00"},
       {"dump \"\"", "usage: dump PATH"},
       {"quit now", "usage: quit"},
       {"snapshot", "usage: snapshot NAME"},
@@ -252,6 +263,46 @@ TEST(ScriptParser, AMessageQuotingAHugeWordStaysOneShortLine) {
   EXPECT_TRUE(errors[0].message.starts_with("unknown key 'AAAA")) << errors[0].message;
   EXPECT_LE(errors[0].message.size(), 240u);
   EXPECT_TRUE(errors[0].message.ends_with("...")) << errors[0].message;
+}
+
+TEST(ScriptParser, StopsAfterItsFirstErrorsAndCountsTheLinesLeft) {
+  // A file of nothing but bad lines costs no more than its first errors' messages; the lines
+  // after them are counted (blank and comment lines aside), not parsed.
+  std::string text = "key p\n";
+  for (int line = 0; line < 1000; ++line) text += line % 2 == 0 ? "x\n" : "  \t# a note\n\n";
+  std::vector<ScriptError> errors;
+  const Script script = parseScript(text + "key p\n", "t.vxs", errors);
+  ASSERT_EQ(errors.size(), kErrorsKept);
+  EXPECT_EQ(errors.back().line, 2 + 3 * static_cast<int>(kErrorsKept - 1));
+  EXPECT_EQ(script.badLines, kErrorsKept);
+  EXPECT_EQ(script.linesNotChecked, 500 - kErrorsKept + 1);
+  EXPECT_EQ(script.commands.size(), 1u);
+
+  // One bad line fewer than the limit: all are parsed, and nothing is left unchecked.
+  std::string fewer;
+  for (std::size_t line = 1; line < kErrorsKept; ++line) fewer += "x\n";
+  errors.clear();
+  EXPECT_EQ(parseScript(fewer + "key p\n", "t.vxs", errors).linesNotChecked, 0u);
+  EXPECT_EQ(errors.size(), kErrorsKept - 1);
+}
+
+TEST(ScriptParser, CommandsAreReadBackFromTheirLinesWhateverTheLineEnds) {
+  // Windows line ends, a last line without one, blank and comment lines between: each command
+  // comes back from its own line with its number, as often as it is asked for.
+  const Script script = parseGood("key p\r\n\r\n# note\r\nwait 2\r\nscreenshot \"a b.png\"");
+  ASSERT_EQ(script.commands.size(), 3u);
+  EXPECT_EQ(script.commands.lineNumber(1), 4);
+  const Command wait = script.commands[1];
+  EXPECT_EQ(wait.kind, Kind::Wait);
+  EXPECT_EQ(wait.duration_ns, 2'000'000'000);
+  EXPECT_EQ(wait.line, 4);
+  EXPECT_EQ(wait.source, "wait 2\r");
+  EXPECT_EQ(script.commands[2].path, "a b.png");
+  EXPECT_EQ(script.commands[0].keys, std::vector<std::string>{"p"});
+  const Script copy = script;
+  int lines = 0;
+  for (const Command& command : copy.commands) lines += command.line;
+  EXPECT_EQ(lines, 1 + 4 + 5);
 }
 
 TEST(ScriptParser, ReportsAllBadLinesInOrder) {
