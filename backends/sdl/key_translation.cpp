@@ -1,5 +1,7 @@
 #include "backends/sdl/key_translation.h"
 
+#include <SDL_keyboard.h>
+
 #include "game/pc/keyboard.h"
 
 namespace vexar::platform {
@@ -45,6 +47,30 @@ std::optional<std::string> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers)
     default:
       return std::nullopt;
   }
+}
+
+std::optional<KeyDownKey> gameKeyForKeyDown(SDL_Keycode key, Uint16 modifiers,
+                                            const port::input::ControlsConfig& controls,
+                                            port::input::ControlContext context) {
+  if (portKeyFor(key, modifiers) != PortKey::None) return std::nullopt;
+  if (std::optional<std::string> bound = port::input::boundGameKey(controls, key, context)) {
+    return KeyDownKey{std::move(*bound), true};
+  }
+  if (std::optional<std::string> own = gameKeyFromKeyDown(key, modifiers)) {
+    return KeyDownKey{port::input::withCursorWalk(controls, *own, context), false};
+  }
+  return std::nullopt;
+}
+
+std::optional<int> SdlKeyNames::codeOf(std::string_view name) const {
+  if (name.empty()) return std::nullopt;
+  const SDL_Keycode code = SDL_GetKeyFromName(std::string(name).c_str());
+  if (code == SDLK_UNKNOWN) return std::nullopt;
+  return static_cast<int>(code);
+}
+
+std::string SdlKeyNames::nameOf(int code) const {
+  return SDL_GetKeyName(static_cast<SDL_Keycode>(code));
 }
 
 }  // namespace vexar::platform

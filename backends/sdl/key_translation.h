@@ -14,6 +14,10 @@
 #include <string>
 #include <string_view>
 
+#include "port/input/control_context.h"
+#include "port/input/game_controls.h"
+#include "port/input/host_keys.h"
+
 namespace vexar::platform {
 
 enum class PortKey { None, ToggleFullscreen, Screenshot, Pause };
@@ -30,5 +34,26 @@ std::optional<std::string> gameKeyFromText(std::string_view utf8);
 // scan code (up 72, down 80, left 75, right 77). Printable keys give nothing here (they arrive as
 // text), nor do port keys.
 std::optional<std::string> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers);
+
+// What a key-down types in `context` once the player's controls are applied, when it types
+// through its key-down: a bound key types its action's key in place of its own character (the
+// text input that follows it is then not typed: `bound`); a key without a character types as
+// gameKeyFromKeyDown says, cursor Left and Right walking in play with cursor_walk. Nothing for
+// the port's keys, and for printable keys that are not bound (they type through text input).
+struct KeyDownKey {
+  std::string key;
+  bool bound = false;
+};
+std::optional<KeyDownKey> gameKeyForKeyDown(SDL_Keycode key, Uint16 modifiers,
+                                            const port::input::ControlsConfig& controls,
+                                            port::input::ControlContext context);
+
+// SDL's names for its keys, as bindings give them ("Right", "D", "Keypad 4"): a key is its
+// key code, which follows the layout.
+class SdlKeyNames final : public port::input::KeyNames {
+ public:
+  std::optional<int> codeOf(std::string_view name) const override;
+  std::string nameOf(int code) const override;
+};
 
 }  // namespace vexar::platform

@@ -69,5 +69,67 @@ TEST(KeyDown, GivesKeysWithoutACharacterAndThePortKeys) {
   }
 }
 
+TEST(SdlKeyNames, NamesAsSdlSpellsThemTakenInAnyCase) {
+  const SdlKeyNames names;
+  const std::pair<const char*, std::optional<port::input::HostKey>> cases[] = {
+      {"Right", port::input::HostKey{SDLK_RIGHT, "Right"}},
+      {"right", port::input::HostKey{SDLK_RIGHT, "Right"}},
+      {"d", port::input::HostKey{SDLK_d, "D"}},
+      {"Keypad 4", port::input::HostKey{SDLK_KP_4, "Keypad 4"}},
+      {"space", port::input::HostKey{SDLK_SPACE, "Space"}},
+      {"", std::nullopt},
+      {"No such key", std::nullopt},
+  };
+  for (const auto& [name, key] : cases) EXPECT_EQ(names.find(name), key) << name;
+  EXPECT_TRUE(port::input::isPortKey(SDLK_F1, names));
+  EXPECT_TRUE(port::input::isPortKey(SDLK_PAUSE, names));
+  EXPECT_FALSE(port::input::isPortKey(SDLK_F2, names));
+}
+
+// With the player's controls: a bound key types its action's key in place of its character
+// (only where the game reads that action), the cursor keys walk in play.
+TEST(GameKeyForKeyDown, BoundKeysAndCursorKeysByContext) {
+  using port::input::ControlContext;
+  using port::input::GameAction;
+  const SdlKeyNames names;
+  port::input::ControlsConfig controls;
+  ASSERT_EQ(controls.bindings.bindKey(GameAction::WalkRight, *names.find("D"), names),
+            std::nullopt);
+  ASSERT_EQ(controls.bindings.bindKey(GameAction::Jump, *names.find("Right Ctrl"), names),
+            std::nullopt);
+  ASSERT_EQ(controls.bindings.bindKey(GameAction::Enter, *names.find("Keypad 5"), names),
+            std::nullopt);
+  struct Case {
+    SDL_Keycode key;
+    ControlContext context;
+    bool cursorWalk;
+    std::optional<std::string> typed;
+    bool bound;
+  };
+  const Case cases[] = {
+      {SDLK_d, ControlContext::Play, true, "p", true},
+      {SDLK_d, ControlContext::Menu, true, std::nullopt, false},  // types "d" as text
+      {SDLK_RCTRL, ControlContext::Play, true, " ", true},
+      {SDLK_RCTRL, ControlContext::WaitsForEnter, true, std::nullopt, false},
+      {SDLK_KP_5, ControlContext::WaitsForEnter, true, keys::kEnter, true},
+      {SDLK_LEFT, ControlContext::Play, true, "o", false},
+      {SDLK_RIGHT, ControlContext::Play, true, "p", false},
+      {SDLK_RIGHT, ControlContext::Play, false, keys::kCursorRight, false},
+      {SDLK_RIGHT, ControlContext::Menu, true, keys::kCursorRight, false},
+      {SDLK_UP, ControlContext::Play, true, keys::kCursorUp, false},
+      {SDLK_ESCAPE, ControlContext::Play, true, keys::kEscape, false},
+      {SDLK_p, ControlContext::Play, true, std::nullopt, false},
+      {SDLK_F12, ControlContext::Play, true, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    controls.cursorWalk = c.cursorWalk;
+    const std::optional<KeyDownKey> got = gameKeyForKeyDown(c.key, KMOD_NONE, controls, c.context);
+    const std::string what =
+        "key " + std::to_string(c.key) + " context " + std::to_string(static_cast<int>(c.context));
+    EXPECT_EQ(got ? std::optional(got->key) : std::nullopt, c.typed) << what;
+    EXPECT_EQ(got && got->bound, c.bound) << what;
+  }
+}
+
 }  // namespace
 }  // namespace vexar::platform
