@@ -74,6 +74,12 @@ const Rule kRules[] = {
      .kind = Kind::Boolean,
      .store = [](Settings& s, const Value& v) { s.controls.cursorWalk = boolean(v); },
      .load = [](const Settings& s) { return Value(s.controls.cursorWalk); }},
+    {.name = "controls.dead_zone",
+     .kind = Kind::Integer,
+     .min = 5,
+     .max = 90,
+     .store = [](Settings& s, const Value& v) { s.controls.deadZone_percent = integer(v); },
+     .load = [](const Settings& s) { return Value(int64_t(s.controls.deadZone_percent)); }},
     {.name = "paths.screenshots",
      .kind = Kind::Text,
      .accepts = isScreenshotFolder,
@@ -226,8 +232,8 @@ std::optional<std::string> Settings::setBinding(std::string_view name,
                                                 std::vector<std::string> keys,
                                                 const Provenance& from) {
   const std::string full = "controls." + std::string(name);
-  if (full == setting_rules::kCursorWalk) {
-    return full + " is true or false, not a list of keys";
+  if (const setting_rules::Rule* rule = setting_rules::findRule(full)) {
+    return full + " is " + setting_rules::expected(*rule) + ", not a list of keys";
   }
   auto& bindings = controls.bindings;
   auto found = std::find_if(bindings.begin(), bindings.end(),

@@ -73,6 +73,7 @@ struct Settings {
   };
   struct Controls {
     bool cursorWalk = true;                // cursor_walk: cursor Left / Right in play also walk
+    int deadZone_percent = 25;             // dead_zone: how far the stick moves before it acts
     std::vector<ControlBinding> bindings;  // in the file's order
 
     bool operator==(const Controls&) const = default;

@@ -57,6 +57,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "false",
                 {},
                 [](Settings& s) { s.controls.cursorWalk = false; }},
+        SetCase{
+            "controls.dead_zone", "40", {}, [](Settings& s) { s.controls.deadZone_percent = 40; }},
+        SetCase{"controls.dead_zone", "95", "controls.dead_zone = 95 is out of range (5 to 90)"},
         SetCase{"paths.screenshots",
                 "/srv/shots",
                 {},
@@ -89,6 +92,8 @@ TEST(Settings, BindingsKeepTheirOrderAndReplaceByName) {
             (std::vector<ControlBinding>{{"jump", {"w", "pad:a"}}, {"left", {"o"}}}));
   EXPECT_EQ(settings.setBinding("cursor_walk", {"x"}, Source::CommandLine),
             "controls.cursor_walk is true or false, not a list of keys");
+  EXPECT_EQ(settings.setBinding("dead_zone", {"x"}, Source::CommandLine),
+            "controls.dead_zone is a whole number from 5 to 90, not a list of keys");
 }
 
 TEST(Settings, ScalingNamesRoundTrip) {
@@ -131,6 +136,7 @@ TEST(FormatSettings, SaysWhereEachValueCameFrom) {
             "\n"
             "[controls]\n"
             "cursor_walk = true  # default\n"
+            "dead_zone = 25  # default\n"
             "jump = [\"SPACE\", \"pad:a\"]  # vexar.toml:4\n"
             "\"left key\" = [\"o\"]  # vexar.toml:5\n"
             "\n"
