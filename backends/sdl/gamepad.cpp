@@ -96,6 +96,9 @@ std::optional<std::string> loadMappings(const std::filesystem::path& file) {
 class GamepadInput::TestPad {
  public:
   static std::unique_ptr<TestPad> fromEnvironment() {
+#ifdef _WIN32
+    return nullptr;  // the hook reads a FIFO, and Windows has none
+#else
     const char* path = std::getenv("VEXAR_TEST_PAD_FIFO");
     if (path == nullptr || *path == '\0') return nullptr;
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -110,6 +113,7 @@ class GamepadInput::TestPad {
       return nullptr;
     }
     return std::unique_ptr<TestPad>(new TestPad(fd));
+#endif
   }
 
   ~TestPad() {

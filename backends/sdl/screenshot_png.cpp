@@ -4,6 +4,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#endif
 
 #include "port/display/screen_png.h"
 
@@ -15,14 +20,22 @@ namespace {
 // (EEXIST: the name is taken). A file left half written is removed: it was this one's own.
 int writeNewFile(const std::filesystem::path& path, const std::string& bytes) {
   errno = 0;
+#ifdef _WIN32
+  // Windows' C runtime knows no "x" mode: the file is made exclusively with _wopen instead.
+  const int fd =
+      ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+  std::FILE* file = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
+  if (fd >= 0 && file == nullptr) ::_close(fd);
+#else
   std::FILE* file = std::fopen(path.c_str(), "wbx");
+#endif
   if (file == nullptr) return errno != 0 ? errno : EIO;
   const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
   const int writeError = errno;
   const bool closed = std::fclose(file) == 0;
   if (written && closed) return 0;
   const int error = !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
-  std::remove(path.c_str());
+  std::remove(path.string().c_str());
   return error;
 }
 

@@ -82,6 +82,16 @@ int createHidden(const fs::path& target, fs::path& name) {
   return -error;
 }
 
+// CON, NUL, COM1 and the other names Windows keeps for devices, in any folder and with any
+// extension ("nul.txt" is the null device too); a stat of them does not always say so.
+bool isDeviceName(const fs::path& path) {
+  std::string stem = path.stem().string();
+  for (char& c : stem) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+  return stem.size() == 4 && (stem.rfind("COM", 0) == 0 || stem.rfind("LPT", 0) == 0) &&
+         stem[3] >= '1' && stem[3] <= '9';
+}
+
 bool moveOver(const fs::path& from, const fs::path& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
@@ -122,7 +132,7 @@ FileWriter::FileWriter(const fs::path& path, const WriterOptions& options) : pat
     fail(EISDIR);
     return;
   }
-  if (exists && (info.st_mode & _S_IFMT) != _S_IFREG) {
+  if ((exists && (info.st_mode & _S_IFMT) != _S_IFREG) || isDeviceName(path_)) {
     direct_ = true;  // NUL, CON: written in place
     writingTo_ = path_;
     fd_ = ::_wopen(path_.c_str(), _O_WRONLY | _O_BINARY | _O_NOINHERIT);
