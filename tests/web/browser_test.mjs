@@ -397,6 +397,62 @@ async function main() {
     check(keyStarted && !(await second.isVisible('#message')), 'a key starts the game too');
     await second.close();
 
+    // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game
+    // plays and says it is silent. Integer scaling: whole blocks of pixels, 2 x 2 here.
+    const slow = await browser.newContext({viewport: {width: 640, height: 480}});
+    await slow.addInitScript(() => {
+      delete window.AudioContext;
+      delete window.webkitAudioContext;
+    });
+    const slowPage = await slow.newPage();
+    watchPage(slowPage, errors);
+    const slowSession = await slow.newCDPSession(slowPage);
+    await slowSession.send('Network.enable');
+    await slowSession.send(
+        'Network.emulateNetworkConditions',
+        {offline: false, latency: 20, downloadThroughput: 150000, uploadThroughput: 150000});
+    const loading = [];
+    slowPage.on('console', () => {});
+    await slowPage.goto(server.url + '?integer');
+    await waitFor('the page loaded', 30, async () => {
+      loading.push(await slowPage.textContent('#message'));
+      return slowPage.evaluate(() => VexarPage.stats.ready_ms > 0);
+    });
+    const counted = loading.filter((text) => /^Loading VEXAR… ([1-9]\d?) %$/.test(text));
+    check(
+        counted.length > 0,
+        `the loading bar counts (${[...new Set(loading)].slice(0, 4).join(' | ')})`);
+    await slowPage.click('#screen');
+    check(
+        await waitFor(
+            'a silent game', 10,
+            () => slowPage.evaluate(() => VexarPage.stats.firstFrame_ms > 0)) &&
+            (await slowPage.textContent('#notice')) ===
+                'No sound: this browser has no Web Audio.' &&
+            await slowPage.isVisible('#notice'),
+        'without Web Audio the game plays, and the page says it is silent');
+    const integer = await slowPage.evaluate(() => {
+      const box = document.getElementById('screen').getBoundingClientRect();
+      return {width: box.width, height: box.height};
+    });
+    check(
+        integer.width === 640 && integer.height === 400,
+        `?integer scales by whole blocks (${integer.width} x ${integer.height} in 640 x 480)`);
+    await slow.close();
+
+    const noWasm = await browser.newContext();
+    await noWasm.addInitScript(() => {
+      delete window.WebAssembly;
+    });
+    const noWasmPage = await noWasm.newPage();
+    await noWasmPage.goto(server.url);
+    check(
+        await waitFor(
+            'the word on WebAssembly', 5,
+            async () => /needs WebAssembly/.test(await noWasmPage.textContent('#message'))),
+        'without WebAssembly the page says what it needs');
+    await noWasm.close();
+
     check(
         errors.length === 0,
         `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);

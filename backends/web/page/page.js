@@ -41,8 +41,9 @@ var VexarPage = (function() {
 
   let canvas = null;
   let context = null;
-  let image = null;  // what the canvas shows, as RGBA
-  let shown = null;  // the same pixels, one 32-bit word each, for the comparison
+  let image = null;      // what the canvas shows, as RGBA
+  let shown = null;      // the same pixels, one 32-bit word each, for the comparison
+  let unaligned = null;  // a copy of a picture not on a 4-byte boundary
   let hasPicture = false;
   const elements = {};
 
@@ -354,7 +355,16 @@ var VexarPage = (function() {
   // is drawn, so the browser composites only that part; a picture the canvas already shows is
   // not drawn at all.
   function present(pointer) {
-    const next = new Uint32Array(HEAPU8.buffer, pointer, kWidth * kHeight);
+    // A word a pixel; a buffer off a 4-byte boundary is copied first.
+    let next = null;
+    if (pointer % 4 === 0) {
+      next = new Uint32Array(HEAPU8.buffer, pointer, kWidth * kHeight);
+    } else {
+      if (!unaligned) unaligned = new Uint32Array(kWidth * kHeight);
+      new Uint8Array(unaligned.buffer)
+          .set(HEAPU8.subarray(pointer, pointer + kWidth * kHeight * 4));
+      next = unaligned;
+    }
     let top = -1;
     let bottom = -1;
     let left = kWidth;
@@ -482,8 +492,10 @@ var VexarPage = (function() {
     updateAudioRunning();
   }
 
-  // An internal error, or a trap of the wasm code: the game cannot go on.
+  // An internal error, or a trap of the wasm code: the game cannot go on. (The first word on
+  // it stays: a page without WebAssembly has said so before the loader gives up.)
   function end(text) {
+    if (stopped) return;
     stopped = true;
     ended = true;
     showMessage(text);
