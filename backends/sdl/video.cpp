@@ -1,13 +1,25 @@
 #include "backends/sdl/video.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <vector>
+
+#include "port/display/scanlines.h"
+
+// Last: with the X11 driver it brings in Xlib's headers and their macros.
+#include <SDL_syswm.h>
 
 namespace vexar::platform::sdl {
 
 namespace {
+
+using port::OutputGeometry;
+using port::PaletteRgb;
 
 [[noreturn]] void fail(const std::string& what) {
   throw std::runtime_error(what + ": " + SDL_GetError());
@@ -28,10 +40,49 @@ bool mayHaveGpu() {
 #endif
 }
 
+// The window's size as the X server has it, not as SDL believes it to be; nothing off X11. SDL
+// takes a fullscreen request for done once it has asked the window manager, and without one
+// nothing happens to the window. Xlib's function is looked up in the library SDL itself has
+// loaded, so the program links to no X library of its own.
+std::optional<Video::PixelSize> serverWindowSize(SDL_Window* window) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  using GetAttributes = Status (*)(Display*, Window, XWindowAttributes*);
+  static const GetAttributes getAttributes = [] {
+    void* xlib = SDL_LoadObject("libX11.so.6");  // kept for the program's life
+    return xlib != nullptr
+               ? reinterpret_cast<GetAttributes>(SDL_LoadFunction(xlib, "XGetWindowAttributes"))
+               : nullptr;
+  }();
+  XWindowAttributes attributes{};
+  if (getAttributes == nullptr ||
+      getAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+    return std::nullopt;
+  }
+  return Video::PixelSize{attributes.width, attributes.height};
+#else
+  (void)window;
+  return std::nullopt;
+#endif
+}
+
+std::array<uint32_t, 4> mapColours(const SDL_PixelFormat* format, const PaletteRgb& rgb) {
+  std::array<uint32_t, 4> mapped{};
+  for (std::size_t i = 0; i < mapped.size(); ++i) {
+    mapped[i] = SDL_MapRGBA(format, static_cast<Uint8>(rgb[i] >> 16),
+                            static_cast<Uint8>(rgb[i] >> 8), static_cast<Uint8>(rgb[i]), 255);
+  }
+  return mapped;
+}
+
 }  // namespace
 
 Video::Video(const VideoOptions& options)
-    : scaling_(options.scaling), fullscreen_(options.fullscreen) {
+    : picture_(options.picture), fullscreen_(options.fullscreen) {
   if (!subsystem_.ok()) fail("cannot open a window (no display?)");
   // With no display SDL falls back to a driver that shows nothing: that is no window. Asked for
   // by name (SDL_VIDEODRIVER), it is the user's choice.
@@ -42,10 +93,13 @@ Video::Video(const VideoOptions& options)
         "cannot open a window: no display to show it on (is DISPLAY or WAYLAND_DISPLAY set?)");
   }
 
-  const WindowSize size = initialWindowSize(options.scale);
+  const port::WindowSize size = port::initialWindowSize(options.scale);
   windowedWidth_ = size.width;
   windowedHeight_ = size.height;
   openWindow();
+  if (fullscreen_ && !fullscreenTaken({windowedWidth_, windowedHeight_})) {
+    leaveRefusedFullscreen("no window manager made the window fullscreen");
+  }
 
   if (!openGpuRenderer() && !openWindowSurface()) openSoftwareRenderer();
 
@@ -62,7 +116,7 @@ void Video::openWindow() {
   window_.reset(SDL_CreateWindow("VEXAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  windowedWidth_, windowedHeight_, flags));
   if (!window_) fail("cannot open a window");
-  SDL_SetWindowMinimumSize(window_.get(), kAspectWidth, kAspectHeight);
+  SDL_SetWindowMinimumSize(window_.get(), port::kAspectWidth, port::kAspectHeight);
 }
 
 bool Video::openGpuRenderer() {
@@ -140,6 +194,31 @@ void Video::ensurePrescaled(const OutputGeometry& geometry) {
   if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
 }
 
+void Video::ensureScanlines(int height) {
+  // One texel per output row, stretched across the picture: black, see-through on the bright
+  // rows, and on the dark ones opaque enough to leave 60 % of what is under it.
+  if (scanlines_ && scanlinesHeight_ == height) return;
+  scanlinesHeight_ = height;
+  scanlines_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STATIC, 1, height));
+  if (!scanlines_) return;
+  const auto darkAlpha = static_cast<uint32_t>(std::lround((1.0 - port::kScanlineLevel) * 255.0));
+  std::vector<uint32_t> rows(static_cast<std::size_t>(height));
+  for (int y = 0; y < height; ++y) {
+    rows[static_cast<std::size_t>(y)] = port::isScanline(y) ? darkAlpha << 24 : 0;
+  }
+  SDL_UpdateTexture(scanlines_.get(), nullptr, rows.data(), static_cast<int>(sizeof(uint32_t)));
+  SDL_SetTextureBlendMode(scanlines_.get(), SDL_BLENDMODE_BLEND);
+  SDL_SetTextureScaleMode(scanlines_.get(), SDL_ScaleModeNearest);
+}
+
+void Video::setPicture(const port::PictureOptions& picture) {
+  if (picture == picture_) return;
+  picture_ = picture;
+  scalerConfigured_ = false;
+  dirty_ = true;
+}
+
 void Video::present(const Screen::Pixels& pixels) {
   if (renderer_) {
     presentWithRenderer(pixels);
@@ -152,18 +231,23 @@ void Video::present(const Screen::Pixels& pixels) {
 void Video::presentToSurface(const Screen::Pixels& pixels) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
-  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_) {
+  if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
+      !scalerConfigured_) {
     surface_ = surface;
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
-    std::array<uint32_t, 4> palette{};
-    for (std::size_t i = 0; i < palette.size(); ++i) {
-      palette[i] = SDL_MapRGBA(surface->format, static_cast<Uint8>(kPaletteRgb[i] >> 16),
-                               static_cast<Uint8>(kPaletteRgb[i] >> 8),
-                               static_cast<Uint8>(kPaletteRgb[i]), 255);
+    const OutputGeometry geometry =
+        port::computeOutputGeometry(surfaceWidth_, surfaceHeight_, picture_.scaling);
+    port::SharpScaler::Colours colours;
+    if (picture_.scanlines && port::scanlinesShown(geometry)) {
+      const port::ScanlinePalettes palettes = port::scanlinePalettes(picture_.palette);
+      colours.rows = mapColours(surface->format, palettes.bright);
+      colours.scanlines = mapColours(surface->format, palettes.dark);
+    } else {
+      colours.rows = mapColours(surface->format, picture_.palette);
     }
-    scaler_.configure(computeOutputGeometry(surfaceWidth_, surfaceHeight_, scaling_), surfaceWidth_,
-                      surfaceHeight_, palette);
+    scaler_.configure(geometry, surfaceWidth_, surfaceHeight_, colours);
+    scalerConfigured_ = true;
   }
   if (dirty_) scaler_.invalidate();
 
@@ -173,7 +257,7 @@ void Video::presentToSurface(const Screen::Pixels& pixels) {
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   if (spans.empty()) return;
   updateRects_.clear();
-  for (const RowSpan& span : spans) {
+  for (const port::RowSpan& span : spans) {
     updateRects_.push_back({0, span.firstRow, surfaceWidth_, span.rowCount});
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updateRects_.data(),
@@ -181,16 +265,20 @@ void Video::presentToSurface(const Screen::Pixels& pixels) {
 }
 
 void Video::presentWithRenderer(const Screen::Pixels& pixels) {
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    argb_[i] = 0xFF000000u | kPaletteRgb[pixels[i] & 3u];
-  }
-  SDL_UpdateTexture(source_.get(), nullptr, argb_.data(),
-                    static_cast<int>(Screen::kWidth * sizeof(uint32_t)));
-
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
-  const OutputGeometry geometry = computeOutputGeometry(outputWidth, outputHeight, scaling_);
+  const OutputGeometry geometry =
+      port::computeOutputGeometry(outputWidth, outputHeight, picture_.scaling);
+  const bool scanlines = picture_.scanlines && port::scanlinesShown(geometry);
+  const PaletteRgb colours =
+      scanlines ? port::scanlinePalettes(picture_.palette).bright : picture_.palette;
+
+  for (std::size_t i = 0; i < pixels.size(); ++i) {
+    argb_[i] = 0xFF000000u | colours[pixels[i] & 3u];
+  }
+  SDL_UpdateTexture(source_.get(), nullptr, argb_.data(),
+                    static_cast<int>(Screen::kWidth * sizeof(uint32_t)));
   const SDL_Rect target{geometry.rect.x, geometry.rect.y, geometry.rect.width,
                         geometry.rect.height};
 
@@ -199,10 +287,11 @@ void Video::presentWithRenderer(const Screen::Pixels& pixels) {
   SDL_RenderClear(renderer);
   SDL_Texture* shown = source_.get();
   if (geometry.needsLinear) {
-    // Sharp scaling: whole factors with nearest-neighbour, then linear to the final size.
-    // Without render targets, plain linear scaling is the fallback.
-    ensurePrescaled(geometry);
-    if (prescaled_ && SDL_SetRenderTarget(renderer, prescaled_.get()) == 0) {
+    // Sharp scaling: whole factors with nearest-neighbour, then linear to the final size. Smooth
+    // scaling (no whole factor), or no render targets: linear from the screen itself.
+    const bool prescale = geometry.prescaleX > 1 || geometry.prescaleY > 1;
+    if (prescale) ensurePrescaled(geometry);
+    if (prescale && prescaled_ && SDL_SetRenderTarget(renderer, prescaled_.get()) == 0) {
       SDL_RenderCopy(renderer, source_.get(), nullptr, nullptr);
       SDL_SetRenderTarget(renderer, nullptr);
       shown = prescaled_.get();
@@ -212,19 +301,55 @@ void Video::presentWithRenderer(const Screen::Pixels& pixels) {
   }
   SDL_RenderCopy(renderer, shown, nullptr, &target);
   SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
+  if (scanlines) {
+    ensureScanlines(geometry.rect.height);
+    if (scanlines_) SDL_RenderCopy(renderer, scanlines_.get(), nullptr, &target);
+  }
   SDL_RenderPresent(renderer);
 }
 
-void Video::toggleFullscreen() {
-  if (fullscreen_) {
-    SDL_SetWindowFullscreen(window_.get(), 0);
-    SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
-  } else {
-    SDL_GetWindowSize(window_.get(), &windowedWidth_, &windowedHeight_);
-    SDL_SetWindowFullscreen(window_.get(), SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
-  fullscreen_ = !fullscreen_;
+bool Video::setFullscreen(bool on) {
+  if (on == fullscreen_) return fullscreen_;
+  SDL_Window* window = window_.get();
   dirty_ = true;
+  if (!on) {
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+    fullscreen_ = false;
+    return false;
+  }
+
+  SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+  const std::optional<PixelSize> before = serverWindowSize(window);
+  if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+    std::fprintf(stderr, "vexar: fullscreen was refused (%s): staying in the window\n",
+                 SDL_GetError());
+    return false;
+  }
+  fullscreen_ = true;
+  if (before && !fullscreenTaken(*before)) {
+    leaveRefusedFullscreen("no window manager made the window fullscreen");
+  }
+  return fullscreen_;
+}
+
+bool Video::fullscreenTaken(const PixelSize& before) const {
+  // SDL waits a moment for the window manager to act before it returns from a fullscreen
+  // request, and then takes the window for the screen's size whatever happened. A window the
+  // server still has at the size it had before was never made fullscreen: drawing for the
+  // screen's size would show only the window's part of the picture.
+  const std::optional<PixelSize> shown = serverWindowSize(window_.get());
+  PixelSize believed;
+  SDL_GetWindowSize(window_.get(), &believed.width, &believed.height);
+  return !shown || *shown != before || *shown == believed;
+}
+
+void Video::leaveRefusedFullscreen(const char* reason) {
+  SDL_SetWindowFullscreen(window_.get(), 0);
+  SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
+  fullscreen_ = false;
+  dirty_ = true;
+  std::fprintf(stderr, "vexar: fullscreen was refused (%s): staying in the window\n", reason);
 }
 
 }  // namespace vexar::platform::sdl

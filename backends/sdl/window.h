@@ -6,12 +6,14 @@
 #include <string>
 
 #include "game/pc/backend.h"
+#include "port/display/picture_options.h"
 
 namespace vexar::platform {
 
 struct WindowOptions {
   bool fullscreen = false;
-  bool integerScale = false;  // whole multiples only (default: sharp scaling)
+  bool integerScale = false;  // the same as picture.scaling = Integer
+  port::PictureOptions picture;  // palette, scaling, scanlines
   int scale = 0;              // window size as a multiple of 320 x 240; 0 = 960 x 720
   bool mute = false;
   int volume_percent = 100;   // 0-100

@@ -16,7 +16,8 @@ namespace {
 VideoOptions videoOptionsOf(const WindowOptions& options) {
   VideoOptions video;
   video.fullscreen = options.fullscreen;
-  video.scaling = options.integerScale ? ScalingMode::Integer : ScalingMode::Sharp;
+  video.picture = options.picture;
+  if (options.integerScale) video.picture.scaling = port::ScalingMode::Integer;
   video.scale = options.scale;
   return video;
 }
@@ -263,7 +264,7 @@ void WindowBackend::holdWhilePaused() {
 
 void WindowBackend::takeScreenshot() {
   const auto result = saveScreenshot(machine_->screen.pixels(), std::filesystem::current_path(),
-                                     std::time(nullptr));
+                                     std::time(nullptr), video_.picture().palette);
   if (!result.error.empty()) {
     std::fprintf(stderr, "vexar: %s\n", result.error.c_str());
     return;

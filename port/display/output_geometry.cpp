@@ -3,60 +3,93 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace vexar::platform {
+namespace vexar::port {
 
 namespace {
 
 int ceilDiv(int numerator, int denominator) { return (numerator + denominator - 1) / denominator; }
 
-// The largest 4:3 rectangle inside the output, centred. Rounded to the nearest pixel.
-OutputRect fitAspect(int outputWidth, int outputHeight) {
+// The width of a 4:3 picture `height` rows tall, to the nearest pixel.
+int fourByThreeWidth(int height) {
+  return static_cast<int>((int64_t{height} * kAspectWidth * 2 + kAspectHeight) /
+                          (2 * kAspectHeight));
+}
+
+// The largest `aspectWidth`:`aspectHeight` rectangle inside the output, centred. Rounded to the
+// nearest pixel.
+OutputRect fitAspect(int outputWidth, int outputHeight, int aspectWidth, int aspectHeight) {
   OutputRect rect;
-  const int64_t wideBy = int64_t{outputWidth} * kAspectHeight;
-  const int64_t tallBy = int64_t{outputHeight} * kAspectWidth;
-  if (wideBy >= tallBy) {  // wider than 4:3: full height, bars left and right
+  const int64_t wideBy = int64_t{outputWidth} * aspectHeight;
+  const int64_t tallBy = int64_t{outputHeight} * aspectWidth;
+  if (wideBy >= tallBy) {  // wider than the picture: full height, bars left and right
     rect.height = outputHeight;
-    rect.width = static_cast<int>((tallBy * 2 + kAspectHeight) / (2 * kAspectHeight));
-  } else {  // taller than 4:3: full width, bars above and below
+    rect.width = static_cast<int>((tallBy * 2 + aspectHeight) / (2 * aspectHeight));
+  } else {  // taller than the picture: full width, bars above and below
     rect.width = outputWidth;
-    rect.height = static_cast<int>((wideBy * 2 + kAspectWidth) / (2 * kAspectWidth));
+    rect.height = static_cast<int>((wideBy * 2 + aspectWidth) / (2 * aspectWidth));
   }
   rect.width = std::min(rect.width, outputWidth);
   rect.height = std::min(rect.height, outputHeight);
-  rect.x = (outputWidth - rect.width) / 2;
-  rect.y = (outputHeight - rect.height) / 2;
   return rect;
 }
 
-// Pixel shape 5 wide to 6 tall, in whole output pixels: 1x1, 2x2, 3x4, 4x5, 5x6, 6x7, ...
-int integerHeightFor(int pixelWidth) { return (pixelWidth * 12 + 5) / 10; }
+// Whole factors up to at least the rectangle, then linear down to it where they overshoot.
+OutputGeometry prescaledTo(const OutputRect& rect) {
+  OutputGeometry geometry;
+  geometry.rect = rect;
+  geometry.prescaleX = std::max(1, ceilDiv(rect.width, kSourceWidth));
+  geometry.prescaleY = std::max(1, ceilDiv(rect.height, kSourceHeight));
+  geometry.needsLinear = geometry.prescaleX * kSourceWidth != rect.width ||
+                         geometry.prescaleY * kSourceHeight != rect.height;
+  return geometry;
+}
+
+// Linear straight from the source pixels.
+OutputGeometry filteredTo(const OutputRect& rect) {
+  OutputGeometry geometry;
+  geometry.rect = rect;
+  geometry.needsLinear = rect.width != kSourceWidth || rect.height != kSourceHeight;
+  return geometry;
+}
+
+OutputGeometry integerGeometry(int outputWidth, int outputHeight) {
+  for (int rows = outputHeight / kSourceHeight; rows >= 1; --rows) {
+    const int height = rows * kSourceHeight;
+    const int width = fourByThreeWidth(height);
+    if (width > outputWidth) continue;
+    return prescaledTo({0, 0, width, height});  // prescaleY is `rows`: every row exact
+  }
+  return filteredTo(fitAspect(outputWidth, outputHeight, kAspectWidth, kAspectHeight));
+}
+
+OutputGeometry squareGeometry(int outputWidth, int outputHeight) {
+  const int factor = std::min(outputWidth / kSourceWidth, outputHeight / kSourceHeight);
+  if (factor >= 1) return prescaledTo({0, 0, factor * kSourceWidth, factor * kSourceHeight});
+  return filteredTo(fitAspect(outputWidth, outputHeight, kSourceWidth, kSourceHeight));
+}
 
 }  // namespace
 
 OutputGeometry computeOutputGeometry(int outputWidth, int outputHeight, ScalingMode mode) {
+  if (outputWidth <= 0 || outputHeight <= 0) return {};
+
   OutputGeometry geometry;
-  if (outputWidth <= 0 || outputHeight <= 0) return geometry;
-
-  if (mode == ScalingMode::Integer) {
-    for (int wide = outputWidth / kSourceWidth; wide >= 1; --wide) {
-      const int tall = integerHeightFor(wide);
-      if (tall * kSourceHeight > outputHeight) continue;
-      geometry.rect.width = wide * kSourceWidth;
-      geometry.rect.height = tall * kSourceHeight;
-      geometry.rect.x = (outputWidth - geometry.rect.width) / 2;
-      geometry.rect.y = (outputHeight - geometry.rect.height) / 2;
-      geometry.prescaleX = wide;
-      geometry.prescaleY = tall;
-      return geometry;
-    }
-    // Not even one output pixel per screen pixel fits: fall back to the sharp picture.
+  switch (mode) {
+    case ScalingMode::Sharp:
+      geometry = prescaledTo(fitAspect(outputWidth, outputHeight, kAspectWidth, kAspectHeight));
+      break;
+    case ScalingMode::Integer:
+      geometry = integerGeometry(outputWidth, outputHeight);
+      break;
+    case ScalingMode::Square:
+      geometry = squareGeometry(outputWidth, outputHeight);
+      break;
+    case ScalingMode::Smooth:
+      geometry = filteredTo(fitAspect(outputWidth, outputHeight, kAspectWidth, kAspectHeight));
+      break;
   }
-
-  geometry.rect = fitAspect(outputWidth, outputHeight);
-  geometry.prescaleX = std::max(1, ceilDiv(geometry.rect.width, kSourceWidth));
-  geometry.prescaleY = std::max(1, ceilDiv(geometry.rect.height, kSourceHeight));
-  geometry.needsLinear = geometry.prescaleX * kSourceWidth != geometry.rect.width ||
-                         geometry.prescaleY * kSourceHeight != geometry.rect.height;
+  geometry.rect.x = (outputWidth - geometry.rect.width) / 2;
+  geometry.rect.y = (outputHeight - geometry.rect.height) / 2;
   return geometry;
 }
 
@@ -65,4 +98,4 @@ WindowSize initialWindowSize(int scale) {
   return {scale * kAspectWidth, scale * kAspectHeight};
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::port

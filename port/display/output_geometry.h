@@ -3,15 +3,20 @@
 // Where the 320 x 200 screen goes in the window: pure arithmetic, no SDL, so it is tested alone.
 //
 // The PC showed its 320 x 200 screen on a 4:3 monitor, so each pixel is 5/6 as wide as it is
-// tall. Two ways of scaling:
-//   - sharp (the default): the picture fills the largest 4:3 rectangle that fits, centred, with
-//     black bars (letterbox or pillarbox). It is first blown up by whole factors with nearest-
-//     neighbour sampling to at least that size, then filtered linearly down to it, so edges stay
-//     crisp at any size without the uneven pixels of plain nearest-neighbour scaling;
-//   - integer: every screen pixel covers the same whole block of output pixels, a wide x
-//     round(1.2 x wide) tall (the nearest whole-number shape to 5:6), the largest that fits.
+// tall. Each way of scaling keeps one shape at every window size, centred, with black bars
+// around:
+//   - sharp (the default): 4:3, the largest rectangle that fits. The picture is first blown up
+//     by whole factors with nearest-neighbour sampling to at least that size, then filtered
+//     linearly down to it, so edges stay crisp at any size without the uneven pixels of plain
+//     nearest-neighbour scaling;
+//   - integer: 4:3, as tall as the largest whole multiple of the 200 rows that fits, so every row
+//     is exactly as tall as the next; the columns are scaled as sharp scales them;
+//   - square: whole multiples both ways with square pixels, a 16:10 picture, every pixel exact;
+//   - smooth: 4:3 like sharp, filtered linearly from the 320 x 200 pixels themselves (soft).
+// An output too small for one whole multiple shows integer and square shrunk, filtered
+// linearly, still in their own shape.
 
-namespace vexar::platform {
+namespace vexar::port {
 
 struct OutputRect {
   int x = 0;
@@ -21,7 +26,7 @@ struct OutputRect {
   friend bool operator==(const OutputRect&, const OutputRect&) = default;
 };
 
-enum class ScalingMode { Sharp, Integer };
+enum class ScalingMode { Sharp, Integer, Square, Smooth };
 
 struct OutputGeometry {
   OutputRect rect;    // where the picture lands, in output (drawable) pixels
@@ -37,9 +42,8 @@ inline constexpr int kSourceHeight = 200;
 inline constexpr int kAspectWidth = 320;
 inline constexpr int kAspectHeight = 240;
 
-// The picture's place in an output of `outputWidth` x `outputHeight` pixels. An output smaller
-// than one source pixel per pixel still gets a (shrunk) sharp picture; an empty output gets an
-// empty rectangle.
+// The picture's place in an output of `outputWidth` x `outputHeight` pixels. An empty output
+// gets an empty rectangle.
 OutputGeometry computeOutputGeometry(int outputWidth, int outputHeight, ScalingMode mode);
 
 struct WindowSize {
@@ -51,4 +55,4 @@ struct WindowSize {
 // The window's size at start: `scale` x 320 x 240, or 960 x 720 for scale 0.
 WindowSize initialWindowSize(int scale);
 
-}  // namespace vexar::platform
+}  // namespace vexar::port

@@ -4,7 +4,11 @@
 #include <cmath>
 #include <cstring>
 
-namespace vexar::platform::sdl {
+#include "port/display/scanlines.h"
+
+namespace vexar::port {
+
+using platform::Screen;
 
 std::vector<Tap> sharpTaps(int sourceSize, int prescale, int outputSize) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(0, outputSize)));
@@ -30,25 +34,29 @@ std::vector<Tap> sharpTaps(int sourceSize, int prescale, int outputSize) {
 }
 
 void SharpScaler::configure(const OutputGeometry& geometry, int outputWidth, int outputHeight,
-                            const std::array<uint32_t, 4>& palette) {
+                            const Colours& colours) {
   geometry_ = geometry;
   outputWidth_ = outputWidth;
   outputHeight_ = outputHeight;
-  palette_ = palette;
+  colours_ = colours;
   columns_ = sharpTaps(Screen::kWidth, geometry.prescaleX, geometry.rect.width);
   rows_ = sharpTaps(Screen::kHeight, geometry.prescaleY, geometry.rect.height);
-  scaledRows_.assign(static_cast<std::size_t>(Screen::kHeight) * columns_.size(), 0);
+  const std::size_t scaledSize = static_cast<std::size_t>(Screen::kHeight) * columns_.size();
+  scaledRows_.assign(scaledSize, 0);
+  scaledDarkRows_.assign(colours.scanlines ? scaledSize : 0, 0);
   spans_.reserve(rows_.size() + 1);
   full_ = true;
 }
 
-void SharpScaler::scaleRow(const Screen::Pixels& pixels, int sourceRow) {
+void SharpScaler::scaleRow(const Screen::Pixels& pixels, int sourceRow,
+                           const std::array<uint32_t, 4>& palette,
+                           std::vector<uint32_t>& scaledRows) const {
   const uint8_t* source = pixels.data() + static_cast<std::size_t>(sourceRow) * Screen::kWidth;
-  uint32_t* scaled = scaledRows_.data() + static_cast<std::size_t>(sourceRow) * columns_.size();
+  uint32_t* scaled = scaledRows.data() + static_cast<std::size_t>(sourceRow) * columns_.size();
   for (const Tap& tap : columns_) {
-    const uint32_t first = palette_[source[tap.first] & 3u];
+    const uint32_t first = palette[source[tap.first] & 3u];
     *scaled++ =
-        tap.weight == 0 ? first : mixPixels(first, palette_[source[tap.second] & 3u], tap.weight);
+        tap.weight == 0 ? first : mixPixels(first, palette[source[tap.second] & 3u], tap.weight);
   }
 }
 
@@ -58,14 +66,16 @@ const std::vector<RowSpan>& SharpScaler::draw(const Screen::Pixels& pixels, uint
   const auto pitch = static_cast<std::size_t>(pitch_pixels);
   if (full_) {
     for (int y = 0; y < outputHeight_; ++y) {
-      std::fill_n(target + static_cast<std::size_t>(y) * pitch, outputWidth_, palette_[0]);
+      std::fill_n(target + static_cast<std::size_t>(y) * pitch, outputWidth_, colours_.rows[0]);
     }
   }
   for (int row = 0; row < Screen::kHeight; ++row) {
     const std::size_t offset = static_cast<std::size_t>(row) * Screen::kWidth;
     changed_[static_cast<std::size_t>(row)] =
         full_ || std::memcmp(pixels.data() + offset, drawn_.data() + offset, Screen::kWidth) != 0;
-    if (changed_[static_cast<std::size_t>(row)]) scaleRow(pixels, row);
+    if (!changed_[static_cast<std::size_t>(row)]) continue;
+    scaleRow(pixels, row, colours_.rows, scaledRows_);
+    if (colours_.scanlines) scaleRow(pixels, row, *colours_.scanlines, scaledDarkRows_);
   }
 
   const std::size_t width = columns_.size();
@@ -78,11 +88,13 @@ const std::vector<RowSpan>& SharpScaler::draw(const Screen::Pixels& pixels, uint
     const int outputRow = geometry_.rect.y + static_cast<int>(y);
     uint32_t* out = target + static_cast<std::size_t>(outputRow) * pitch +
                     static_cast<std::size_t>(geometry_.rect.x);
-    const uint32_t* first = scaledRows_.data() + static_cast<std::size_t>(tap.first) * width;
+    const std::vector<uint32_t>& scaled =
+        colours_.scanlines && isScanline(static_cast<int>(y)) ? scaledDarkRows_ : scaledRows_;
+    const uint32_t* first = scaled.data() + static_cast<std::size_t>(tap.first) * width;
     if (tap.weight == 0) {
       std::memcpy(out, first, width * sizeof(uint32_t));
     } else {
-      const uint32_t* second = scaledRows_.data() + static_cast<std::size_t>(tap.second) * width;
+      const uint32_t* second = scaled.data() + static_cast<std::size_t>(tap.second) * width;
       for (std::size_t x = 0; x < width; ++x) out[x] = mixPixels(first[x], second[x], tap.weight);
     }
     if (!spans_.empty() && spans_.back().firstRow + spans_.back().rowCount == outputRow) {
@@ -100,4 +112,4 @@ const std::vector<RowSpan>& SharpScaler::draw(const Screen::Pixels& pixels, uint
   return spans_;
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::port

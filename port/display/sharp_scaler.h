@@ -1,22 +1,24 @@
 #pragma once
 
-// Sharp scaling done on the CPU, for a window without a GPU (a virtual display, a remote
+// The picture scaled on the CPU, for a window without a GPU (a virtual display, a remote
 // desktop), where SDL's software renderer would blow up, filter and copy the whole window for
 // every present. This draws the same picture straight into the window's pixels, and only the
 // rows whose source rows changed: a menu cursor that moves redraws a strip, not the window.
 //
-// The picture is that of output_geometry.h: nearest-neighbour by whole factors, then linear to
-// the output rectangle, worked out as two taps per output column and per output row. No SDL
-// here, so it is tested alone.
+// The picture is that of output_geometry.h in any of its modes: nearest-neighbour by whole
+// factors (1 for smooth), then linear to the output rectangle, worked out as two taps per output
+// column and per output row; with scanlines, every other output row in the dark rows' colours
+// (scanlines.h). No SDL here, so it is tested alone.
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "game/pc/screen.h"
 #include "port/display/output_geometry.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::port {
 
 // One output column or row: the two source pixels it mixes and the weight (0-256) of the
 // second.
@@ -50,10 +52,17 @@ struct RowSpan {
 
 class SharpScaler {
  public:
+  // The colours of the four indices in the target's pixel format, and those of the dark rows
+  // when scanlines are drawn.
+  struct Colours {
+    std::array<uint32_t, 4> rows{};
+    std::optional<std::array<uint32_t, 4>> scanlines;
+  };
+
   // A new output (of `outputWidth` x `outputHeight` pixels, with the picture placed by
-  // `geometry`, which must lie inside it) or palette: everything is drawn at the next draw().
+  // `geometry`, which must lie inside it) or new colours: everything is drawn at the next draw().
   void configure(const OutputGeometry& geometry, int outputWidth, int outputHeight,
-                 const std::array<uint32_t, 4>& palette);
+                 const Colours& colours);
   // The next draw() draws everything (the target's pixels were lost).
   void invalidate() { full_ = true; }
 
@@ -61,23 +70,25 @@ class SharpScaler {
   // `pitch_pixels` apart, at least the output's width) and returns them. After configure(), the
   // first draw clears the whole target (the bars) and draws every row; it returns one span of
   // the whole output then.
-  const std::vector<RowSpan>& draw(const Screen::Pixels& pixels, uint32_t* target,
+  const std::vector<RowSpan>& draw(const platform::Screen::Pixels& pixels, uint32_t* target,
                                    int pitch_pixels);
 
  private:
-  void scaleRow(const Screen::Pixels& pixels, int sourceRow);
+  void scaleRow(const platform::Screen::Pixels& pixels, int sourceRow,
+                const std::array<uint32_t, 4>& palette, std::vector<uint32_t>& scaledRows) const;
 
   OutputGeometry geometry_;
   int outputWidth_ = 0;
   int outputHeight_ = 0;
-  std::array<uint32_t, 4> palette_{};
+  Colours colours_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
-  std::vector<uint32_t> scaledRows_;  // each source row at the output width
-  Screen::Pixels drawn_{};
+  std::vector<uint32_t> scaledRows_;      // each source row at the output width
+  std::vector<uint32_t> scaledDarkRows_;  // the same in the dark rows' colours (scanlines)
+  platform::Screen::Pixels drawn_{};
   bool full_ = true;
-  std::array<bool, Screen::kHeight> changed_{};
+  std::array<bool, platform::Screen::kHeight> changed_{};
   std::vector<RowSpan> spans_;
 };
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::port

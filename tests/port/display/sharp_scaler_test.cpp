@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
-namespace vexar::platform::sdl {
+namespace vexar::port {
+
+using platform::Screen;
 namespace {
 
 // The palette in an ARGB layout, as a window surface on X11 has it.
@@ -45,12 +48,20 @@ TEST(MixPixels, MixesEachByte) {
 
 class SharpScalerTest : public testing::Test {
  protected:
-  void configure(int width, int height, ScalingMode mode) {
+  void configure(int width, int height, ScalingMode mode,
+                 std::optional<std::array<uint32_t, 4>> scanlines = std::nullopt) {
     width_ = width;
     height_ = height;
     target_.assign(static_cast<std::size_t>(width * height), 0x12345678u);  // garbage
-    scaler_.configure(computeOutputGeometry(width, height, mode), width, height, kArgb);
+    scaler_.configure(computeOutputGeometry(width, height, mode), width, height,
+                      {kArgb, scanlines});
   }
+  void fillPattern() {
+    for (int y = 0; y < Screen::kHeight; ++y) {
+      for (int x = 0; x < Screen::kWidth; ++x) setPixel(x, y, pattern(x, y));
+    }
+  }
+  static uint8_t pattern(int x, int y) { return static_cast<uint8_t>((x + 3 * y) % 4); }
   uint32_t at(int x, int y) const { return target_[static_cast<std::size_t>(y * width_ + x)]; }
   const std::vector<RowSpan>& draw() { return scaler_.draw(pixels_, target_.data(), width_); }
   void setPixel(int x, int y, uint8_t colour) {
@@ -100,21 +111,66 @@ TEST_F(SharpScalerTest, RedrawsOnlyTheRowsThatChanged) {
   EXPECT_EQ(draw(), (std::vector<RowSpan>{{0, 720}}));
 }
 
-TEST_F(SharpScalerTest, IntegerScalingIsPlainNearestNeighbour) {
-  configure(960, 720, ScalingMode::Integer);  // 2 x 2 per pixel at (160, 160)
-  for (int y = 0; y < Screen::kHeight; ++y) {
-    for (int x = 0; x < Screen::kWidth; ++x) setPixel(x, y, static_cast<uint8_t>((x + 3 * y) % 4));
-  }
+TEST_F(SharpScalerTest, SquareScalingIsPlainNearestNeighbour) {
+  configure(960, 720, ScalingMode::Square);  // 3 x 3 per pixel at (0, 60)
+  fillPattern();
   draw();
-  for (int y = 0; y < 400; ++y) {
-    for (int x = 0; x < 640; ++x) {
-      ASSERT_EQ(at(160 + x, 160 + y), kArgb[static_cast<std::size_t>((x / 2 + 3 * (y / 2)) % 4)])
-          << x << "," << y;
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 960; ++x) {
+      ASSERT_EQ(at(x, 60 + y), kArgb[pattern(x / 3, y / 3)]) << x << "," << y;
     }
   }
-  EXPECT_EQ(at(159, 160), kArgb[0]);
-  EXPECT_EQ(at(160, 159), kArgb[0]);
+  EXPECT_EQ(at(0, 59), kArgb[0]);
+  EXPECT_EQ(at(959, 660), kArgb[0]);
 }
 
+TEST_F(SharpScalerTest, IntegerScalingKeepsEveryRowExact) {
+  // 800 x 600 at (80, 60): three output rows a screen row, 2.5 output columns a screen column.
+  configure(960, 720, ScalingMode::Integer);
+  for (int x = 0; x < Screen::kWidth; ++x) setPixel(x, 7, 3);  // one white row on black
+  draw();
+  for (int y = 0; y < 600; ++y) {
+    const uint32_t expected = y / 3 == 7 ? kArgb[3] : kArgb[0];
+    for (int x = 0; x < 800; ++x) ASSERT_EQ(at(80 + x, 60 + y), expected) << x << "," << y;
+  }
+}
+
+TEST_F(SharpScalerTest, SmoothScalingBlendsAcrossAWholeScreenPixel) {
+  // Three output pixels a screen pixel: sharp blends only where an output pixel straddles an
+  // edge between two (one column at most), smooth ramps over the screen pixel's width.
+  auto blendedColumns = [&](ScalingMode mode) {
+    configure(960, 720, mode);
+    for (int y = 0; y < Screen::kHeight; ++y) {
+      for (int x = 100; x < Screen::kWidth; ++x) setPixel(x, y, 3);
+    }
+    draw();
+    int blended = 0;
+    for (int x = 0; x < 960; ++x) {
+      if (at(x, 360) != kArgb[0] && at(x, 360) != kArgb[3]) ++blended;
+    }
+    return blended;
+  };
+  EXPECT_EQ(blendedColumns(ScalingMode::Sharp), 0);  // 3 x 320 = 960: exact columns
+  EXPECT_GE(blendedColumns(ScalingMode::Smooth), 2);
+}
+
+TEST_F(SharpScalerTest, ScanlinesDarkenEveryOtherOutputRow) {
+  constexpr std::array<uint32_t, 4> kDark = {0xFF000000u, 0xFF006666u, 0xFF660066u, 0xFF666666u};
+  configure(960, 720, ScalingMode::Integer, kDark);  // 600 rows from y 60
+  fillPattern();
+  draw();
+  for (int y = 0; y < 600; ++y) {
+    const auto& colours = y % 2 == 1 ? kDark : kArgb;
+    for (int x : {0, 1, 3, 5, 400, 799}) {  // columns that fall on one screen pixel
+      ASSERT_EQ(at(80 + x, 60 + y), colours[pattern(x * 2 / 5, y / 3)]) << x << "," << y;
+    }
+  }
+  // A change redraws its rows in the right colours too.
+  setPixel(0, 100, 3);  // output rows 360-362 of the picture
+  draw();
+  EXPECT_EQ(at(80, 60 + 300), kArgb[3]);
+  EXPECT_EQ(at(80, 60 + 301), kDark[3]);
+  EXPECT_EQ(at(80, 60 + 302), kArgb[3]);
+}
 }  // namespace
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::port
