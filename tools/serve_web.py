@@ -3,6 +3,7 @@
 
     tools/serve_web.py SITE_DIR [--host HOST] [--port N]    serve until Ctrl+C
     tools/serve_web.py SITE_DIR --export DIR                 copy the files to serve into DIR
+    tools/serve_web.py --check-port [--host HOST] [--port N] say whether the port is free
 
 SITE_DIR is the folder the web build makes for serving (build/web/site): the page, its script
 and the game's wasm, the service worker, the manifest and the icons, each with a brotli (.br)
@@ -324,17 +325,43 @@ def is_loopback(host):
     return all(info[4][0].startswith("127.") or info[4][0] == "::1" for info in infos)
 
 
+def listen_error(args, error):
+    """The one line for a port the server cannot listen on."""
+    host_option = "" if args.host == "127.0.0.1" else "--host %s " % args.host
+    if error.errno == errno.EADDRINUSE:
+        return "port %d is in use; try ./web %s--port %d" % (args.port, host_option, args.port + 1)
+    if error.errno == errno.EACCES:
+        return "port %d needs more rights; try ./web %s--port %d" % (
+            args.port, host_option, 8000 if args.port < 1024 else args.port + 1)
+    return "web: cannot listen on %s port %d: %s" % (args.host, args.port, error.strerror or error)
+
+
 def main(argv):
     parser = argparse.ArgumentParser(
         prog="serve_web.py", description="Serves the browser build of VEXAR, and nothing else.")
-    parser.add_argument("site", help="the site folder the web build makes (build/web/site)")
+    parser.add_argument("site", nargs="?",
+                        help="the site folder the web build makes (build/web/site)")
     parser.add_argument("--host", default="127.0.0.1",
                         help="address to listen on (default 127.0.0.1: this machine only)")
     parser.add_argument("--port", type=int, default=8000, help="port (default 8000)")
     parser.add_argument("--export", metavar="DIR",
                         help="write the files to serve into DIR instead of serving them")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
+    parser.add_argument("--check-port", action="store_true",
+                        help="only say whether the port is free (exit 0) or not (exit 1)")
     args = parser.parse_args(argv)
+    if not 0 <= args.port < 65536:
+        print("web: --port wants a number from 1 to 65535", file=sys.stderr)
+        return 2
+    if args.check_port:
+        try:
+            Server((args.host, args.port), Handler).server_close()
+        except OSError as error:
+            print(listen_error(args, error), file=sys.stderr)
+            return 1
+        return 0
+    if args.site is None:
+        parser.error("the site folder is missing")
 
     try:
         files = load_site(args.site)
@@ -352,25 +379,12 @@ def main(argv):
         return 1
 
     # Port 0 lets the system choose (the tests do); the line below says which.
-    if not 0 <= args.port < 65536:
-        print("web: --port wants a number from 1 to 65535", file=sys.stderr)
-        return 2
     Handler.files = files
     Handler.quiet = args.quiet
     try:
         server = Server((args.host, args.port), Handler)
     except OSError as error:
-        host_option = "" if args.host == "127.0.0.1" else "--host %s " % args.host
-        if error.errno == errno.EADDRINUSE:
-            print("port %d is in use; try ./web %s--port %d"
-                  % (args.port, host_option, args.port + 1), file=sys.stderr)
-        elif error.errno == errno.EACCES:
-            print("port %d needs more rights; try ./web %s--port %d"
-                  % (args.port, host_option, 8000 if args.port < 1024 else args.port + 1),
-                  file=sys.stderr)
-        else:
-            print("web: cannot listen on %s port %d: %s"
-                  % (args.host, args.port, error.strerror or error), file=sys.stderr)
+        print(listen_error(args, error), file=sys.stderr)
         return 1
     host = args.host if ":" not in args.host else "[%s]" % args.host
     print("Serving VEXAR on http://%s:%d/ (Ctrl+C stops)" % (host, server.server_address[1]),

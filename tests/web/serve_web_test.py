@@ -10,6 +10,7 @@ server exactly as written (no client tidies a `/../` away).
 import gzip
 import os
 import re
+import shutil
 import socket
 import subprocess
 import sys
@@ -17,7 +18,8 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-SERVER = os.path.join(HERE, "..", "..", "tools", "serve_web.py")
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+SERVER = os.path.join(ROOT, "tools", "serve_web.py")
 
 # The site: each served file with its compressed copies (the server trusts the build for their
 # contents; here they are marked so the test sees which one came).
@@ -243,6 +245,21 @@ class CommandLineTest(unittest.TestCase):
         self.assertEqual(result.stderr, "port %d is in use; try ./web --port %d\n"
                          % (port, port + 1))
         self.assertEqual(result.stdout, "")
+
+    @unittest.skipUnless(shutil.which("emcc"), "./web needs Emscripten")
+    def test_web_says_a_taken_port_before_it_builds(self):
+        build = os.path.join(self.folder.name, "never-built")
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen()
+            port = taken.getsockname()[1]
+            result = subprocess.run([os.path.join(ROOT, "web"), "--port", str(port)],
+                                    capture_output=True, text=True, timeout=60,
+                                    env={**os.environ, "VEXAR_WEB_BUILD_DIR": build})
+        self.assertEqual(result.returncode, 1)
+        self.assertEqual(result.stderr, "port %d is in use; try ./web --port %d\n"
+                         % (port, port + 1))
+        self.assertFalse(os.path.exists(build))
 
     def test_a_missing_site_is_one_line(self):
         result = self.run_server(os.path.join(self.folder.name, "nowhere"))
