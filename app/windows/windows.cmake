@@ -35,5 +35,7 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/vexar.rc
 
 target_sources(vexar PRIVATE ${here}/console.cpp ${CMAKE_CURRENT_BINARY_DIR}/vexar.rc)
 set_target_properties(vexar PROPERTIES WIN32_EXECUTABLE ON)
-# libstdc++, libgcc and winpthread inside the program.
-target_link_options(vexar PRIVATE -static)
+# libstdc++, libgcc and winpthread inside the program; no link time in its header, so that the
+# same tree gives the same vexar.exe; a release without its symbols (stripping afterwards would
+# stamp the time again).
+target_link_options(vexar PRIVATE -static -Wl,--no-insert-timestamp $<$<CONFIG:Release>:-s>)
