@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -25,6 +27,7 @@
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 #include "port/display/palette.h"
+#include "port/files/file_writer.h"
 #include "port/session/scores.h"
 #include "port/session/session.h"
 #include "port/settings/paths.h"
@@ -40,15 +43,18 @@ namespace {
 
 // How a run ends. exitStatus() is the one place that makes an exit status of it.
 enum class Ending {
-  Ok,        // the script ran to its end, or the game was left with ESC in the menu
-  Failed,    // an expectation, `until` or `frames` failed
-  NoWindow,  // no window could be opened: no display, or no window module
-  BadInput,  // a bad command line, script line or file; a file that cannot be read or written
-  Internal,  // a programming error: a PlatformError, or any other exception that escaped
+  Ok,         // the script ran to its end, or the game was left with ESC in the menu
+  Failed,     // an expectation, `until` or `frames` failed
+  NoWindow,   // no window could be opened: no display, or no window module
+  BadInput,   // a bad command line, script line or file; a file that cannot be read or written
+  Internal,   // a programming error: a PlatformError, or any other exception that escaped
+  Signalled,  // a headless run stopped by SIGTERM, SIGINT or SIGHUP, its outputs complete
 };
 
-int exitStatus(Ending ending) {
+int exitStatus(Ending ending, int signal) {
   switch (ending) {
+    case Ending::Signalled:
+      return 128 + signal;  // as a shell reports a run a signal ended
     case Ending::Ok:
       return 0;
     case Ending::Failed:
@@ -148,13 +154,86 @@ std::optional<Script> loadScript(const std::string& path, Verdict& verdict) {
 
 // --record: the capsule is opened before the game starts, so that a file that cannot be
 // written stops the run before it has begun.
-bool openRecorder(const Options& options, CapsuleRecorder& recorder, Verdict& verdict) {
+bool openRecorder(const Options& options, CapsuleRecorder& recorder, Verdict& verdict,
+                  std::ostream& err) {
   if (options.recordPath.empty()) return true;
-  if (std::optional<std::string> reason = recorder.open(options.recordPath)) {
+  if (std::optional<std::string> reason = recorder.open(options.recordPath, &err)) {
     verdict.fail(Ending::BadInput, cannot("write", options.recordPath, *reason));
     return false;
   }
   return true;
+}
+
+// --- Signals: SIGTERM, SIGINT and SIGHUP end a run as the player would, its outputs complete ---
+
+#ifndef _WIN32
+extern "C" void noteStopSignal(int signal) { requestStop(signal); }
+
+// The window's SDL turns SIGTERM and SIGINT into a quit event, which ends the game like a
+// closed window; a hang-up (the terminal closed) is made to go the same way.
+extern "C" void hangUpAsTerminate(int) { std::raise(SIGTERM); }
+
+void handle(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(signal, &action, nullptr);
+}
+#endif
+
+// Headless: the runner stops at its next checkpoint, as at the script's end.
+void catchStopSignals() {
+#ifndef _WIN32
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) handle(signal, noteStopSignal);
+#endif
+}
+
+// In the window, once it is open (SDL has its handlers then).
+void hangUpEndsLikeAClose() {
+#ifndef _WIN32
+  struct sigaction terminate {};
+  sigaction(SIGTERM, nullptr, &terminate);
+  if (terminate.sa_handler != SIG_DFL && terminate.sa_handler != SIG_IGN) {
+    handle(SIGHUP, hangUpAsTerminate);
+  }
+#endif
+}
+
+const char* signalName(int signal) {
+#ifndef _WIN32
+  if (signal == SIGHUP) return "SIGHUP";
+#endif
+  return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+}
+
+// --- A window run that a library ends with exit() ---
+
+// Xlib exits the program when the display is lost (the X server died): the recording is then
+// completed from the state the game was in, as for a closed window.
+struct RunInWindow {
+  CapsuleRecorder* recorder = nullptr;
+  const Game* game = nullptr;
+  const session::Session* session = nullptr;
+};
+RunInWindow runInWindow;
+
+void finishRecordingAtExit() {
+  const RunInWindow run = std::exchange(runInWindow, RunInWindow{});
+  if (run.recorder == nullptr || run.recorder->ended()) return;
+  if (std::optional<std::string> reason = run.recorder->finish(*run.game, *run.session, false)) {
+    std::fprintf(stderr, "vexar: cannot write %s: %s\n", run.recorder->path().c_str(),
+                 reason->c_str());
+  } else {
+    std::fprintf(stderr, "vexar: the window was lost; recorded the run to %s\n",
+                 run.recorder->path().c_str());
+  }
+}
+
+// A run that could not finish its recording (an internal error) still leaves its keys.
+void keptKeys(const CapsuleRecorder& recorder, std::ostream& err) {
+  if (recorder.ended() || recorder.partPath().empty()) return;
+  err << "vexar: the keys so far are in " << recorder.partPath() << std::endl;
 }
 
 // The settings of this run: the settings file's (none for a headless run, unless --config
@@ -197,20 +276,56 @@ port::PaletteRgb paletteOf(const port::Settings& settings) {
   return port::findPalette(settings.display.palette).value_or(platform::kPaletteRgb);
 }
 
-void writeSoundOutputs(const Options& options, const port::Settings& settings,
-                       const platform::Machine& machine, Verdict& verdict) {
-  const auto& timeline = machine.speaker.timeline();
-  std::string reason;
-  if (!options.tonesPath.empty() && !platform::writeToneList(options.tonesPath, timeline, reason)) {
-    verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
+// The sound files of a headless run, opened before it starts: a path that cannot be written, or
+// a script whose waits alone run past what a WAV file holds, stops the run before it has begun.
+struct SoundOutputs {
+  std::optional<port::files::FileWriter> tones, wav;
+};
+
+bool openSoundOutputs(const Options& options, const Script& script, SoundOutputs& outputs,
+                      Verdict& verdict) {
+  if (!options.tonesPath.empty()) {
+    outputs.tones.emplace(options.tonesPath);
+    if (!outputs.tones->ok()) {
+      verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, outputs.tones->reason()));
+      return false;
+    }
   }
   if (!options.wavPath.empty()) {
+    int64_t waits_ns = 0;
+    for (const Command& command : script.commands) {
+      if (command.kind == Command::Kind::Wait) waits_ns += command.duration_ns;
+    }
+    if (!platform::wavHolds(waits_ns)) {
+      verdict.fail(Ending::BadInput,
+                   cannot("write", options.wavPath,
+                          "the script's waits alone run " + formatSeconds(waits_ns, 0) +
+                              " s, longer than a WAV file holds"));
+      return false;
+    }
+    outputs.wav.emplace(options.wavPath);
+    if (!outputs.wav->ok()) {
+      verdict.fail(Ending::BadInput, cannot("write", options.wavPath, outputs.wav->reason()));
+      return false;
+    }
+  }
+  return true;
+}
+
+void writeSoundOutputs(const Options& options, const port::Settings& settings,
+                       const platform::Machine& machine, SoundOutputs& outputs, Verdict& verdict) {
+  const auto& timeline = machine.speaker.timeline();
+  std::string reason;
+  if (outputs.tones && !platform::writeToneList(*outputs.tones, timeline, reason)) {
+    verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
+  }
+  if (outputs.wav) {
     // Up to the end of the last tone, so a tone still sounding at the end is heard whole.
     int64_t end_ns = machine.clock.now_ns();
     for (const platform::ToneSegment& segment : timeline) end_ns = std::max(end_ns, segment.end_ns);
     const platform::WavSound sound{.voice = settings.sound.voice,
                                    .volume_percent = settings.sound.volume};
-    if (!platform::writeWav(options.wavPath, timeline, end_ns, reason, sound)) {
+    if (!platform::writeWav(*outputs.wav, timeline, end_ns, reason, sound)) {
       verdict.fail(Ending::BadInput, cannot("write", options.wavPath, reason));
     }
   }
@@ -247,17 +362,26 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
   const std::optional<Script> script = loadScript(options.scriptPath, verdict);
   if (!script) return;
   const port::Settings settings = runSettings(options, false, err);
+  SoundOutputs sound;
+  if (!openSoundOutputs(options, *script, sound, verdict)) return;
   CapsuleRecorder recorder;
-  if (!openRecorder(options, recorder, verdict)) return;
+  if (!openRecorder(options, recorder, verdict, err)) return;
 
   platform::Machine machine;
   Game game(machine);
   platform::HeadlessBackend backend;
+  catchStopSignals();
   verdict.ended(playScript(*script, game, backend, err,
                            options.recordPath.empty() ? nullptr : &recorder, false,
                            paletteOf(settings)));
+  keptKeys(recorder, err);
 
-  writeSoundOutputs(options, settings, machine, verdict);
+  writeSoundOutputs(options, settings, machine, sound, verdict);
+  if (const int signal = stopRequested()) {
+    verdict.fail(Ending::Signalled,
+                 "vexar: " + std::string(signalName(signal)) + ": the run stopped at " +
+                     formatSeconds(machine.clock.now_ns(), 3) + " s of game time");
+  }
   if (options.stats) runStats.print(out, machine, backend.stats());
 }
 
@@ -271,7 +395,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   }
   const port::Settings settings = runSettings(options, true, err);
   CapsuleRecorder recorder;
-  if (!openRecorder(options, recorder, verdict)) return;
+  if (!openRecorder(options, recorder, verdict, err)) return;
 
   platform::WindowOptions windowOptions;
   windowOptions.fullscreen = settings.display.fullscreen;
@@ -293,15 +417,20 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   session::SessionOptions sessionOptions;
   sessionOptions.keepFirstAtTime = !options.recordPath.empty();
   session::Session session(game, sessionOptions);
+  hangUpEndsLikeAClose();
+  if (!options.recordPath.empty()) {
+    static const bool registered = std::atexit(finishRecordingAtExit) == 0;
+    if (registered) runInWindow = {&recorder, &game, &session};
+  }
   const platform::RunEnd end =
       playInWindow(game, *window.backend, replay ? &*replay : nullptr, session,
                    options.recordPath.empty() ? nullptr : &recorder, err, paletteOf(settings));
+  runInWindow = {};
   verdict.ended(end);
-  const bool recorded = end.how != platform::RunEnd::How::InternalError &&
-                        end.stopReason != platform::StopReason::BadOutput;
-  if (!options.recordPath.empty() && recorded) {
+  if (!options.recordPath.empty() && recorder.finished()) {
     err << "vexar: recorded the run to " << options.recordPath << std::endl;
   }
+  keptKeys(recorder, err);
   if (options.stats) runStats.print(out, machine, window.backend->stats());
 }
 #endif
@@ -382,6 +511,11 @@ class WatchedOutput : public std::streambuf {
 }  // namespace
 
 int runProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+#ifndef _WIN32
+  // A closed pipe on an output is a write error with its reason, never a silent death that
+  // would leave a recording without its end.
+  std::signal(SIGPIPE, SIG_IGN);
+#endif
   WatchedOutput watched(out.rdbuf());
   std::ostream watchedOut(&watched);
   Verdict verdict;
@@ -399,7 +533,7 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
   }
   for (const std::string& line : verdict.lines()) err << line << "\n";
   err.flush();
-  return exitStatus(verdict.ending());
+  return exitStatus(verdict.ending(), stopRequested());
 }
 
 }  // namespace vexar::app

@@ -1,6 +1,7 @@
 #include "app/recorder.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <set>
@@ -65,9 +66,15 @@ std::string keyCommand(const std::string& key) {
 
 std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after) {
   // The wait starts at the previous line's time; a minute more than the gap is ample.
-  const int64_t gap_ns = time_ns > since_ns ? time_ns - since_ns : 0;
-  const int64_t within_s = gap_ns / 1'000'000'000 + 60;
-  return std::string("until time ") + (after ? ">" : ">=") + " " + formatSeconds(time_ns, 9) +
+  constexpr int64_t kMargin_ns = 60'000'000'000;
+  int64_t gap_ns = time_ns > since_ns ? time_ns - since_ns : 0;
+  std::string lines;
+  while (gap_ns + kMargin_ns > kLongestWait_ns) {
+    lines += "wait " + std::to_string(kLongestWait_ns / 1'000'000'000) + "\n";
+    gap_ns -= kLongestWait_ns;
+  }
+  const int64_t within_s = gap_ns / 1'000'000'000 + kMargin_ns / 1'000'000'000;
+  return lines + "until time " + (after ? ">" : ">=") + " " + formatSeconds(time_ns, 9) +
          " within " + std::to_string(within_s);
 }
 
@@ -110,16 +117,36 @@ std::string capsuleClosing(const CapsuleEnd& end) {
   return text;
 }
 
-std::optional<std::string> CapsuleRecorder::open(const std::string& path) {
-  errno = 0;
-  std::FILE* raw = std::fopen(path.c_str(), "w");
-  if (raw == nullptr) return std::string(std::strerror(errno));
-  file_.reset(raw);
+namespace {
+
+// How often a recording's new keys are pushed to the disk: a power loss keeps every key older.
+constexpr std::chrono::milliseconds kRecordingSync{100};
+
+}  // namespace
+
+CapsuleRecorder::~CapsuleRecorder() {
+  if (file_ && !ended_) file_->keepPart();
+}
+
+std::optional<std::string> CapsuleRecorder::open(const std::string& path, std::ostream* errors) {
+  port::files::WriterOptions options;
+  options.partSuffix = ".part";
+  options.syncEvery = kRecordingSync;
+  file_ = std::make_unique<port::files::FileWriter>(path, options);
   path_ = path;
+  errors_ = errors;
   date_ = utcNow();
-  append(capsuleHeader(VEXAR_VERSION, date_, nullptr, false));
-  if (failed_) return std::string(std::strerror(errno != 0 ? errno : EIO));
+  // The header goes out now: a file that cannot take it (/dev/full) stops the run before it starts.
+  if (!file_->ok() || !file_->write(capsuleHeader(VEXAR_VERSION, date_, nullptr, false))) {
+    std::string reason = file_->reason();
+    file_.reset();
+    return reason;
+  }
   return std::nullopt;
+}
+
+std::string CapsuleRecorder::partPath() const {
+  return file_ ? file_->writingTo().string() : std::string();
 }
 
 void CapsuleRecorder::attach(session::Session& session) {
@@ -141,13 +168,14 @@ void CapsuleRecorder::restored() {
     text += capsuleKeyLines(key, lastKey_ns_);
     lastKey_ns_ = key.time_ns;
   }
-  if (rewrite(text)) failed_ = true;
+  if (file_ && !file_->rewrite(text)) reportFailure();
 }
 
 std::optional<std::string> CapsuleRecorder::finish(const Game& game,
                                                    const session::Session& session,
                                                    bool gameEnded) {
-  if (!file_ && !failed_) return std::string("the file is not open");
+  if (!file_) return std::string("the file is not open");
+  ended_ = true;
   CapsuleEnd end;
   end.gameEnded = gameEnded;
   end.time_ns = game.pc.clock.now_ns();
@@ -168,33 +196,42 @@ std::optional<std::string> CapsuleRecorder::finish(const Game& game,
     end.lastKey_ns = key.time_ns;
   }
   text += capsuleClosing(end);
-  // The whole capsule replaces what was streamed, whatever became of those lines.
-  std::optional<std::string> reason = rewrite(text);
-  file_.reset();
+  // The whole capsule replaces what was streamed, whatever became of those lines. A direct
+  // output (a device, a pipe) has had the keys already: it gets the closing lines only.
+  const std::string_view rest = file_->direct()
+                                    ? std::string_view(text).substr(text.find(capsuleClosing(end)))
+                                    : std::string_view(text);
+  if (file_->rewrite(rest) && file_->commit()) {
+    finished_ = true;
+    return std::nullopt;
+  }
+  std::string reason = file_->reason();
+  if (!file_->direct()) {
+    // What was streamed stays: the player's keys, an incomplete capsule that still replays.
+    file_->keepPart();
+    reason += "; the keys so far are in " + file_->writingTo().string();
+  }
   return reason;
 }
 
 void CapsuleRecorder::discard() {
-  if (!file_) return;
+  // FILE.part is this run's own, and holds no key yet; FILE was never touched.
   file_.reset();
-  std::remove(path_.c_str());
+  ended_ = true;
 }
 
 void CapsuleRecorder::append(const std::string& text) {
-  if (!file_ || failed_) return;
-  // Flushed key by key: a run that ends abruptly still leaves its keys on disk.
-  if (std::fputs(text.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) failed_ = true;
+  if (!file_) return;
+  // Straight to the system, key by key: a run that ends abruptly still leaves its keys on disk.
+  if (!file_->write(text)) reportFailure();
 }
 
-std::optional<std::string> CapsuleRecorder::rewrite(const std::string& text) {
-  file_.reset();
-  const std::string error = port::files::replaceFile(path_, text);
-  if (!error.empty()) return error;
-  errno = 0;
-  file_.reset(std::fopen(path_.c_str(), "a"));
-  if (!file_) return std::string(std::strerror(errno));
-  failed_ = false;
-  return std::nullopt;
+void CapsuleRecorder::reportFailure() {
+  // Once, when it happens: the game goes on, and the run ends with the same line at its end.
+  if (reported_ || errors_ == nullptr) return;
+  reported_ = true;
+  *errors_ << "vexar: cannot write " << file_->writingTo().string() << ": " << file_->reason()
+           << "; the recording stops here" << std::endl;
 }
 
 // --- Verifying ---
@@ -299,57 +336,6 @@ int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err)
       << static_cast<int>(game.state.sector) << ", " << formatSeconds(machine.clock.now_ns(), 1)
       << " s of play" << std::endl;
   return 0;
-}
-
-// --- The plain key recorder ---
-
-std::optional<std::string> KeyRecorder::open(const std::string& path) {
-  errno = 0;
-  std::FILE* raw = std::fopen(path.c_str(), "w");
-  if (raw == nullptr) return std::string(std::strerror(errno));
-  file_.reset(raw);
-  path_ = path;
-  writeLine("# Recorded by vexar. Play it back with  vexar --replay FILE  or");
-  writeLine("# vexar --headless --script FILE: the same keys at the same game times.");
-  return std::nullopt;
-}
-
-void KeyRecorder::keyReceived(const std::string& key, int64_t time_ns) {
-  writeLine(untilTimeCommand(time_ns, lastTime_ns_));
-  writeLine(keyCommand(key));
-  lastTime_ns_ = time_ns;
-}
-
-std::optional<std::string> KeyRecorder::finish(int64_t time_ns, bool gameEnded) {
-  if (!file_) return std::string("the file is not open");
-  if (gameEnded) {
-    // The replay's game ends by itself at the same checkpoint; the runner checks this on the
-    // final state, where it holds.
-    writeLine("# The game ended by itself here (ESC in the menu).");
-    const int64_t gap_ns = time_ns > lastTime_ns_ ? time_ns - lastTime_ns_ : 0;
-    writeLine("until scene = exit within " + std::to_string(gap_ns / 1'000'000'000 + 60));
-  } else {
-    // The window was closed: the replay runs to that time, so it shows the last key's effects.
-    writeLine(untilTimeCommand(time_ns, lastTime_ns_));
-  }
-  const bool closed = std::fclose(file_.release()) == 0;
-  if (failed_ || !closed) return std::string(std::strerror(errno != 0 ? errno : EIO));
-  return std::nullopt;
-}
-
-void KeyRecorder::discard() {
-  if (!file_) return;
-  file_.reset();
-  std::remove(path_.c_str());
-}
-
-void KeyRecorder::writeLine(const std::string& line) {
-  if (!file_ || failed_) return;
-  // Flushed line by line: a run that ends abruptly still leaves its keys on disk.
-  if (std::fputs(line.c_str(), file_.get()) < 0 || std::fputc('\n', file_.get()) < 0 ||
-      std::fflush(file_.get()) != 0) {
-    failed_ = true;
-  }
 }
 
 }  // namespace vexar::app

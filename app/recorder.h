@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/flow/game.h"
+#include "port/files/file_writer.h"
 #include "port/session/session.h"
 
 namespace vexar::app {
@@ -57,45 +58,60 @@ std::string capsuleHeader(std::string_view version, std::string_view date, const
 std::string capsuleKeyLines(const session::LoggedKey& key, int64_t since_ns);
 std::string capsuleClosing(const CapsuleEnd& end);
 
-// Writes a capsule of the run under a session (--record, window or headless): the header when
-// opened; each key as it arrives, flushed, so that a run that ends abruptly still leaves its keys
-// (an incomplete capsule: it lacks the closing lines); after a restore the whole file again with
-// the keys of the run's new line; at the end the whole capsule with its header and closing
-// lines. The rewrites replace the file atomically (a new file renamed over it).
+// Writes a capsule of the run under a session (--record, window or headless) to FILE.part beside
+// FILE, and renames it over FILE when the run ends, so that FILE is never touched before the new
+// run has recorded anything: the header when opened; each key as it arrives, written at once (a
+// killed process leaves it in the file) and pushed to the disk within 100 ms (a power loss keeps
+// every older key); after a restore the whole file again with the keys of the run's new line; at
+// the end the whole capsule with its header and closing lines. A FILE.part without its closing
+// lines is an incomplete capsule: it replays like any script, and --verify says it is incomplete.
+// A device, FIFO or terminal as FILE is written directly (nothing is renamed or removed).
 class CapsuleRecorder : public session::SessionObserver {
  public:
-  // Opens the file and writes the first lines; returns the reason when it cannot be written.
-  std::optional<std::string> open(const std::string& path);
+  CapsuleRecorder() = default;
+  // A run that ended without finish() (an internal error) keeps FILE.part as it is.
+  ~CapsuleRecorder() override;
+
+  // Opens FILE.part and writes the first lines; returns the reason when it cannot be written
+  // ("FILE.part is there already ..." when an older recording left one: it is the player's).
+  // A key that cannot be written later is reported on `errors` when it happens, once.
+  std::optional<std::string> open(const std::string& path, std::ostream* errors = nullptr);
   // Hears the session's keys and restores from now on.
   void attach(session::Session& session);
 
   // The run ended (the game by itself when `gameEnded`; else it was stopped: the window was
-  // closed, the script ended): writes the whole capsule. Returns the reason when the file could
-  // not be written whole.
+  // closed, the script ended, a signal): writes the whole capsule and puts it in place. Returns
+  // the reason when the file could not be written whole; then FILE is as it was and what was
+  // recorded stays in FILE.part.
   std::optional<std::string> finish(const Game& game, const session::Session& session,
                                     bool gameEnded);
 
-  // The run never started (no window): closes the file and removes it.
+  // The run never started (no window): removes FILE.part; FILE is as it was.
   void discard();
 
   const std::string& path() const { return path_; }
+  // Where the keys are while the run goes on: FILE.part, or FILE itself when written directly.
+  std::string partPath() const;
+  // finish() or discard() was called; and finish() put the capsule in place.
+  bool ended() const { return ended_; }
+  bool finished() const { return finished_; }
 
   void keyLogged(const session::LoggedKey& key) override;
   void restored() override;
 
  private:
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
   void append(const std::string& text);
-  std::optional<std::string> rewrite(const std::string& text);
+  void reportFailure();
 
-  std::unique_ptr<std::FILE, FileCloser> file_;
+  std::unique_ptr<port::files::FileWriter> file_;
   std::string path_;
   std::string date_;
+  std::ostream* errors_ = nullptr;
   session::Session* session_ = nullptr;
   int64_t lastKey_ns_ = 0;
-  bool failed_ = false;
+  bool reported_ = false;
+  bool ended_ = false;
+  bool finished_ = false;
 };
 
 // `vexar --verify FILE`: replays the capsule headless and checks its closing lines. Prints
@@ -112,40 +128,8 @@ int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err)
 std::string keyCommand(const std::string& key);
 
 // `until time >= T within W` (or `>` for `after`): T to the nanosecond; W covers the time since
-// the last line.
+// the last line. A gap longer than the longest `within` (a game left running for days) goes by
+// `wait` lines of a day first.
 std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after = false);
-
-// Writes a played game as a script (--record in the window, until the program records capsules
-// there): for every key the game received, an `until` for its game time and the key itself; at
-// the end an `until` for the time the window was closed, or `until scene = exit` when the game
-// ended by itself (it holds on the replay's final state).
-class KeyRecorder {
- public:
-  // Opens the file; returns the reason when it cannot be written.
-  std::optional<std::string> open(const std::string& path);
-
-  // A key has entered the type-ahead buffer at the checkpoint of game time `time_ns`.
-  void keyReceived(const std::string& key, int64_t time_ns);
-
-  // The run ended at `time_ns`: the window was closed there, or (`gameEnded`) the game ended by
-  // itself. Returns the reason when the file could not be written whole.
-  std::optional<std::string> finish(int64_t time_ns, bool gameEnded);
-
-  // The run never started (no window): closes the file and removes it.
-  void discard();
-
-  const std::string& path() const { return path_; }
-
- private:
-  void writeLine(const std::string& line);
-
-  struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
-  };
-  std::unique_ptr<std::FILE, FileCloser> file_;
-  std::string path_;
-  int64_t lastTime_ns_ = 0;
-  bool failed_ = false;
-};
 
 }  // namespace vexar::app

@@ -1,5 +1,7 @@
 #include "app/script_runner.h"
 
+#include <csignal>
+
 #include "app/output_file.h"
 #include "app/quoted_text.h"
 #include "app/recorder.h"
@@ -46,8 +48,19 @@ const Command& ScriptRunner::current() {
   return *current_;
 }
 
+namespace {
+
+volatile std::sig_atomic_t stopSignal = 0;
+
+}  // namespace
+
+void requestStop(int signal) noexcept { stopSignal = signal; }
+
+int stopRequested() noexcept { return stopSignal; }
+
 void ScriptRunner::onCheckpoint() {
   backend_.onCheckpoint();
+  if (stopSignal != 0) throw platform::RunStopped{};
   runCommands();
 }
 

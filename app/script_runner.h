@@ -79,6 +79,13 @@ class ScriptRunner : public platform::ClockListener {
   int64_t waitStartFrame_ = 0;
 };
 
+// Stopping a run from outside, as a signal does: requestStop() may be called from a signal
+// handler. A runner then stops the run at its next checkpoint as the end of the script would
+// (RunStopped, Finished), so a recording gets its closing lines and the outputs are written.
+void requestStop(int signal) noexcept;
+// The signal that asked, or 0.
+int stopRequested() noexcept;
+
 // Plays a parsed script headless (--headless --script, --verify): `game` from its start, under a
 // session when the script keeps save states or a recorder is given, the runner in front of
 // `backend`.

@@ -59,6 +59,10 @@ TEST(KeyRecorder, UntilLinesKeepTheTimeToTheNanosecond) {
   EXPECT_EQ(untilTimeCommand(12'345'678'901, 0), "until time >= 12.345678901 within 72");
   EXPECT_EQ(untilTimeCommand(1'000'000'005, 999'000'000), "until time >= 1.000000005 within 60");
   EXPECT_EQ(untilTimeCommand(0, 0), "until time >= 0.000000000 within 60");
+  // A gap past the longest `within` (a game left running for days) goes a day at a time first.
+  EXPECT_EQ(untilTimeCommand(86'340'000'000'000, 0), "until time >= 86340.000000000 within 86400");
+  EXPECT_EQ(untilTimeCommand(200'000'000'000'000, 1'000'000'000),
+            "wait 86400\nwait 86400\nuntil time >= 200000.000000000 within 27259");
 }
 
 using KeyPlan = std::vector<std::pair<int64_t, std::string>>;
@@ -288,9 +292,11 @@ TEST_F(Capsules, KeysReachTheFileAsTheyArriveAndTheClosingLinesAtTheEnd) {
     std::string file_;
     platform::Machine* machine_ = nullptr;
     int step_ = 0;
-  } host(seenMidRun, path("live.vxs"));
+  } host(seenMidRun, path("live.vxs.part"));
   std::ostringstream errors;
   playInWindow(game, host, nullptr, session, &recorder, errors);
+  // Beside the file while the run goes on, in its place at the end.
+  EXPECT_FALSE(fs::exists(path("live.vxs.part")));
   EXPECT_TRUE(seenMidRun.starts_with("# vexar capsule 1\n")) << seenMidRun;
   EXPECT_NE(seenMidRun.find("\nkey ENTER\nuntil time >= 10.0"), std::string::npos) << seenMidRun;
   EXPECT_TRUE(seenMidRun.ends_with(" within 69\nkey s\n")) << seenMidRun;

@@ -256,7 +256,7 @@ class Fuzzer : public vexar::platform::ClockListener {
             << static_cast<int>(s.sector) << ", room " << s.room << ", heroX " << s.heroX
             << ", heroY " << s.heroY << ")";
     std::vector<std::string> checks = {"until frame >= " + std::to_string(game_.frame) +
-                                       " within 1000000"};
+                                       " within 86400"};
     for (const auto& [name, value] :
          {std::pair<const char*, int64_t>{"sector", static_cast<int64_t>(s.sector)},
           {"room", static_cast<int64_t>(s.room)},
@@ -347,7 +347,7 @@ void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t s
   for (const auto& [time_ns, key] : fuzzer.keyLog()) {
     char when[64];
     std::snprintf(when, sizeof when, "%.9f", static_cast<double>(time_ns) * 1e-9);
-    out << "until time >= " << when << " within 100000\n";
+    out << "until time >= " << when << " within 86400\n";
     const std::string name(vexar::platform::nameOfKey(key));
     if (!name.empty())
       out << "key " << name << "\n";
