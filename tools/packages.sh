@@ -30,3 +30,8 @@ VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zl
 # Emscripten and Chromium for the browser test.
 VEXAR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xauth xdotool
                      sox python3 appstream desktop-file-utils man-db emscripten chromium)
+# What ./package needs on top of the build: lintian and dpkg-dev for the Debian package; the
+# mingw-w64 cross compiler, zip and python3 for the Windows zip; wine64 for its test.
+VEXAR_PACKAGE_DEB_PACKAGES=(lintian dpkg-dev file)
+VEXAR_PACKAGE_WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix dpkg-dev python3 zip libtomlplusplus-dev)
+VEXAR_PACKAGE_WINE_PACKAGES=(wine64)
