@@ -1,5 +1,9 @@
 #include "game/sector1/sector1_layout.h"
 
+#include <string>
+
+#include "game/pc/platform_error.h"
+
 namespace vexar::sector1 {
 
 namespace {
@@ -27,17 +31,16 @@ std::array<Room, 3> makeRooms() {
                    .bugDirection = -1,
                    .patrol = {130, 306},
                    .hazards = {}}),
-      withHazards(
-          {.room = 2,
-           .floor = {{143, kPlayLeftX, kPlayRightX},
-                     {{120, 155}, {170, 205}, {220, 255}},
-                     {1, 0, 2}},
-           .chamber = {100, 134, kCyan},
-           .arrivalX = 310,
-           .bugStartX = 85,
-           .bugDirection = +1,
-           .patrol = {71, 109},
-           .hazards = {}}),
+      withHazards({.room = 2,
+                   .floor = {{143, kPlayLeftX, kPlayRightX},
+                             {{120, 155}, {170, 205}, {220, 255}},
+                             {1, 0, 2}},
+                   .chamber = {100, 134, kCyan},
+                   .arrivalX = 310,
+                   .bugStartX = 85,
+                   .bugDirection = +1,
+                   .patrol = {71, 109},
+                   .hazards = {}}),
       withHazards({.room = 3,
                    .floor = {{83, kPlayLeftX, kPlayRightX},
                              {{105, 140}, {145, 180}, {220, 255}},
@@ -58,6 +61,12 @@ const std::array<Room, 3>& rooms() {
   return table;
 }
 
-const Room& room(int number) { return rooms().at(static_cast<std::size_t>(number - 1)); }
+const Room& room(int number) {
+  if (number < 1 || number > static_cast<int>(rooms().size())) {
+    throw platform::PlatformError("sector1::room(" + std::to_string(number) +
+                                  "): sector 1 has rooms 1-3");
+  }
+  return rooms()[static_cast<std::size_t>(number - 1)];
+}
 
 }  // namespace vexar::sector1
