@@ -280,6 +280,7 @@ var VexarPage = (function() {
     showMessage('');
     Module['callMain']([]);
     applyHold();
+    wakePointer();
     // A browser may refuse the sound even after a gesture; say so rather than play silently.
     setTimeout(() => {
       if (VexarSound.refused())
@@ -542,14 +543,7 @@ var VexarPage = (function() {
     });
     // A touch lets sound start only when the finger comes up.
     window.addEventListener('pointerup', resumeAudio);
-    let quietTimer = 0;
-    window.addEventListener('pointermove', () => {
-      document.body.classList.remove('quiet-pointer');
-      clearTimeout(quietTimer);
-      quietTimer = setTimeout(() => {
-        if (started && !ended && !paused) document.body.classList.add('quiet-pointer');
-      }, kPointerQuiet_ms);
-    });
+    window.addEventListener('pointermove', wakePointer);
     // The toolbar's buttons give the focus back, so that SPACE and Enter go to the game.
     document.getElementById('pause-button').addEventListener('click', (event) => {
       event.currentTarget.blur();
@@ -578,6 +572,17 @@ var VexarPage = (function() {
     });
     window.addEventListener('resize', layout);
     layout();
+  }
+
+  // The mouse moved (or the game began): the pointer and the toolbar show, and fade again
+  // while the game plays on without a move.
+  let quietTimer = 0;
+  function wakePointer() {
+    document.body.classList.remove('quiet-pointer');
+    clearTimeout(quietTimer);
+    quietTimer = setTimeout(() => {
+      if (started && !ended && !paused) document.body.classList.add('quiet-pointer');
+    }, kPointerQuiet_ms);
   }
 
   function useTouch() {
