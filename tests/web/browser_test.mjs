@@ -398,7 +398,7 @@ async function main() {
     await second.close();
 
     // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game
-    // plays and says it is silent. Integer scaling: whole blocks of pixels, 2 x 2 here.
+    // plays and says it is silent. Integer scaling: rows of two pixels here, at 4:3.
     const slow = await browser.newContext({viewport: {width: 640, height: 480}});
     await slow.addInitScript(() => {
       delete window.AudioContext;
@@ -436,8 +436,9 @@ async function main() {
       return {width: box.width, height: box.height};
     });
     check(
-        integer.width === 640 && integer.height === 400,
-        `?integer scales by whole blocks (${integer.width} x ${integer.height} in 640 x 480)`);
+        integer.height === 400 && Math.abs(integer.width - 400 * 4 / 3) < 0.5,
+        `?integer scales the rows by a whole number, at 4:3 (${integer.width.toFixed(1)} x ${
+            integer.height} in 640 x 480)`);
     await slow.close();
 
     const noWasm = await browser.newContext();

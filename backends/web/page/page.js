@@ -433,9 +433,9 @@ var VexarPage = (function() {
   // The screens that wait for Enter (the credits, the information pages): there a tap is Enter.
   function waitsForEnter() { return scene === 'credits' || scene === 'gameInfo'; }
 
-  // Whole multiples only, on request (?integer, or the setting the menu will save): each screen
-  // pixel a block of w x round(1.2 w) device pixels, the largest that fits, as the window's
-  // --integer-scale. Otherwise CSS fits the largest 4:3 rectangle.
+  // Whole multiples on request (?integer, or the setting the menu will save), as the window's
+  // integer scaling: 4:3, as tall as the largest whole multiple of the 200 rows that fits, so
+  // every row is as tall as the next. Otherwise CSS fits the largest 4:3 rectangle.
   let integerScaling = search.has('integer');
   try {
     integerScaling = integerScaling || localStorage.getItem('vexar.scaling') === 'integer';
@@ -460,15 +460,16 @@ var VexarPage = (function() {
     const box = canvas.getBoundingClientRect();
     const roomWidth = Math.round((touchDevice() ? box.width : innerWidth) * ratio);
     const roomHeight = Math.round((touchDevice() ? box.height : innerHeight) * ratio);
-    for (let wide = Math.floor(roomWidth / kWidth); wide >= 1; --wide) {
-      const tall = Math.floor((wide * 12 + 5) / 10);
-      if (tall * kHeight > roomHeight) continue;
-      document.body.style.setProperty('--integer-width', wide * kWidth / ratio + 'px');
-      document.body.style.setProperty('--integer-height', tall * kHeight / ratio + 'px');
+    const rows =
+        Math.min(Math.floor(roomHeight / kHeight), Math.floor(roomWidth * 3 / 4 / kHeight));
+    if (rows >= 1) {
+      const height = rows * kHeight;
+      document.body.style.setProperty('--integer-width', height * 4 / 3 / ratio + 'px');
+      document.body.style.setProperty('--integer-height', height / ratio + 'px');
       document.body.classList.add('integer');
       return;
     }
-    // Not one device pixel a screen pixel: the sharp picture then.
+    // Not one device pixel a screen row: the sharp picture then.
   }
 
   // --- The end ---
