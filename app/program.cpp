@@ -386,6 +386,17 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
 }
 
 #ifdef VEXAR_HAVE_WINDOW
+// The settings' scaling as the display's mode: the same four modes.
+port::ScalingMode scalingModeOf(port::Scaling scaling) {
+  switch (scaling) {
+    case port::Scaling::Sharp: return port::ScalingMode::Sharp;
+    case port::Scaling::Integer: return port::ScalingMode::Integer;
+    case port::Scaling::Square: return port::ScalingMode::Square;
+    case port::Scaling::Smooth: return port::ScalingMode::Smooth;
+  }
+  return port::ScalingMode::Sharp;
+}
+
 void runWindow(const Options& options, const RunStats& runStats, std::ostream& out,
                std::ostream& err, Verdict& verdict) {
   std::optional<Script> replay;
@@ -399,12 +410,15 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
 
   platform::WindowOptions windowOptions;
   windowOptions.fullscreen = settings.display.fullscreen;
-  windowOptions.integerScale = settings.display.scaling == port::Scaling::Integer;
+  windowOptions.picture.palette = paletteOf(settings);
+  windowOptions.picture.scaling = scalingModeOf(settings.display.scaling);
+  windowOptions.picture.scanlines = settings.display.scanlines;
   windowOptions.scale = settings.display.windowScale;
   windowOptions.mute = settings.sound.mute;
   windowOptions.volume_percent = settings.sound.volume;
   windowOptions.stats = options.stats;
   windowOptions.acceptGameKeys = !replay.has_value();
+  windowOptions.speed = options.replaySpeed;
   LoadedWindow window = loadWindowBackend(windowOptions);
   if (!window.backend) {
     recorder.discard();

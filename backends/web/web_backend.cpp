@@ -14,6 +14,16 @@ namespace {
 constexpr const char* kTitle = "VEXAR";
 constexpr const char* kPausedTitle = "VEXAR (paused: press Pause)";
 
+port::PacerOptions pageLimits() {
+  port::PacerOptions options;
+  // A game that keeps falling behind never sleeps: it gives the page its thread back this
+  // often all the same, or the page would neither paint nor hear a key.
+  options.limits.pumpEvery_ns = 50'000'000;
+  // The sound queue is fed between waits: no wait is longer than half its latency.
+  options.limits.maxWait_ns = WebBackend::kAudioLatency_ns / 2;
+  return options;
+}
+
 }  // namespace
 
 WebBackend* WebBackend::active_ = nullptr;
@@ -33,127 +43,52 @@ WebBackend::~WebBackend() {
 void WebBackend::attach(Machine& machine) {
   machine_ = &machine;
   active_ = this;
+  pacer_.emplace(machine, *this, *this, pageLimits());
   machine.clock.setListener(this);
   if (synth_) machine.speaker.setSynth(&*synth_);
-  origin_ns_ = pageNow_ns() - machine.clock.now_ns();
-  lastYield_ns_ = pageNow_ns();
-  gate_.reset();
 }
 
 void WebBackend::finish() {
   if (machine_ == nullptr) return;
   machine_->speaker.setSynth(nullptr);
   // The last picture (the cleared screen of endProgram) stays on the canvas.
-  presentedVersion_ = UINT64_MAX;
-  maybePresent(INT64_MAX / 2);
+  pacer_->presentNow();
 }
 
-void WebBackend::service() {
-  const int64_t game_ns = machine_->clock.now_ns();
-  takeEvents();
-  while (auto repeat = typematic_.nextRepeat(game_ns)) typeKey(*repeat);
-  if (paused_ || hidden_) holdWhileStopped();
+int64_t WebBackend::now_ns() { return pageNow_ns(); }
 
-  const int64_t wall_ns = pageNow_ns();
-  switch (decidePacing(game_ns, wall_ns - origin_ns_, limits_)) {
-    case PacingAction::Sleep:
-      sleepUntilDue(game_ns);
-      return;
-    case PacingAction::Rebase:
-      rebase(game_ns);
-      break;
-    case PacingAction::Run:
-      break;
-  }
-  maybePresent(wall_ns);
-  feedAudio(wall_ns);
-  // A game that keeps falling behind never sleeps: give the page its thread back now and then,
-  // or it would neither paint nor hear a key.
-  if (wall_ns - lastYield_ns_ > kMaxBusy_ns) yieldToPage(0);
-}
-
-void WebBackend::sleepUntilDue(int64_t game_ns) {
-  for (;;) {
-    const int64_t wall_ns = pageNow_ns();
-    const int64_t lead_ns = game_ns - (wall_ns - origin_ns_);
-    if (lead_ns <= limits_.slack_ns) return;
-    maybePresent(wall_ns);
-    feedAudio(wall_ns);
-    yieldToPage(sleepMilliseconds(lead_ns, presentWaiting(), untilPresentAllowed_ns(pageNow_ns()),
-                                  limits_));
-    takeEvents();
-    if (paused_ || hidden_) holdWhileStopped();
-  }
-}
-
-void WebBackend::yieldToPage(int milliseconds) {
+void WebBackend::waitForEvents(int timeout_ms) {
   // Unwinds the game to the browser (Asyncify) and comes back after the timer: the page paints,
-  // runs its handlers and plays on meanwhile.
-  emscripten_sleep(static_cast<unsigned>(milliseconds));
-  lastYield_ns_ = pageNow_ns();
+  // runs its handlers and plays on meanwhile. The handlers' events wait for the sleep's end,
+  // which costs them nothing: the game stands at its checkpoint until then.
+  emscripten_sleep(static_cast<unsigned>(timeout_ms));
+  takeEvents();
 }
 
 void WebBackend::takeEvents() {
   if (releaseWanted_) {
-    typematic_.releaseAll();
+    pacer_->releaseKeys();
     releaseWanted_ = false;
   }
-  if (pauseToggles_ % 2 != 0) {
-    paused_ = !paused_;
-    if (paused_) setPageTitle(kPausedTitle);
-  }
+  if (pauseToggles_ % 2 != 0) pacer_->togglePause();
   pauseToggles_ = 0;
+  if (hidden_ != hostHeld_) {
+    hostHeld_ = hidden_;
+    pacer_->setHostHold(hidden_);
+  }
   for (const PageEvent& event : events_) {
-    if (!event.down) {
-      typematic_.keyUp(event.hostKey);
-    } else if (!paused_) {
-      typeKey(event.key);
-      typematic_.keyDown(event.hostKey, event.key, machine_->clock.now_ns());
+    if (event.down) {
+      pacer_->keyDown(event.hostKey, event.key);
+    } else {
+      pacer_->keyUp(event.hostKey);
     }
   }
   events_.clear();
 }
 
-void WebBackend::typeKey(const std::string& key) {
-  // A 16th waiting key is dropped by the keyboard, as on the PC.
-  machine_->keyboard.press(key);
-}
+void WebBackend::pausedChanged(bool paused) { setPageTitle(paused ? kPausedTitle : kTitle); }
 
-void WebBackend::holdWhileStopped() {
-  // Paused, or the tab is hidden: the game stands still inside this checkpoint, so its clock
-  // and its sound do not move. The page's timers still run (slowly, in a hidden tab).
-  const int64_t game_ns = machine_->clock.now_ns();
-  typematic_.releaseAll();
-  if (synth_) resetAudio();
-  while (paused_ || hidden_) {
-    maybePresent(pageNow_ns());
-    yieldToPage(100);
-    takeEvents();
-    typematic_.releaseAll();
-  }
-  setPageTitle(kTitle);
-  // Game time goes on from where it stopped, not racing to make up the pause: the origin
-  // moves by it. The sound continues from where it was; its queue fills again before it plays.
-  origin_ns_ = pageNow_ns() - game_ns;
-  if (synth_) resetAudio();
-  gate_.reset();
-}
-
-void WebBackend::rebase(int64_t game_ns) {
-  origin_ns_ = pageNow_ns() - game_ns;
-  ++rebases_;
-}
-
-bool WebBackend::presentWaiting() const { return machine_->screen.version() != presentedVersion_; }
-
-int64_t WebBackend::untilPresentAllowed_ns(int64_t wall_ns) const {
-  return std::max<int64_t>(0, lastPresent_ns_ + kPresentPeriod_ns - wall_ns);
-}
-
-void WebBackend::maybePresent(int64_t wall_ns) {
-  if (!presentWaiting() || untilPresentAllowed_ns(wall_ns) > 0) return;
-  presentedVersion_ = machine_->screen.version();
-  const Screen::Pixels& pixels = machine_->screen.pixels();
+void WebBackend::present(const Screen::Pixels& pixels) {
   for (std::size_t i = 0; i < pixels.size(); ++i) {
     const uint32_t rgb = kPaletteRgb[pixels[i] & 3];
     rgba_[4 * i + 0] = static_cast<uint8_t>(rgb >> 16);
@@ -162,19 +97,21 @@ void WebBackend::maybePresent(int64_t wall_ns) {
     rgba_[4 * i + 3] = 0xFF;
   }
   presentPixels(rgba_.data());
-  const int64_t now_ns = pageNow_ns();
-  if (presents_ > 0)
-    longestPresentGap_ns_ = std::max(longestPresentGap_ns_, now_ns - lastPresent_ns_);
-  lastPresent_ns_ = now_ns;
-  ++presents_;
 }
 
-void WebBackend::feedAudio(int64_t wall_ns) {
+void WebBackend::followSound(const port::SoundTimeline& timeline) {
   if (!synth_) return;
+  if (timeline.silent != soundSilent_) {
+    // Paused or hidden: the queued sound would play out into the pause, so it goes; after it,
+    // the queue fills again before it plays, and the sound goes on where it stopped.
+    soundSilent_ = timeline.silent;
+    resetAudio();
+  }
+  if (timeline.silent) return;
   // The sound output plays what it is given at the page's pace, a latency's worth queued. So
   // render up to the game time of now on the page's clock, never past the game itself (tones
   // it has yet to queue), and the queue stays at its latency.
-  const int64_t target_ns = std::min(wall_ns - origin_ns_, machine_->clock.now_ns());
+  const int64_t target_ns = std::min(timeline.now_ns - timeline.origin_ns, timeline.reached_ns);
   if (!audioStarted_) {
     synth_->seek(target_ns);
     resetAudio();
@@ -199,8 +136,10 @@ void WebBackend::feedAudio(int64_t wall_ns) {
 
 WindowStats WebBackend::stats() const {
   WindowStats stats;
-  stats.framesPresented = presents_;
-  stats.longestPresentGap_ns = longestPresentGap_ns_;
+  if (pacer_) {
+    stats.framesPresented = pacer_->stats().presents;
+    stats.longestPresentGap_ns = pacer_->stats().longestPresentGap_ns;
+  }
   return stats;
 }
 

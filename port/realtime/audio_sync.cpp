@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vexar::platform::sdl {
+namespace vexar::port {
 
 AudioStep decideAudioStep(int64_t drift_ns, bool firstBlock, bool endedSilent,
                           const AudioSyncLimits& limits) {
@@ -13,6 +13,15 @@ AudioStep decideAudioStep(int64_t drift_ns, bool firstBlock, bool endedSilent,
   return off && endedSilent ? AudioStep::QuietJump : AudioStep::Continue;
 }
 
+namespace {
+
+// How many blocks of `block_ns` a window of `window_ns` holds: at least one.
+int blocksIn(int64_t window_ns, int64_t block_ns) {
+  return static_cast<int>(std::max<int64_t>(1, window_ns / std::max<int64_t>(1, block_ns)));
+}
+
+}  // namespace
+
 double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns) {
   if (havePrevious_ && previousBlock_ns_ > 0) {
     const int64_t gap_ns = wall_ns - previousWall_ns_;
@@ -20,7 +29,7 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
       // A running average of the gaps: the jitter of single gaps cancels out over the window
       // (a late callback makes the next gap short), so the pace settles within a few parts in
       // ten thousand. Until the window has filled, the average is over all gaps so far.
-      paceSamples_ = std::min(paceSamples_ + 1, limits_.paceBlocks);
+      paceSamples_ = std::min(paceSamples_ + 1, blocksIn(limits_.paceWindow_ns, block_ns));
       const double measured = static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_);
       pace_ += (measured - pace_) / paceSamples_;
     }
@@ -29,7 +38,8 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
   previousWall_ns_ = wall_ns;
   previousBlock_ns_ = block_ns;
 
-  smoothedDrift_ns_ += (static_cast<double>(drift_ns) - smoothedDrift_ns_) / limits_.driftBlocks;
+  smoothedDrift_ns_ += (static_cast<double>(drift_ns) - smoothedDrift_ns_) /
+                       blocksIn(limits_.driftWindow_ns, block_ns);
   const double pace = std::clamp(pace_, 1.0 - limits_.paceRange, 1.0 + limits_.paceRange);
   // Ahead of `wanted` (drift > 0): render a little less game time per block, and the other way.
   const double correction =
@@ -112,4 +122,4 @@ void StretchedRender::renderAt(int64_t t_ns, double rate, float* out, std::size_
   render(rate, out, count);
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::port

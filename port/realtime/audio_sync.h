@@ -20,7 +20,7 @@
 //
 // `decideAudioStep` keeps the jumps: the first block finds its place, a drift beyond a
 // millisecond is put back at once when the last block ended in silence (nobody hears it), and only
-// when the drift leaves the hard window (the latency would leave 12-40 ms: a stall) does it jump
+// when the drift leaves the hard window (the latency would leave 8-30 ms: a stall) does it jump
 // while sounding, an underrun.
 
 #include <array>
@@ -29,17 +29,18 @@
 
 #include "game/pc/tone_synth.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::port {
 
+// The limits are set for the window's sound, 14 ms behind game time in blocks of 5 ms.
 struct AudioSyncLimits {
   int64_t quiet_ns = 1'000'000;  // drift left alone in silence
-  // The position may run this far ahead of `wanted` (the latency down to 12 ms: any nearer,
-  // and the block may reach time the game has not yet reached)...
-  int64_t ahead_ns = 10'000'000;
-  // ...and fall this far behind it (the latency up to 40 ms, for a moment: a callback that came
+  // The position may run this far ahead of `wanted` (the latency down to 8 ms: any nearer,
+  // and a 5 ms block may reach time the game has not yet reached)...
+  int64_t ahead_ns = 6'000'000;
+  // ...and fall this far behind it (the latency up to 30 ms, for a moment: a callback that came
   // late, as a loaded machine's do by 5-15 ms now and then, is drawn back by the rate within a
   // second instead of breaking the wave).
-  int64_t behind_ns = 18'000'000;
+  int64_t behind_ns = 16'000'000;
 };
 
 enum class AudioStep {
@@ -53,20 +54,22 @@ AudioStep decideAudioStep(int64_t drift_ns, bool firstBlock, bool endedSilent,
                           const AudioSyncLimits& limits = {});
 
 struct RateLimits {
-  // The device's pace is trusted within 1 +- this: a clock further off than 3 % is broken, and
-  // its sound jumps instead of following it.
-  double paceRange = 0.03;
-  // The pace is averaged over this many blocks (5 s of 10 ms blocks); until then over all so far.
-  int paceBlocks = 500;
+  // The device's pace is trusted within 1 +- this: a clock further off than 8 % is broken, and
+  // its sound jumps instead of following it. A sound card is a few parts in ten thousand off;
+  // SDL's disk driver, which sleeps a block's length after writing each block, takes 4-6 %
+  // longer than its 5 ms blocks last.
+  double paceRange = 0.08;
+  // The pace is averaged over this long (in blocks of the device); until then over all so far.
+  int64_t paceWindow_ns = 5'000'000'000;
   // A gap between two callbacks longer than this is a stall or a pause, not the device's pace.
   int64_t stall_ns = 100'000'000;
   // The remaining drift is drawn back over about this long...
   int64_t correction_ns = 500'000'000;
   // ...by a rate change of at most this much.
   double correctionRange = 0.01;
-  // The drift the correction sees is averaged over this many blocks, so that one late callback
-  // does not shake the pitch...
-  int driftBlocks = 16;
+  // The drift the correction sees is averaged over this long, so that one late callback does not
+  // shake the pitch...
+  int64_t driftWindow_ns = 160'000'000;
   // ...and the rate glides by at most this much from one block to the next (0.1 %: under two
   // cents), except right after a jump.
   double rateStep = 0.001;
@@ -106,7 +109,7 @@ class RateFollower {
 // At rate 1 it gives the synthesiser's own samples exactly. Never allocates.
 class StretchedRender {
  public:
-  explicit StretchedRender(ToneSynth& synth) : synth_(synth) {}
+  explicit StretchedRender(platform::ToneSynth& synth) : synth_(synth) {}
 
   // Game time of the next sample render() produces.
   int64_t position_ns() const;
@@ -120,7 +123,7 @@ class StretchedRender {
   void renderChunk(double rate, float* out, std::size_t count);
   float next();
 
-  ToneSynth& synth_;
+  platform::ToneSynth& synth_;
   // The synthesiser's samples around the read point, which lies `fraction_` of the way from
   // history_[1] to history_[2]; the synthesiser's next sample follows history_[3].
   std::array<float, 4> history_{};
@@ -129,4 +132,4 @@ class StretchedRender {
   std::size_t scratchNext_ = 0;
 };
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::port

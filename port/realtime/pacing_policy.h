@@ -1,43 +1,77 @@
 #pragma once
 
-// The window's pacing decisions as pure functions of game time and wall time, tested without a
-// display. The window backend measures, these decide.
+// The pacer's decisions as pure functions of game time and the host's clock, tested without a
+// host. The pacer (pacer.h) measures, these decide.
 //
-// Game time is the virtual clock; wall time is the host's monotonic clock minus an origin, so
-// that the two agree while the game keeps pace. Every platform operation advances game time at
-// once by its cost; the window then waits until wall time has caught up, so the game runs at the
-// speed the cost table gives it.
+// Every platform operation advances game time at once by its cost. The pacer lets the game run
+// on ahead of the host's clock, a little, and then stops it at a sync: it sleeps until the
+// host's clock has caught up with game time and lets the game run on. So the game's many small
+// operations cost one sleep per sync, not one each. A changed picture is presented when the
+// host's clock reaches the game time it stood at, which the game has run past by then.
 
 #include <cstdint>
+#include <optional>
 
-namespace vexar::platform {
+namespace vexar::port {
 
 struct PacingLimits {
-  // Game time may run this far ahead before the window sleeps: below a millisecond a sleep
-  // would cost more than it saves, and the sound's latency covers it.
-  int64_t slack_ns = 2'000'000;
-  // Wall time may run this far ahead (the game was held up: a dragged window, a slow disk, a
-  // debugger) before the window gives up catching up and moves the origin instead.
+  // Game time may run this far ahead of the host's clock (in host time) before the pacer stops
+  // it: a key pressed meanwhile reaches the game at most this late. As long as the longest
+  // single cost of the game (a play loop's logic, 20 ms), so a play frame costs no more syncs
+  // than it must.
+  int64_t runAhead_ns = 20'000'000;
+  // A changed picture is presented once it has stood still this long in game time: the game
+  // draws a frame in several operations (the menu's walkers are erased, then put back one by
+  // one, 5 ms apart), and a present in between would show it half drawn. Longer than any one
+  // drawing operation of a frame (a block put, 5 ms), shorter than the stillest stretch of the
+  // options menu's pass (its key poll and idle count, 9 ms)...
+  int64_t quiet_ns = 7'000'000;
+  // ...or, while it keeps changing, once its first change is this old: a wipe or a flashing
+  // screen is still seen moving, a picture every two refreshes or so.
+  int64_t mostDelay_ns = 30'000'000;
+  // The host's clock may run this far ahead of game time (the game was held up: a dragged
+  // window, a slow disk, a debugger) before the pacer gives up catching up and moves the origin
+  // instead.
   int64_t stall_ns = 100'000'000;
-  // The longest single sleep, so that events are pumped at least this often.
-  int64_t maxSleep_ns = 10'000'000;
+  // Game time this far ahead of the host's clock was not spent by the game (no operation costs
+  // more than 30 ms) but set (a save state restored): the pacer moves the origin rather than
+  // sleep it off.
+  int64_t leap_ns = 1'000'000'000;
+  // While the game is behind and never sleeps, the host's events are still taken this often.
+  int64_t pumpEvery_ns = 1'000'000;
+  // The longest single wait: a host that must do work of its own between waits (the page feeds
+  // its sound queue) says how often.
+  int64_t maxWait_ns = 100'000'000;
 };
 
 enum class PacingAction {
-  Run,     // in step: go on
-  Sleep,   // game time is ahead: present if due, then sleep
-  Rebase,  // wall time ran far ahead: shift the origin so the two agree again
+  Run,     // in step, or ahead by no more than the run-ahead: go on
+  Sync,    // ahead by more: sleep until the host's clock reaches game time
+  Rebase,  // the host's clock ran far ahead (or game time leapt): move the origin to agree again
 };
 
-// What to do when game time is `game_ns` and wall time (since the origin) is `wall_ns`.
-PacingAction decidePacing(int64_t game_ns, int64_t wall_ns, const PacingLimits& limits);
+// What to do at a checkpoint where game time is `lead_ns` ahead of the host's clock (negative:
+// behind; in host time).
+PacingAction decidePacing(int64_t lead_ns, const PacingLimits& limits);
 
-// How long to sleep now: until game time is due (`lead_ns` ahead), but no longer than the
-// longest sleep, and, if a changed screen waits for its present, no longer than until the
-// present is allowed (`untilPresent_ns`, 0 when it is allowed now). In whole milliseconds, the
-// unit of the host's event wait, rounded up and at least one, so the loop never spins.
-int sleepMilliseconds(int64_t lead_ns, bool presentWaiting, int64_t untilPresent_ns,
-                      const PacingLimits& limits);
+// The screen was drawn on since the last present: the game times of the first and the last
+// checkpoints that saw it drawn on.
+struct DrawnSince {
+  int64_t first_ns = 0;
+  int64_t last_ns = 0;
+};
+
+// When to present a picture drawn on (`drawn`), now that the game has got to `game_ns`: the
+// game time whose picture it is, at or before `game_ns`, or nothing yet. A picture that has
+// stood still for `quiet_ns` is presented as it stood then; one that keeps changing, as it is
+// now once its first change is `mostDelay_ns` old. Never before `refreshedAt_ns`, the game time
+// a refresh after the last present.
+std::optional<int64_t> presentTime(const DrawnSince& drawn, int64_t game_ns, int64_t refreshedAt_ns,
+                                   const PacingLimits& limits);
+
+// A wait of `wait_ns` in the whole milliseconds of a host's event wait: rounded up, so that the
+// pacer never wakes before it is due and never spins, and no longer than the longest wait.
+int waitMilliseconds(int64_t wait_ns, const PacingLimits& limits);
 
 // Decides which checkpoints do any work. Most checkpoints come microseconds of game time apart;
 // reading the host clock at each would cost more than the operations themselves. A checkpoint is
@@ -63,4 +97,4 @@ class CheckpointGate {
   int skipped_ = 0;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::port

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace vexar::platform {
+namespace vexar::port {
 
 void Typematic::keyDown(int hostKey, const std::string& key, int64_t t_ns) {
   held_ = Held{hostKey, key, t_ns, 0};
@@ -25,4 +25,4 @@ std::optional<std::string> Typematic::nextRepeat(int64_t now_ns) {
   return held_->key;
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::port

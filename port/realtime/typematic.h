@@ -13,15 +13,15 @@
 #include <optional>
 #include <string>
 
-namespace vexar::platform {
+namespace vexar::port {
 
 class Typematic {
  public:
   static constexpr int64_t kDelay_ns = 500'000'000;
   static constexpr double kRate_hz = 10.9;
 
-  // `hostKey` (an SDL scan code) went down at game time `t_ns`, typing `key`. The caller types
-  // the first key itself; the repeats come from nextRepeat().
+  // `hostKey` (the host's number for the physical key) went down at game time `t_ns`, typing `key`.
+  // The caller types the first key itself; the repeats come from nextRepeat().
   void keyDown(int hostKey, const std::string& key, int64_t t_ns);
   // `hostKey` came up: its repeat ends (a key that is not repeating changes nothing).
   void keyUp(int hostKey);
@@ -46,4 +46,4 @@ class Typematic {
   std::optional<Held> held_;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::port

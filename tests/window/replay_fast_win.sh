@@ -2,7 +2,7 @@
 # The Fast winning route (tests/e2e/route_fast_win.vxs) played twice: headless, and with
 # --replay in the real window under a virtual display. Both runs end with a dump of the whole
 # state; the two dumps must be equal, field by field, game time and frame count included. The
-# replay runs in real time: about 80 seconds.
+# replay runs at 20 times real time (--speed 20): the route's 80 seconds in about four.
 #
 #   replay_fast_win.sh VEXAR_BINARY OUTDIR
 #
@@ -39,7 +39,8 @@ fail() {
 export ASAN_OPTIONS=detect_leaks=0
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/window/audio.raw"
 start=$SECONDS
-(cd "$out/window" && timeout 600 "$binary" --replay "$out/route.vxs" --stats >vexar.stdout 2>vexar.stderr) ||
+(cd "$out/window" && timeout 600 "$binary" --replay "$out/route.vxs" --speed 20 --stats \
+  >vexar.stdout 2>vexar.stderr) ||
   fail "the replay failed (status $?)"
 log "the replay took $((SECONDS - start)) s of real time"
 sed 's/^/replay_fast_win.sh: /' "$out/window/vexar.stdout"

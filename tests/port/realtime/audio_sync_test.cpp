@@ -10,13 +10,19 @@
 #include <vector>
 
 #include "game/pc/tone_synth.h"
+#include "port/realtime/sound_follower.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::port {
 namespace {
+
+using platform::ToneSegment;
+using platform::ToneSynth;
 
 constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kSecond_ns = 1'000'000'000;
-constexpr int64_t kBlock_ns = 10 * kMs;  // 480 samples at 48 kHz
+// The window's blocks: 240 samples at 48 kHz, 5 ms.
+constexpr int64_t kBlock_ns =
+    int64_t{SoundFollower::kBlockSamples} * kSecond_ns / SoundFollower::kRate_hz;
 constexpr double kRate_hz = 48'000.0;
 
 TEST(DecideAudioStep, JumpsUnheardInSilenceRendersOnWhileSoundingAndJumpsOnlyFarOut) {
@@ -32,11 +38,11 @@ TEST(DecideAudioStep, JumpsUnheardInSilenceRendersOnWhileSoundingAndJumpsOnlyFar
       {1 * kMs, false, true, AudioStep::Continue},  // within the slack: no need to move
       {1 * kMs + 1, false, true, AudioStep::QuietJump},
       {-1 * kMs - 1, false, true, AudioStep::QuietJump},
-      {9 * kMs, false, false, AudioStep::Continue},    // sounding: the rate draws it back
-      {-18 * kMs, false, false, AudioStep::Continue},  // a late callback: 40 ms for a moment
-      {10 * kMs + 1, false, false, AudioStep::Jump},   // ...unless the window is left
-      {-18 * kMs - 1, false, false, AudioStep::Jump},
-      {-18 * kMs - 1, false, true, AudioStep::Jump},  // far out is an underrun even in silence
+      {6 * kMs, false, false, AudioStep::Continue},    // sounding: the rate draws it back
+      {-16 * kMs, false, false, AudioStep::Continue},  // a late callback: 30 ms for a moment
+      {6 * kMs + 1, false, false, AudioStep::Jump},    // ...unless the window is left
+      {-16 * kMs - 1, false, false, AudioStep::Jump},
+      {-16 * kMs - 1, false, true, AudioStep::Jump},  // far out is an underrun even in silence
       {500 * kMs, false, true, AudioStep::Jump},      // after a stall
   };
   for (const Case& c : cases) {
@@ -67,7 +73,7 @@ struct SoakResult {
 // position moves by the rate the follower returns, as StretchedRender moves it.
 // Sleeping, the thread wakes `late_ns` late every `lateEvery`th block.
 SoakResult soak(double pace, Timing timing, int seconds, double late_ns, int lateEvery) {
-  constexpr int64_t kLatency_ns = 22 * kMs;
+  constexpr int64_t kLatency_ns = SoundFollower::kLatency_ns;
   std::mt19937 random(7);
   std::uniform_real_distribution<double> overhead(0.0, 0.3 * kMs);
   std::uniform_real_distribution<double> lateness(0.0, 2.0 * kMs);
@@ -77,7 +83,7 @@ SoakResult soak(double pace, Timing timing, int seconds, double late_ns, int lat
   double previousRate = 0.0;
   double latencySum_ns = 0.0;
   double sleepingWall_ns = 0.0;
-  const int blocks = seconds * 100;
+  const int blocks = seconds * static_cast<int>(kSecond_ns / kBlock_ns);
   for (int n = 0; n < blocks; ++n) {
     double wall_ns = 0.0;
     if (timing == Timing::Sleeping) {
@@ -100,7 +106,7 @@ SoakResult soak(double pace, Timing timing, int seconds, double late_ns, int lat
       drift_ns = 0;
     }
     const double rate = follower.update(wall, drift_ns, kBlock_ns);
-    if (n >= 200) {  // two seconds to find the device's pace
+    if (n * kBlock_ns >= 2 * kSecond_ns) {  // two seconds to find the device's pace
       result.mostDriftAfterSettling_ns =
           std::max(result.mostDriftAfterSettling_ns, std::abs(drift_ns));
       result.largestRateStep = std::max(result.largestRateStep, std::abs(rate - previousRate));
@@ -114,8 +120,9 @@ SoakResult soak(double pace, Timing timing, int seconds, double late_ns, int lat
   return result;
 }
 
-TEST(RateFollower, FollowsADeviceClockUpToTwoPercentOffThroughLongSoundWithoutAJump) {
-  const double paces[] = {0.98, 0.99, 1.0, 1.01, 1.02};
+TEST(RateFollower, FollowsADeviceClockOffTheWallClockThroughLongSoundWithoutAJump) {
+  // Up to 2 % off, and SDL's disk driver, whose 5 ms blocks take 5 % longer.
+  const double paces[] = {0.98, 0.99, 1.0, 1.01, 1.02, 1.05};
   struct Model {
     Timing timing;
     const char* name;
@@ -136,7 +143,8 @@ TEST(RateFollower, FollowsADeviceClockUpToTwoPercentOffThroughLongSoundWithoutAJ
       EXPECT_NEAR(r.pace, pace, 0.001) << name;
       // The drift stays inside the jump window, and the latency about where it was set.
       EXPECT_LE(r.mostDriftAfterSettling_ns, m.mostDrift_ns) << name << " pace " << pace;
-      EXPECT_NEAR(r.meanLatency_ns, 22.0 * kMs, 1.0 * kMs) << name << " pace " << pace;
+      EXPECT_NEAR(r.meanLatency_ns, static_cast<double>(SoundFollower::kLatency_ns), 1.0 * kMs)
+          << name << " pace " << pace;
       // The pitch glides: the rate moves by under two cents from block to block, whatever the
       // callbacks' jitter.
       EXPECT_LE(r.largestRateStep, 0.001 + 1e-12) << name << " pace " << pace;
@@ -153,7 +161,7 @@ TEST(RateFollower, WithTheRateHeldAtOneTheSameDeviceWouldJump) {
     drift_ns -= static_cast<int64_t>(0.02 * kBlock_ns);
     ++blocks;
   }
-  EXPECT_LT(blocks, 200);
+  EXPECT_LT(blocks * kBlock_ns, 2 * kSecond_ns);
 }
 
 TEST(RateFollower, MeasuresThePaceAndIgnoresPausesAndStalls) {
@@ -178,8 +186,8 @@ TEST(RateFollower, MeasuresThePaceAndIgnoresPausesAndStalls) {
   EXPECT_NEAR(follower.pace(), 1.015, 1e-6);
 
   // A device beyond the range it trusts is followed only to its edge.
-  steady(3000, 1.08);
-  EXPECT_NEAR(follower.update(wall_ns, 0, kBlock_ns), 1.03, 1e-6);
+  steady(6000, 1.15);
+  EXPECT_NEAR(follower.update(wall_ns, 0, kBlock_ns), 1.08, 1e-6);
 }
 
 TEST(RateFollower, DrawsDriftBackGentlyAndBoundedly) {
@@ -197,10 +205,10 @@ TEST(RateFollower, DrawsDriftBackGentlyAndBoundedly) {
   for (const Case& c : cases) {
     RateFollower follower;
     double rate = 0.0;
-    for (int n = 0; n < 300; ++n) rate = follower.update(n * kBlock_ns, c.drift_ns, kBlock_ns);
+    for (int n = 0; n < 600; ++n) rate = follower.update(n * kBlock_ns, c.drift_ns, kBlock_ns);
     EXPECT_NEAR(rate, c.rate, 1e-6) << "drift " << c.drift_ns;
     follower.jumped();  // a jump leaves no drift to correct, and the rate may change at once
-    EXPECT_NEAR(follower.update(300 * kBlock_ns, 0, kBlock_ns), 1.0, 1e-9);
+    EXPECT_NEAR(follower.update(600 * kBlock_ns, 0, kBlock_ns), 1.0, 1e-9);
   }
 }
 
@@ -317,4 +325,4 @@ TEST(StretchedRender, AJumpLandsOnTheWantedTime) {
 }
 
 }  // namespace
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::port

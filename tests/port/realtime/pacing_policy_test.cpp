@@ -2,54 +2,84 @@
 
 #include <gtest/gtest.h>
 
-namespace vexar::platform {
+namespace vexar::port {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
 
-TEST(DecidePacing, SleepsWhenAheadAndRebasesOnlyAfterAStall) {
-  const PacingLimits limits;  // 2 ms slack, 100 ms stall
+TEST(DecidePacing, RunsAheadALittleThenSyncsAndRebasesOnlyAfterAStallOrALeap) {
+  const PacingLimits limits;  // 20 ms run-ahead, 100 ms stall, 1 s leap
   struct Case {
-    int64_t game_ns;
-    int64_t wall_ns;
+    int64_t lead_ns;
     PacingAction action;
   };
   const Case cases[] = {
-      {1000 * kMs, 1000 * kMs, PacingAction::Run},
-      {1002 * kMs, 1000 * kMs, PacingAction::Run},  // within the slack
-      {1002 * kMs + 1, 1000 * kMs, PacingAction::Sleep},
-      {1640 * kMs, 1000 * kMs, PacingAction::Sleep},  // one costly operation: wait it out
-      {1000 * kMs, 1100 * kMs, PacingAction::Run},    // behind: catch up by running
-      {1000 * kMs, 1100 * kMs + 1, PacingAction::Rebase},
-      {0, 3600'000 * kMs, PacingAction::Rebase},
+      {0, PacingAction::Run},
+      {20 * kMs, PacingAction::Run},  // ahead, but within the run-ahead
+      {20 * kMs + 1, PacingAction::Sync},
+      {640 * kMs, PacingAction::Sync},  // one costly operation: wait it out
+      {-100 * kMs, PacingAction::Run},  // behind: catch up by running
+      {-100 * kMs - 1, PacingAction::Rebase},
+      {-3600'000 * kMs, PacingAction::Rebase},
+      {1000 * kMs, PacingAction::Sync},        // far more than any operation costs...
+      {1000 * kMs + 1, PacingAction::Rebase},  // ...or game time was set: a save state
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(decidePacing(c.game_ns, c.wall_ns, limits), c.action)
-        << "game " << c.game_ns << " wall " << c.wall_ns;
+    EXPECT_EQ(decidePacing(c.lead_ns, limits), c.action) << "lead " << c.lead_ns;
   }
 }
 
-TEST(SleepMilliseconds, WaitsForTheGameOrTheNextPresentButNeverSpins) {
-  const PacingLimits limits;  // at most 10 ms at a time
+TEST(PresentTime, APictureIsShownAsItStoodOnceStillOrWhileItKeepsChangingEveryTwoRefreshes) {
+  const PacingLimits limits;  // 7 ms quiet, 30 ms at most
   struct Case {
-    int64_t lead_ns;
-    bool presentWaiting;
-    int64_t untilPresent_ns;
+    const char* what;
+    DrawnSince drawn;
+    int64_t game_ns;
+    int64_t refreshedAt_ns;
+    std::optional<int64_t> at_ns;
+  };
+  const Case cases[] = {
+      {"drawn on 5 ms ago: maybe not done", {95 * kMs, 95 * kMs}, 100 * kMs, 0, std::nullopt},
+      {"still for 7 ms: shown as it stood then", {93 * kMs, 93 * kMs}, 100 * kMs, 0, 100 * kMs},
+      {"still since long ago", {10 * kMs, 50 * kMs}, 200 * kMs, 0, 57 * kMs},
+      {"a frame drawn over 15 ms, done", {100 * kMs, 115 * kMs}, 130 * kMs, 0, 122 * kMs},
+      {"still changing, but not 30 ms long", {100 * kMs, 125 * kMs}, 129 * kMs, 0, std::nullopt},
+      {"still changing after 30 ms: as it is now", {100 * kMs, 125 * kMs}, 130 * kMs, 0, 130 * kMs},
+      {"still, but the last present was under a refresh ago",
+       {90 * kMs, 90 * kMs},
+       110 * kMs,
+       112 * kMs,
+       std::nullopt},
+      {"still, and a refresh has passed since",
+       {90 * kMs, 90 * kMs},
+       120 * kMs,
+       112 * kMs,
+       112 * kMs},
+      {"changing, a refresh not yet passed",
+       {100 * kMs, 128 * kMs},
+       134 * kMs,
+       140 * kMs,
+       std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(presentTime(c.drawn, c.game_ns, c.refreshedAt_ns, limits), c.at_ns) << c.what;
+  }
+}
+
+TEST(WaitMilliseconds, RoundsUpToWholeMillisecondsNeverZeroNeverPastTheLongestWait) {
+  PacingLimits limits;
+  limits.maxWait_ns = 16 * kMs;
+  struct Case {
+    int64_t wait_ns;
     int milliseconds;
   };
   const Case cases[] = {
-      {3 * kMs, false, 0, 3},
-      {2 * kMs + 500'000, false, 0, 3},  // rounded up: the event wait counts whole ms
-      {640 * kMs, false, 0, 10},         // events are pumped at least every 10 ms
-      {20 * kMs, true, 4 * kMs + 1, 5},  // a changed screen waits for the next refresh
-      {20 * kMs, false, 4 * kMs, 10},    // nothing to present: the refresh does not matter
-      {20 * kMs, true, 0, 1},            // never a zero wait
-      {3 * kMs, true, 16 * kMs, 3},
+      {3 * kMs, 3},    {2 * kMs + 1, 3},  // never early: the event wait counts whole ms
+      {1, 1},          {0, 1},            // never a zero wait, which would spin
+      {640 * kMs, 16},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(sleepMilliseconds(c.lead_ns, c.presentWaiting, c.untilPresent_ns, limits),
-              c.milliseconds)
-        << "lead " << c.lead_ns << " until present " << c.untilPresent_ns;
+    EXPECT_EQ(waitMilliseconds(c.wait_ns, limits), c.milliseconds) << "wait " << c.wait_ns;
   }
 }
 
@@ -67,4 +97,4 @@ TEST(CheckpointGate, ServicesAMillisecondOfGameTimeOrEverySixtyFourthCheckpoint)
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::port

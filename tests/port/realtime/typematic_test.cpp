@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vexar::platform {
+namespace vexar::port {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
@@ -89,4 +89,4 @@ TEST(Typematic, ALongHoldDoesNotDrift) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::port

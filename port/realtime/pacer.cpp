@@ -1,0 +1,211 @@
+#include "port/realtime/pacer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vexar::port {
+
+namespace {
+
+// While the game stands still (Pause, a hidden page), the host's events are awaited this long
+// at a time: only a key or a lost picture can change anything.
+constexpr int64_t kHoldWait_ns = 100'000'000;
+
+}  // namespace
+
+Pacer::Pacer(platform::Machine& machine, HostClock& clock, PacerOutput& output,
+             PacerOptions options)
+    : machine_(machine), clock_(clock), output_(output), options_(std::move(options)) {
+  if (!std::isfinite(options_.speed) || options_.speed <= 0.0) options_.speed = 1.0;
+}
+
+int64_t Pacer::hostSpan_ns(int64_t game_ns) const {
+  if (options_.speed == 1.0) return game_ns;
+  return std::llround(static_cast<double>(game_ns) / options_.speed);
+}
+
+int64_t Pacer::hostTimeOf(int64_t game_ns) const { return origin_ns_ + hostSpan_ns(game_ns); }
+
+int64_t Pacer::gameTimeAt(int64_t now_ns) const {
+  if (options_.speed == 1.0) return now_ns - origin_ns_;
+  return std::llround(static_cast<double>(now_ns - origin_ns_) * options_.speed);
+}
+
+void Pacer::start(int64_t game_ns, int64_t now_ns) {
+  // Game time starts with the game's first operation: what came before (opening the window,
+  // setting up) is no lag to catch up on, and the sound begins here.
+  started_ = true;
+  origin_ns_ = now_ns - hostSpan_ns(game_ns);
+  lastWait_ns_ = now_ns;
+}
+
+void Pacer::service() {
+  const int64_t game_ns = machine_.clock.now_ns();
+  int64_t now_ns = clock_.now_ns();
+  if (!started_) start(game_ns, now_ns);
+
+  while (std::optional<std::string> repeat = typematic_.nextRepeat(game_ns)) type(*repeat);
+
+  // A game that is behind never waits: its events are taken all the same.
+  if (now_ns - lastWait_ns_ >= options_.limits.pumpEvery_ns) {
+    wait(0);
+    holdIfStopped();
+    now_ns = clock_.now_ns();
+  }
+
+  if (decidePacing(hostTimeOf(game_ns) - now_ns, options_.limits) == PacingAction::Rebase) {
+    origin_ns_ = now_ns - hostSpan_ns(game_ns);
+    ++stats_.rebases;
+  }
+  notePicture(game_ns);
+  if (const std::optional<int64_t> at_ns = presentTime(game_ns, now_ns)) {
+    syncTo(*at_ns);
+    present();
+  }
+  if (decidePacing(hostTimeOf(game_ns) - clock_.now_ns(), options_.limits) == PacingAction::Sync) {
+    syncTo(game_ns);
+  }
+  followSound(clock_.now_ns());
+}
+
+void Pacer::syncTo(int64_t game_ns) {
+  ++stats_.syncs;
+  for (;;) {
+    const int64_t now_ns = clock_.now_ns();
+    const int64_t wait_ns = hostTimeOf(game_ns) - now_ns;
+    if (wait_ns <= 0) return;
+    // A long wait is cut into pieces where the host asks for it (the page feeds its sound in
+    // between).
+    followSound(now_ns);
+    wait(waitMilliseconds(wait_ns, options_.limits));
+    holdIfStopped();
+    // A lost picture is shown again at once, as the game has it.
+    if (redrawWanted_) present();
+  }
+}
+
+void Pacer::wait(int timeout_ms) {
+  if (timeout_ms > 0) ++stats_.waits;
+  clock_.waitForEvents(timeout_ms);
+  lastWait_ns_ = clock_.now_ns();
+}
+
+void Pacer::holdIfStopped() {
+  if (!paused_ && !hostHeld_) return;
+  // The game stands still inside this checkpoint: its clock, and so its sound, do not move.
+  const int64_t heldAt_ns = clock_.now_ns();
+  typematic_.releaseAll();
+  followSound(heldAt_ns);
+  while (paused_ || hostHeld_) {
+    if (redrawWanted_) present();
+    wait(static_cast<int>(kHoldWait_ns / 1'000'000));
+  }
+  // Game time goes on from where it stopped: the origin moves by the length of the hold, so
+  // game time and the host's clock stand as they did when it began, and the sound goes on
+  // where it stopped.
+  const int64_t now_ns = clock_.now_ns();
+  origin_ns_ += now_ns - heldAt_ns;
+  gate_.reset();
+  followSound(now_ns);
+}
+
+void Pacer::followSound(int64_t now_ns) {
+  SoundTimeline timeline;
+  timeline.now_ns = now_ns;
+  timeline.origin_ns = origin_ns_;
+  timeline.reached_ns = machine_.clock.now_ns();
+  timeline.silent = paused_ || hostHeld_ || options_.speed != 1.0;
+  output_.followSound(timeline);
+}
+
+// --- Keys ---
+
+void Pacer::type(const std::string& key) {
+  // A 16th waiting key is dropped by the keyboard, as on the PC; it is still told, since a
+  // replay drops it the same way.
+  machine_.keyboard.press(key);
+  if (options_.onKeyTyped) options_.onKeyTyped(key, machine_.clock.now_ns());
+}
+
+void Pacer::keyDown(int hostKey, const std::string& key) {
+  if (paused_ || !options_.typeHostKeys) return;
+  type(key);
+  typematic_.keyDown(hostKey, key, machine_.clock.now_ns());
+}
+
+void Pacer::keyTyped(const std::string& key) {
+  if (paused_ || !options_.typeHostKeys) return;
+  type(key);
+}
+
+void Pacer::togglePause() {
+  paused_ = !paused_;
+  if (paused_) typematic_.releaseAll();
+  output_.pausedChanged(paused_);
+}
+
+void Pacer::setHostHold(bool held) {
+  hostHeld_ = held;
+  if (held) typematic_.releaseAll();
+}
+
+// --- The picture ---
+
+void Pacer::notePicture(int64_t game_ns) {
+  const uint64_t version = machine_.screen.version();
+  if (version == seenVersion_) return;
+  seenVersion_ = version;
+  if (drawn_) {
+    drawn_->last_ns = game_ns;
+  } else {
+    drawn_ = DrawnSince{game_ns, game_ns};
+  }
+}
+
+std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns) {
+  // The first picture and a lost one are shown at once.
+  if (!everPresented_ || redrawWanted_) return std::min(game_ns, gameTimeAt(now_ns));
+  if (!drawn_) return std::nullopt;
+  const int64_t refreshedAt_ns = gameTimeAt(lastPresent_ns_ + output_.refreshPeriod_ns());
+  const std::optional<int64_t> at_ns =
+      port::presentTime(*drawn_, game_ns, refreshedAt_ns, options_.limits);
+  if (!at_ns) return std::nullopt;
+  // The screen's version moves with every drawing operation, also one that draws what was
+  // there (the menu redraws its chevron in the same colours every pass): only a picture that
+  // differs from the one shown is presented.
+  if (machine_.screen.pixels() == shown_) {
+    drawn_.reset();
+    return std::nullopt;
+  }
+  return at_ns;
+}
+
+void Pacer::presentNow() {
+  redrawWanted_ = true;
+  present();
+}
+
+void Pacer::present() {
+  const platform::Screen::Pixels& pixels = machine_.screen.pixels();
+  const std::optional<DrawnSince> drawn = drawn_;
+  drawn_.reset();
+  seenVersion_ = machine_.screen.version();
+  redrawWanted_ = false;
+
+  output_.present(pixels);
+  shown_ = pixels;
+  const int64_t presented_ns = clock_.now_ns();
+  if (drawn) {
+    const int64_t drawn_ns = hostTimeOf(drawn->first_ns);
+    if (everPresented_ && drawn_ns - lastPresent_ns_ <= 2 * output_.refreshPeriod_ns()) {
+      stats_.longestPresentGap_ns =
+          std::max(stats_.longestPresentGap_ns, presented_ns - lastPresent_ns_);
+    }
+    stats_.longestPresentWait_ns = std::max(stats_.longestPresentWait_ns, presented_ns - drawn_ns);
+  }
+  everPresented_ = true;
+  lastPresent_ns_ = presented_ns;
+  ++stats_.presents;
+}
+
+}  // namespace vexar::port

@@ -1,0 +1,133 @@
+#pragma once
+
+// The pacer: turns the game's virtual time into the host's real time, for the window and the
+// page alike. See README.md in this folder for the map.
+//
+// The game never sleeps and never reads a clock: every platform operation advances game time at
+// once by its cost and calls the clock's checkpoint first. The backend hands every checkpoint to
+// checkpoint(); there the pacer types the keys the host saw and the typematic repeats that are
+// due, and keeps game time in step with the host's clock: it lets the game run a little ahead
+// (PacingLimits::runAhead_ns), then stops it at a sync, sleeps in the host's event wait until the
+// host's clock has caught up. A changed picture is presented when the host's clock reaches the
+// game time it stood at: once it has stood still a moment (quiet_ns), so a frame the game draws
+// in several operations is never shown half drawn, at most once per display refresh, and never
+// when it did not change. After a stall it moves the origin instead of racing to catch up; Pause
+// holds game time (and the sound) still.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "game/pc/machine.h"
+#include "port/realtime/pacer_host.h"
+#include "port/realtime/pacing_policy.h"
+#include "port/realtime/typematic.h"
+
+namespace vexar::port {
+
+struct PacerOptions {
+  PacingLimits limits;
+  // Game time runs at this multiple of the host's clock (--speed; a replay at 20 x real time).
+  // At any speed but 1 the sound is silent.
+  double speed = 1.0;
+  // False while a script plays the game's keys (--replay): the host's game keys are ignored.
+  bool typeHostKeys = true;
+  // Told of every key typed from the host, with its game time (--record).
+  std::function<void(const std::string& key, int64_t time_ns)> onKeyTyped;
+};
+
+// What the pacer counted, for --stats.
+struct PacerStats {
+  int64_t presents = 0;
+  // The longest host time between two presents while the picture kept changing: a picture that
+  // stands still for a minute is not presented for a minute, and that is no gap.
+  int64_t longestPresentGap_ns = 0;
+  // The longest host time from a change of the picture (its game time on the host's clock) to
+  // its present: the settling time, and more when the game is behind.
+  int64_t longestPresentWait_ns = 0;
+  int64_t syncs = 0;    // the game stopped to let the host's clock catch up
+  int64_t waits = 0;    // calls of the host's event wait that waited
+  int64_t rebases = 0;  // stalls given up on
+};
+
+class Pacer {
+ public:
+  Pacer(platform::Machine& machine, HostClock& clock, PacerOutput& output,
+        PacerOptions options = {});
+  Pacer(const Pacer&) = delete;
+  Pacer& operator=(const Pacer&) = delete;
+
+  // The clock's checkpoint (Backend::onCheckpoint). Most return at once (CheckpointGate).
+  void checkpoint() {
+    if (gate_.due(machine_.clock.now_ns())) service();
+  }
+
+  // --- The host's events, from the backend's event handler ---
+  // A key went down, typing `key`: typed now, and repeated in game time while it is held.
+  // `hostKey` tells the physical keys apart.
+  void keyDown(int hostKey, const std::string& key);
+  // `key` is typed once, without a repeat (text from an input method).
+  void keyTyped(const std::string& key);
+  void keyUp(int hostKey) { typematic_.keyUp(hostKey); }
+  // Every key is up (the host's focus was lost).
+  void releaseKeys() { typematic_.releaseAll(); }
+  // Pause/Break: the game and its sound stand still until it is pressed again.
+  void togglePause();
+  // The host holds the game without a pause of the player's (the page's tab is hidden).
+  void setHostHold(bool held);
+  // The host lost the picture (the window was resized or uncovered): present it again.
+  void redraw() { redrawWanted_ = true; }
+
+  bool paused() const { return paused_; }
+  PacerStats stats() const { return stats_; }
+  const PacerOptions& options() const { return options_; }
+
+  // The picture as the game last drew it, once more, whatever the rules (the page's last
+  // picture when the game has ended).
+  void presentNow();
+
+ private:
+  void service();
+  void start(int64_t game_ns, int64_t now_ns);
+  void type(const std::string& key);
+  void notePicture(int64_t game_ns);
+  std::optional<int64_t> presentTime(int64_t game_ns, int64_t now_ns);
+  void syncTo(int64_t game_ns);
+  void present();
+  void wait(int timeout_ms);
+  void holdIfStopped();
+  void followSound(int64_t now_ns);
+
+  // Game time as host time at the pacer's speed; the host time at which game time `game_ns` is
+  // due; and game time at host time `now_ns`.
+  int64_t hostSpan_ns(int64_t game_ns) const;
+  int64_t hostTimeOf(int64_t game_ns) const;
+  int64_t gameTimeAt(int64_t now_ns) const;
+
+  platform::Machine& machine_;
+  HostClock& clock_;
+  PacerOutput& output_;
+  PacerOptions options_;
+  CheckpointGate gate_;
+  Typematic typematic_;
+
+  bool started_ = false;
+  int64_t origin_ns_ = 0;  // host time at game time 0
+  int64_t lastWait_ns_ = 0;
+  bool paused_ = false;
+  bool hostHeld_ = false;
+
+  // The picture: what was last presented, and when it was drawn on since.
+  platform::Screen::Pixels shown_{};
+  uint64_t seenVersion_ = UINT64_MAX;
+  std::optional<DrawnSince> drawn_;
+  bool redrawWanted_ = true;
+  bool everPresented_ = false;
+  int64_t lastPresent_ns_ = 0;  // host time
+
+  PacerStats stats_;
+};
+
+}  // namespace vexar::port

@@ -1,0 +1,62 @@
+#include "port/realtime/sound_follower.h"
+
+#include <algorithm>
+
+namespace vexar::port {
+
+SoundFollower::SoundFollower(platform::ToneSynth& synth, int64_t latency_ns,
+                             const AudioSyncLimits& limits)
+    : latency_ns_(latency_ns), limits_(limits), stretched_(synth) {}
+
+int64_t SoundFollower::meanLatency_ns() const {
+  const int64_t blocks = latencyBlocks_.load(std::memory_order_relaxed);
+  return blocks == 0 ? 0 : latencySum_ns_.load(std::memory_order_relaxed) / blocks;
+}
+
+void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
+  if (silent_.load(std::memory_order_relaxed)) {
+    // Paused: silence, not the tone that was sounding; the wave stands where it stopped.
+    std::fill(out, out + count, 0.0f);
+    follower_.interrupt();
+    return;
+  }
+  const int64_t wanted_ns = now_ns - origin_ns_.load(std::memory_order_relaxed) - latency_ns_;
+  int64_t drift_ns = stretched_.position_ns() - wanted_ns;
+  const auto block_ns = static_cast<int64_t>(count) * 1'000'000'000 / kRate_hz;
+  const AudioStep step = decideAudioStep(drift_ns, firstBlock_, endedSilent_, limits_);
+  if (step == AudioStep::Jump) jumps_.fetch_add(1, std::memory_order_relaxed);
+  if (step != AudioStep::Continue) {
+    follower_.jumped();
+    drift_ns = 0;
+  }
+  const double rate = follower_.update(now_ns, drift_ns, block_ns);
+  if (step == AudioStep::Continue) {
+    stretched_.render(rate, out, count);
+  } else {
+    stretched_.renderAt(wanted_ns, rate, out, count);
+  }
+  firstBlock_ = false;
+  // The synthesiser's silence is exact zeros (and so is its stretched reading); a sounding wave
+  // is hardly ever exactly zero.
+  endedSilent_ = count == 0 || out[count - 1] == 0.0f;
+  noteLatency(latency_ns_ - drift_ns);
+  devicePace_.store(follower_.pace(), std::memory_order_relaxed);
+
+  // Sound past the point the game has reached may miss tones it has yet to queue.
+  if (stretched_.position_ns() > reached_ns_.load(std::memory_order_acquire)) {
+    overruns_.fetch_add(1, std::memory_order_relaxed);
+  }
+}
+
+void SoundFollower::noteLatency(int64_t latency_ns) {
+  const int64_t blocks = latencyBlocks_.fetch_add(1, std::memory_order_relaxed);
+  latencySum_ns_.fetch_add(latency_ns, std::memory_order_relaxed);
+  if (blocks == 0 || latency_ns < leastLatency_ns_.load(std::memory_order_relaxed)) {
+    leastLatency_ns_.store(latency_ns, std::memory_order_relaxed);
+  }
+  if (blocks == 0 || latency_ns > mostLatency_ns_.load(std::memory_order_relaxed)) {
+    mostLatency_ns_.store(latency_ns, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace vexar::port

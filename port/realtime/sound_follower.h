@@ -1,0 +1,87 @@
+#pragma once
+
+// The sound's side of the pacer, for a host whose audio device pulls blocks of samples (the
+// window's audio callback): each block is the synthesiser's wave a fixed latency behind game
+// time, with game time mapped to the host's clock by the pacer's origin, read at the pace of the
+// device's own clock (audio_sync.h).
+//
+// The game thread tells it, at every serviced checkpoint, where the origin is and how far the
+// game has got (follow(), from PacerOutput::followSound); the audio thread calls fill() for each
+// block. They meet in atomics: fill() never blocks and never allocates.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "game/pc/tone_synth.h"
+#include "port/realtime/audio_sync.h"
+#include "port/realtime/pacer_host.h"
+
+namespace vexar::port {
+
+class SoundFollower {
+ public:
+  // Sound follows game time this far behind, so that the tones a checkpoint queues are in the
+  // synthesiser before a block reaches them; the rate keeps it within a few milliseconds of
+  // this, and a jump happens outside 8-30 ms (AudioSyncLimits).
+  static constexpr int64_t kLatency_ns = 14'000'000;
+  // Blocks of 5 ms at 48 kHz: a whole number of milliseconds, which the timer-driven drivers
+  // (SDL's disk and dummy drivers sleep whole milliseconds) keep best; 256 samples would be
+  // 5.33 ms, slept as 5, and such a device would run 6 % fast.
+  static constexpr int kRate_hz = 48'000;
+  static constexpr int kBlockSamples = 240;
+
+  explicit SoundFollower(platform::ToneSynth& synth, int64_t latency_ns = kLatency_ns,
+                         const AudioSyncLimits& limits = {});
+  SoundFollower(const SoundFollower&) = delete;
+  SoundFollower& operator=(const SoundFollower&) = delete;
+
+  // --- The game thread ---
+  void follow(const SoundTimeline& timeline) {
+    origin_ns_.store(timeline.origin_ns, std::memory_order_relaxed);
+    silent_.store(timeline.silent, std::memory_order_relaxed);
+    reached_ns_.store(timeline.reached_ns, std::memory_order_release);
+  }
+
+  // --- The audio thread ---
+  // The next `count` samples, for a block whose callback came at host time `now_ns`.
+  void fill(float* out, std::size_t count, int64_t now_ns);
+
+  // --- Figures, from any thread ---
+  // Blocks that needed sound the game had not yet reached, or had to jump while sounding.
+  uint64_t underruns() const { return jumps() + overruns(); }
+  // The two kinds apart: jumps while sounding, and blocks past the game's time.
+  uint64_t jumps() const { return jumps_.load(std::memory_order_relaxed); }
+  uint64_t overruns() const { return overruns_.load(std::memory_order_relaxed); }
+  // How far the sound was behind game time at the blocks' starts: the least, the most and the
+  // mean, in nanoseconds (0 before the first block); and the device's measured pace (host time
+  // per nominal time of its samples: 1.02 is 2 % slow).
+  int64_t leastLatency_ns() const { return leastLatency_ns_.load(std::memory_order_relaxed); }
+  int64_t mostLatency_ns() const { return mostLatency_ns_.load(std::memory_order_relaxed); }
+  int64_t meanLatency_ns() const;
+  int64_t blocks() const { return latencyBlocks_.load(std::memory_order_relaxed); }
+  double devicePace() const { return devicePace_.load(std::memory_order_relaxed); }
+
+ private:
+  void noteLatency(int64_t latency_ns);
+
+  const int64_t latency_ns_;
+  const AudioSyncLimits limits_;
+  std::atomic<int64_t> origin_ns_{0};
+  std::atomic<int64_t> reached_ns_{0};
+  std::atomic<bool> silent_{true};
+  std::atomic<uint64_t> jumps_{0};
+  std::atomic<uint64_t> overruns_{0};
+  std::atomic<int64_t> leastLatency_ns_{0};
+  std::atomic<int64_t> mostLatency_ns_{0};
+  std::atomic<int64_t> latencySum_ns_{0};
+  std::atomic<int64_t> latencyBlocks_{0};
+  std::atomic<double> devicePace_{1.0};
+  // The audio thread only.
+  StretchedRender stretched_;
+  RateFollower follower_;
+  bool firstBlock_ = true;
+  bool endedSilent_ = true;  // the last block's last sample was silence
+};
+
+}  // namespace vexar::port

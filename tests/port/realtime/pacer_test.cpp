@@ -1,0 +1,329 @@
+#include "port/realtime/pacer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/pc/keyboard.h"
+#include "tests/port/realtime/fake_host.h"
+
+namespace vexar::port::testing {
+namespace {
+
+using platform::kBlack;
+using platform::kWhite;
+
+int countLit(const platform::Screen::Pixels& pixels) {
+  int lit = 0;
+  for (const uint8_t pixel : pixels) lit += pixel != kBlack;
+  return lit;
+}
+
+uint64_t digest(const platform::Screen::Pixels& pixels) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (const uint8_t pixel : pixels) hash = (hash ^ pixel) * 1099511628211ull;
+  return hash;
+}
+
+// The pictures the game's screen held, from the game time a checkpoint first saw each.
+struct ScreenHistory {
+  std::vector<std::pair<int64_t, uint64_t>> seen;
+  uint64_t version = UINT64_MAX;
+
+  void look(const platform::Machine& machine) {
+    if (machine.screen.version() == version) return;
+    version = machine.screen.version();
+    seen.emplace_back(machine.clock.now_ns(), digest(machine.screen.pixels()));
+  }
+  uint64_t at(int64_t game_ns) const {
+    uint64_t picture = 0;
+    for (const auto& [t_ns, d] : seen) {
+      if (t_ns > game_ns) break;
+      picture = d;
+    }
+    return picture;
+  }
+};
+
+// Every present shows a picture that differs from the one before, comes at least a refresh after
+// it, and is the picture the game's screen held at the game time the host's clock stood for.
+void expectHonestPresents(const FakeHost& host, const ScreenHistory& history,
+                          const std::string& name) {
+  for (std::size_t i = 0; i < host.presents.size(); ++i) {
+    const FakeHost::Present& p = host.presents[i];
+    EXPECT_EQ(digest(p.pixels), history.at(p.host_ns - kHostStart_ns))
+        << name << ": present " << i << " is not the picture of its time";
+    if (i == 0) continue;
+    const FakeHost::Present& before = host.presents[i - 1];
+    EXPECT_NE(p.pixels, before.pixels) << name << ": present " << i << " shows no change";
+    EXPECT_GE(p.host_ns - before.host_ns, kRefresh_ns) << name << ": present " << i;
+  }
+}
+
+TEST(Pacer, PresentsOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
+  struct Case {
+    const char* name;
+    std::function<void(PacedMachine&)> draw;  // two seconds of game time
+    int leastPresents;                        // the opened screen's included
+    int mostPresents;
+    int litInEveryPresent = -1;  // after the first; -1: any
+  };
+  const auto plot = [](PacedMachine& m, int x, int colour) {
+    m.machine.screen.plotPoint(x, 100, colour);
+  };
+  const Case cases[] = {
+      {"a still picture",
+       [&](PacedMachine& m) {
+         plot(m, 10, kWhite);
+         m.pollUntil(2 * kSecond_ns);
+       },
+       2, 2},
+      {"the same point drawn again and again",
+       [&](PacedMachine& m) {
+         while (m.game_ns() < 2 * kSecond_ns) {
+           plot(m, 10, kWhite);
+           m.machine.keyboard.readKey();
+         }
+       },
+       2, 2},
+      {"a point moving on every 5 ms",
+       [&](PacedMachine& m) {
+         for (int x = 0; m.game_ns() < 2 * kSecond_ns; x = (x + 1) % 320) {
+           plot(m, x, kWhite);
+           plot(m, (x + 319) % 320, kBlack);
+           m.machine.clock.spend(4 * kMs);
+         }
+       },
+       // Never still: shown as it is every two refreshes or so.
+       50, 61},
+      {"a point drawn and wiped out again before it settles",
+       [&](PacedMachine& m) {
+         while (m.game_ns() < 2 * kSecond_ns) {
+           plot(m, 10, kWhite);
+           m.machine.clock.spend(5 * kMs);
+           plot(m, 10, kBlack);
+           m.pollUntil(m.game_ns() + 100 * kMs);
+         }
+       },
+       1, 1},
+      {"two walkers erased and put back 2 pixels on over 15 ms, every 41 ms",
+       [&](PacedMachine& m) {
+         // The options menu's pass: its frame is whole only once both are back.
+         int x = 40;
+         while (m.game_ns() < 2 * kSecond_ns) {
+           const int64_t pass_ns = m.game_ns();
+           plot(m, x, kBlack);
+           m.machine.clock.spend(4'500'000);
+           plot(m, x - 20, kBlack);
+           m.machine.clock.spend(4'500'000);
+           x += 2;
+           plot(m, x, kWhite);
+           m.machine.clock.spend(4'500'000);
+           plot(m, x - 20, kWhite);
+           m.machine.clock.waitUntil(pass_ns + 41 * kMs);
+         }
+       },
+       // 49 passes in 2 s; the first is the opened screen, the second the first walkers.
+       1 + 49, 1 + 49, 2},
+  };
+  for (const Case& c : cases) {
+    PacedMachine m;
+    ScreenHistory history;
+    m.watch = [&] { history.look(m.machine); };
+    m.machine.screen.openScreen();
+    c.draw(m);
+    const int presents = static_cast<int>(m.host.presents.size());
+    EXPECT_GE(presents, c.leastPresents) << c.name;
+    EXPECT_LE(presents, c.mostPresents) << c.name;
+    expectHonestPresents(m.host, history, c.name);
+    if (c.litInEveryPresent >= 0) {
+      for (std::size_t i = 1; i < m.host.presents.size(); ++i) {
+        EXPECT_EQ(countLit(m.host.presents[i].pixels), c.litInEveryPresent)
+            << c.name << ": present " << i << " is half drawn";
+      }
+    }
+    EXPECT_EQ(m.pacer.stats().presents, presents) << c.name;
+  }
+}
+
+TEST(Pacer, ALostPictureIsPresentedAgainAtOnceEvenUnchanged) {
+  PacedMachine m;
+  m.machine.screen.openScreen();
+  m.machine.screen.plotPoint(10, 10, kWhite);
+  m.host.at(kHostStart_ns + 500 * kMs, [&] { m.pacer.redraw(); });
+  m.pollUntil(1 * kSecond_ns);
+  ASSERT_EQ(m.host.presents.size(), 3u);
+  EXPECT_EQ(m.host.presents[2].pixels, m.host.presents[1].pixels);
+  EXPECT_LE(m.host.presents[2].host_ns - (kHostStart_ns + 500 * kMs), 1 * kMs);
+}
+
+TEST(Pacer, KeepsGameTimeInStepRunningOnlyALittleAheadAndWaitsRarely) {
+  struct Case {
+    double speed;
+    int64_t host_ns;  // how long the game plays, on the host's clock
+  };
+  for (const Case c :
+       {Case{1.0, 10 * kSecond_ns}, Case{20.0, 2 * kSecond_ns}, Case{0.5, kSecond_ns}}) {
+    PacerOptions options;
+    options.speed = c.speed;
+    PacedMachine m(options);
+    const int64_t runAhead_ns = options.limits.runAhead_ns;
+    int64_t mostLead_ns = INT64_MIN;
+    int64_t leastLead_ns = INT64_MAX;
+    m.watch = [&] {
+      // How far game time is ahead of the host's clock, in host time.
+      const auto gameHost_ns = static_cast<int64_t>(static_cast<double>(m.game_ns()) / c.speed);
+      const int64_t lead_ns = gameHost_ns - m.hostElapsed_ns();
+      mostLead_ns = std::max(mostLead_ns, lead_ns);
+      leastLead_ns = std::min(leastLead_ns, lead_ns);
+    };
+    m.machine.screen.openScreen();
+    m.pollUntil(static_cast<int64_t>(static_cast<double>(c.host_ns) * c.speed));
+    // A poll costs 5 ms of game time: the game is never further ahead than the pacer lets it
+    // run and one poll, and never behind.
+    const auto poll_ns = static_cast<int64_t>(5 * kMs / c.speed);
+    EXPECT_LE(mostLead_ns, runAhead_ns + poll_ns) << "speed " << c.speed;
+    EXPECT_GE(leastLead_ns, -1 * kMs) << "speed " << c.speed;
+    // The game waits once per run-ahead, not once per operation: at speed 1, 2000 polls in
+    // 10 s cost some 500 waits.
+    const int64_t mostWaits = c.host_ns / runAhead_ns + 2;
+    EXPECT_LE(m.host.waits, mostWaits) << "speed " << c.speed;
+    EXPECT_GE(m.host.waits, mostWaits / 2) << "speed " << c.speed;
+    EXPECT_EQ(m.host.sound.silent, c.speed != 1.0) << "sound only at real time";
+    EXPECT_EQ(m.pacer.stats().rebases, 0);
+  }
+}
+
+TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
+  PacedMachine m;
+  std::vector<std::string> typed;
+  int64_t gameAtPause_ns = -1;
+  int64_t mostGameWhilePaused_ns = -1;
+  bool paused = false;
+  m.host.at(kHostStart_ns + 1000 * kMs, [&] {
+    m.pacer.togglePause();
+    paused = true;
+    gameAtPause_ns = m.game_ns();
+  });
+  // A key pressed while paused is not the game's.
+  m.host.at(kHostStart_ns + 2000 * kMs, [&] { m.pacer.keyDown(1, "p"); });
+  m.host.at(kHostStart_ns + 4000 * kMs, [&] {
+    EXPECT_TRUE(m.host.sound.silent) << "the sound is silence while paused";
+    m.pacer.togglePause();
+    paused = false;
+  });
+  m.watch = [&] {
+    if (paused) mostGameWhilePaused_ns = std::max(mostGameWhilePaused_ns, m.game_ns());
+  };
+  m.machine.screen.openScreen();
+  m.pollUntil(3 * kSecond_ns);
+  EXPECT_EQ(m.host.pauseChanges, (std::vector<bool>{true, false}));
+  // The game stood still inside the checkpoint it was at: no operation ran while paused.
+  EXPECT_EQ(mostGameWhilePaused_ns, -1);
+  EXPECT_NEAR(static_cast<double>(gameAtPause_ns), 1e9, 25e6);
+  // Three seconds of play took six on the host's clock: the pause's three did not count, and
+  // the game did not race to make them up.
+  EXPECT_NEAR(static_cast<double>(m.hostElapsed_ns()), 6e9, 25e6);
+  EXPECT_FALSE(m.host.sound.silent);
+  EXPECT_EQ(m.host.sound.origin_ns, kHostStart_ns + 3 * kSecond_ns);
+  EXPECT_EQ(m.machine.keyboard.waiting(), 0u);
+  EXPECT_EQ(m.pacer.stats().rebases, 0);
+}
+
+TEST(Pacer, AStallOfTheHostDoesNotMakeTheGameRaceToCatchUp) {
+  struct Case {
+    const char* name;
+    int64_t presentCost_ns;  // a present that holds the host up
+    int64_t stallAtGame_ns;  // or a stall between two operations, at this game time
+    int64_t stall_ns;
+    int64_t caughtUp_ns;  // what the game may make up by running, beyond its run-ahead
+  };
+  const Case cases[] = {
+      {"the host's clock jumps 2 s between two operations", 0, 1 * kSecond_ns, 2 * kSecond_ns, 0},
+      {"every present takes 2 s", 2 * kSecond_ns, -1, 0, 0},
+      {"a 90 ms hold-up is caught up by running", 0, 1 * kSecond_ns, 90 * kMs, 90 * kMs},
+  };
+  for (const Case& c : cases) {
+    PacedMachine m;
+    m.host.presentCost_ns = c.presentCost_ns;
+    bool stalled = false;
+    // After every stall the game goes on at the host's pace: never more game time in any
+    // stretch than host time passed, plus what the pacer lets it run ahead.
+    int64_t mostRace_ns = 0;
+    int64_t lastGame_ns = 0;
+    int64_t lastHost_ns = 0;
+    m.watch = [&] {
+      if (!stalled && c.stallAtGame_ns >= 0 && m.game_ns() >= c.stallAtGame_ns) {
+        stalled = true;
+        m.host.advanceBy(c.stall_ns);
+      }
+      const int64_t race_ns = (m.game_ns() - lastGame_ns) - (m.hostElapsed_ns() - lastHost_ns);
+      if (m.game_ns() - lastGame_ns >= 200 * kMs) {
+        mostRace_ns = std::max(mostRace_ns, race_ns);
+        lastGame_ns = m.game_ns();
+        lastHost_ns = m.hostElapsed_ns();
+      }
+    };
+    m.machine.screen.openScreen();
+    for (int n = 0; m.game_ns() < 4 * kSecond_ns; ++n) {
+      m.machine.screen.plotPoint(n % 320, 0, n % 2 == 0 ? kWhite : kBlack);
+      m.machine.keyboard.readKey();
+    }
+    const int64_t runAhead_ns = PacingLimits{}.runAhead_ns;
+    EXPECT_LE(mostRace_ns, c.caughtUp_ns + runAhead_ns + 6 * kMs) << c.name;
+    if (c.stall_ns >= PacingLimits{}.stall_ns || c.presentCost_ns > 0) {
+      EXPECT_GE(m.pacer.stats().rebases, 1) << c.name;
+    } else {
+      EXPECT_EQ(m.pacer.stats().rebases, 0) << c.name;
+      // A short hold-up is made up: the game ends in step with the host's clock.
+      EXPECT_NEAR(static_cast<double>(m.hostElapsed_ns()), 4e9, 25e6) << c.name;
+    }
+  }
+}
+
+TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
+  PacerOptions options;
+  std::vector<std::pair<std::string, int64_t>> told;
+  options.onKeyTyped = [&](const std::string& key, int64_t t_ns) { told.emplace_back(key, t_ns); };
+  PacedMachine m(options);
+  std::vector<std::pair<std::string, int64_t>> read;
+  m.host.at(kHostStart_ns + 300 * kMs, [&] { m.pacer.keyDown(7, "p"); });
+  m.host.at(kHostStart_ns + 1300 * kMs, [&] { m.pacer.keyUp(7); });
+  m.host.at(kHostStart_ns + 1500 * kMs, [&] { m.pacer.keyTyped("q"); });
+  m.machine.screen.openScreen();
+  while (m.game_ns() < 2 * kSecond_ns) {
+    const std::string key = m.machine.keyboard.readKey();
+    if (!key.empty()) read.emplace_back(key, m.game_ns());
+  }
+  // Held for a second: the key, a repeat 500 ms after it, then every 91.7 ms: 1 + 6.
+  ASSERT_EQ(told.size(), 8u);
+  const int64_t down_ns = told[0].second;
+  // Typed at the game time the game had got to when the host saw it: no earlier than the
+  // host's clock, and no further ahead than the game runs.
+  EXPECT_GE(down_ns, 300 * kMs);
+  EXPECT_LE(down_ns, 300 * kMs + PacingLimits{}.runAhead_ns + 5 * kMs);
+  for (std::size_t i = 1; i < 7; ++i) {
+    EXPECT_EQ(told[i].first, "p");
+    // Each repeat at the first serviced checkpoint at or after its time.
+    const int64_t due_ns = Typematic::repeatTime_ns(down_ns, static_cast<int64_t>(i) - 1);
+    EXPECT_GE(told[i].second, due_ns);
+    EXPECT_LE(told[i].second, due_ns + 5 * kMs);
+  }
+  EXPECT_EQ(told[7].first, "q");
+  EXPECT_EQ(read.size(), told.size()) << "every key typed reached the game";
+
+  // A replay's window types none of the host's keys.
+  PacerOptions replaying;
+  replaying.typeHostKeys = false;
+  PacedMachine r(replaying);
+  r.host.at(kHostStart_ns + 100 * kMs, [&] { r.pacer.keyDown(7, "p"); });
+  r.machine.screen.openScreen();
+  r.pollUntil(1 * kSecond_ns);
+  EXPECT_EQ(r.machine.keyboard.waiting(), 0u);
+}
+
+}  // namespace
+}  // namespace vexar::port::testing

@@ -1,0 +1,120 @@
+#include "port/realtime/sound_follower.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "game/pc/tone_synth.h"
+#include "tests/port/realtime/fake_host.h"
+
+namespace vexar::port::testing {
+namespace {
+
+// The game playing one long sound, tone after tone with no silence between (the sector-exit
+// bonus, the ending's tune), through the pacer, heard through a device that pulls blocks at
+// its own pace: the sound must keep its latency the whole way, without a break.
+struct Sounding : PacedMachine {
+  platform::ToneSynth synth{SoundFollower::kRate_hz};
+  SoundFollower follower{synth};
+  FakeDevice device;
+
+  explicit Sounding(double pace, int64_t late_ns = 0, int lateEvery = 0) {
+    machine.speaker.setSynth(&synth);
+    device.follower = &follower;
+    device.pace = pace;
+    device.late_ns = late_ns;
+    device.lateEvery = lateEvery;
+    device.next_ns = kHostStart_ns;
+    host.device = &device;
+  }
+  ~Sounding() override { machine.speaker.setSynth(nullptr); }
+
+  // Tones of about a second each, alternating in pitch, until game time `until_ns`; the
+  // speaker's queue makes the game wait while it is full, as the game's own effects do.
+  void playUntil(int64_t until_ns) {
+    for (int n = 0; game_ns() < until_ns; ++n) {
+      machine.speaker.playTone(n % 2 == 0 ? 440.0 : 660.0, 18.2);
+      machine.keyboard.readKey();
+    }
+  }
+
+  // The blocks that began within host times [from, to), after the start.
+  bool silentBetween(int64_t from_ns, int64_t to_ns) const {
+    for (std::size_t b = 0; b < device.blockTimes_ns.size(); ++b) {
+      const int64_t t = device.blockTimes_ns[b] - kHostStart_ns;
+      if (t < from_ns || t >= to_ns) continue;
+      for (std::size_t i = 0; i < SoundFollower::kBlockSamples; ++i) {
+        if (device.samples[b * SoundFollower::kBlockSamples + i] != 0.0f) return false;
+      }
+    }
+    return true;
+  }
+};
+
+TEST(SoundFollower, HoldsTheLatencyGoalUnderThePacerOnDevicesOffTheHostsClock) {
+  struct Case {
+    const char* name;
+    double pace;
+    int64_t late_ns;
+    int lateEvery;
+  };
+  const Case cases[] = {
+      {"a sound card on time", 1.0, 0, 0},
+      {"a sound card 0.05 % fast", 0.9995, 0, 0},
+      {"a sleeping driver 2 % slow, 5 ms late now and then", 1.02, 5 * kMs, 97},
+      {"a loaded machine: 15 ms late now and then", 1.01, 15 * kMs, 1499},
+  };
+  for (const Case& c : cases) {
+    Sounding s(c.pace, c.late_ns, c.lateEvery);
+    s.machine.screen.openScreen();
+    s.playUntil(60 * kSecond_ns);
+    const SoundFollower& f = s.follower;
+    EXPECT_EQ(f.jumps(), 0u) << c.name;
+    EXPECT_EQ(f.overruns(), 0u) << c.name << ": no block reached past the game";
+    EXPECT_LE(f.meanLatency_ns(), 20 * kMs) << c.name;
+    EXPECT_LE(f.mostLatency_ns(), 30 * kMs) << c.name;
+    EXPECT_GE(f.leastLatency_ns(), 8 * kMs) << c.name;
+    EXPECT_GT(s.device.callbacks, 11'000) << c.name;
+  }
+}
+
+TEST(SoundFollower, PauseIsSilenceNotTheLastToneAndTheSoundGoesOnWithoutAJump) {
+  Sounding s(1.01);
+  s.host.at(kHostStart_ns + 3 * kSecond_ns + 300 * kMs, [&] { s.pacer.togglePause(); });
+  s.host.at(kHostStart_ns + 5 * kSecond_ns + 300 * kMs, [&] { s.pacer.togglePause(); });
+  s.machine.screen.openScreen();
+  s.playUntil(8 * kSecond_ns);
+  // A tone sounded all through: before and after the pause the blocks sound, during it every
+  // sample is silence.
+  EXPECT_FALSE(s.silentBetween(3 * kSecond_ns, 3300 * kMs));
+  EXPECT_TRUE(s.silentBetween(3300 * kMs + 1, 5300 * kMs));
+  EXPECT_FALSE(s.silentBetween(5300 * kMs + 20 * kMs, 5400 * kMs));
+  EXPECT_EQ(s.follower.jumps(), 0u);
+  EXPECT_EQ(s.follower.overruns(), 0u);
+  EXPECT_LE(s.follower.mostLatency_ns(), 30 * kMs);
+}
+
+TEST(SoundFollower, AfterAStallTheSoundFindsItsPlaceAndStaysThere) {
+  Sounding s(1.0);
+  bool stalled = false;
+  s.watch = [&] {
+    if (!stalled && s.game_ns() >= 2 * kSecond_ns) {
+      stalled = true;
+      s.host.advanceBy(2 * kSecond_ns);  // the audio device plays on meanwhile
+    }
+  };
+  s.machine.screen.openScreen();
+  s.playUntil(10 * kSecond_ns);
+  EXPECT_EQ(s.pacer.stats().rebases, 1);
+  // The device went on through the stall past what the game had reached, and jumped once when
+  // the game came back; then nothing more.
+  const uint64_t afterStall = s.follower.underruns();
+  EXPECT_GE(afterStall, 1u);
+  s.playUntil(30 * kSecond_ns);
+  EXPECT_EQ(s.follower.underruns(), afterStall);
+}
+
+}  // namespace
+}  // namespace vexar::port::testing
