@@ -112,6 +112,7 @@ class GamepadInput::TestPad {
       close(fd);
       return nullptr;
     }
+    std::fprintf(stderr, "vexar: the test pad takes its commands from %s\n", path);
     return std::unique_ptr<TestPad>(new TestPad(fd));
 #endif
   }
