@@ -321,6 +321,10 @@ async function playByPad(browser, url, reference, errors) {
     check(
         await waitFor('pad: polling ends', 2, () => page.evaluate(() => !VexarGamepad.polling())),
         'pad: polling ends when the pad is gone');
+    check(
+        await page.evaluate(() => VexarPage.state().paused === 'pad') &&
+            /gamepad is gone/.test(await page.textContent('#overlay-text')),
+        'pad: unplugged, the game pauses and says why');
   } finally {
     await context.close();
   }

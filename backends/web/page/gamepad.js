@@ -6,7 +6,8 @@
 //     A = Enter, B = ESC; on a screen that waits for Enter any other button is Enter;
 //   - play: D-pad or left stick left/right = the walk keys O/P, left/right shoulder = the step
 //     keys Q/W, A = SPACE, B or Back = ESC; Start = the menu (in play and in the front end).
-// The first button pressed starts the game, or resumes it after a pause, and is used up.
+// The first button pressed starts the game, or resumes it after a pause, and is used up. A pad
+// unplugged mid-game pauses it.
 
 var VexarGamepad = (function() {
   // The standard mapping's button numbers.
@@ -76,9 +77,10 @@ var VexarGamepad = (function() {
     }
     // (No destructuring in for-of: Emscripten's optimizer of this version cannot read it.)
     pads.forEach((state, index) => {
-      if (!seen.has(index)) {  // unplugged: its buttons are up
+      if (!seen.has(index)) {  // unplugged: its buttons are up, and a game waits for the player
         release(index, state);
         pads.delete(index);
+        VexarPage.padGone();
       }
     });
     if (pads.size > 0) {

@@ -53,7 +53,7 @@ var VexarPage = (function() {
   let started = false;
   let ended = false;    // the game ended (ESC in the menu) or stopped; Play again starts anew
   let stopped = false;  // an internal error: nothing to play again
-  let paused = '';      // why the page holds the game: '', 'pause', 'away', 'menu'
+  let paused = '';      // why the page holds the game: '', 'pause', 'away', 'menu', 'pad'
 
   const touchDevice = () => document.body.classList.contains('touch');
 
@@ -185,11 +185,12 @@ var VexarPage = (function() {
     updateAudioRunning();
   }
 
-  function pause(why) {
+  function pause(why, reason) {
     if (!started || ended || paused) return;
     paused = why;
     if (started && !ended) Module['_vexar_release_keys']();
-    showOverlay('Paused', touchDevice() ? 'Tap to go on' : 'Press a key or click to go on');
+    const how = touchDevice() ? 'Tap to go on' : 'Press a key or click to go on';
+    showOverlay('Paused', reason ? reason + ' ' + how : how);
     document.title = 'VEXAR (paused)';
     document.body.classList.add('paused');
     applyHold();
@@ -217,6 +218,9 @@ var VexarPage = (function() {
     }
     pause('menu');
   }
+
+  // A gamepad went away mid-game: the game waits, and says why.
+  function padGone() { pause('pad', 'The gamepad is gone.'); }
 
   function togglePause() {
     if (paused) {
@@ -634,6 +638,7 @@ var VexarPage = (function() {
     gesture,
     openMenu,
     togglePause,
+    padGone,
     playAgain,
     setScaling,
     onSceneChange,
