@@ -8,6 +8,12 @@ namespace {
 
 constexpr int kDeadZoneStep_percent = 5;
 
+// The Keys help page's line on walking, and the line this page adds below it while the cursor
+// keys walk. "\x1B / \x1A" are the font's left and right arrows.
+constexpr std::string_view kWalkHelp = "Walk right / left";
+constexpr std::string_view kCursorWalkHelp = "  or the cursor keys";
+constexpr std::string_view kCursorWalkKeys = "\x1A / \x1B";
+
 std::string joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) {
@@ -32,16 +38,30 @@ ControlsPage::ControlsPage(PortMenu& menu, ControlsConfig& config, const KeyName
                            ControlsPageHooks hooks)
     : menu_(menu), config_(config), names_(names), hooks_(std::move(hooks)) {
   build();
+  showCursorWalkInHelp();
+}
+
+void ControlsPage::showCursorWalkInHelp() {
+  if (!menu_.hasPage(kKeysPage)) return;
+  MenuPage& help = menu_.page(kKeysPage);
+  help.remove(kCursorWalkHelp);
+  if (!config_.cursorWalk) return;
+  const auto& entries = help.entries();
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].label == kWalkHelp) {
+      help.insert(i + 1,
+                  MenuEntry::info(std::string(kCursorWalkHelp), std::string(kCursorWalkKeys)));
+      return;
+    }
+  }
 }
 
 std::string ControlsPage::keysText(GameAction action) const {
-  std::string text;
-  for (std::string_view own : actionInfo(action).ownKeys) {
-    if (!text.empty()) text += ' ';
-    text += own;
-  }
+  // The game's own key (the first of them: Return, not also the keypad's Enter), then what is
+  // bound to it.
+  const std::string own(actionInfo(action).ownKeys.front());
   const std::string bound = joined(config_.bindings.keyNames(action));
-  return bound.empty() ? text : text + "  " + bound;
+  return bound.empty() ? own : own + " + " + bound;
 }
 
 std::string ControlsPage::buttonsText(GameAction action) const {
@@ -75,6 +95,7 @@ void ControlsPage::build() {
                              ToggleBinding{[this] { return config_.cursorWalk; },
                                            [this](const bool& on) {
                                              config_.cursorWalk = on;
+                                             showCursorWalkInHelp();
                                              saveValue("cursor_walk", on ? "true" : "false");
                                            }}));
   page.add(MenuEntry::number(

@@ -65,6 +65,8 @@ class ControlsPage {
   enum class Waiting { Nothing, Key, Button };
 
   void build();
+  // The Keys help page says whether the cursor keys walk.
+  void showCursorWalkInHelp();
   void startWaiting(GameAction action, Waiting what);
   bool stillOnPage() const;
   void finish(const std::string& status);

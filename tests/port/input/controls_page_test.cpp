@@ -75,7 +75,7 @@ TEST_F(ControlsPageTest, ShowsEveryActionWithItsKeysAndThePads) {
   EXPECT_EQ(entries.front().label, "Gamepad");
   EXPECT_EQ(entries.front().valueText(), "Virtual pad");
   EXPECT_EQ(labelOf(indexOf("Walk right")), "Walk right       P");
-  EXPECT_EQ(labelOf(indexOf("Enter")), "Enter            Return Keypad Enter");
+  EXPECT_EQ(labelOf(indexOf("Enter")), "Enter            Return");
   EXPECT_EQ(labelOf(indexOf("Walk right", 1)), "Walk right       -");  // its pad buttons
   EXPECT_TRUE(menu.currentPage().find("Cursor keys walk"));
   EXPECT_EQ(menu.currentPage().find("Stick dead zone")->valueText(), "25%");
@@ -90,7 +90,7 @@ TEST_F(ControlsPageTest, AKeyPressedAfterChoosingIsBoundSavedAndShown) {
   EXPECT_EQ(menu.status(), "D bound to Walk right");
   EXPECT_THAT(saved, ElementsAre(Saved{"walk_right", {"D"}}));
   EXPECT_EQ(config.bindings.actionOfKey('d', ControlContext::Play), GameAction::WalkRight);
-  EXPECT_EQ(labelOf(indexOf("Walk right")), "Walk right       P  D");
+  EXPECT_EQ(labelOf(indexOf("Walk right")), "Walk right       P + D");
   // The cursor stays on the entry that was chosen.
   EXPECT_EQ(menu.cursor(), indexOf("Walk right"));
   // Not waiting: a key is the menu's again.
@@ -146,6 +146,23 @@ TEST_F(ControlsPageTest, AButtonIsBoundFromThePadStartKeepsWhatWasBound) {
   EXPECT_TRUE(page->takeButton(PadButton::X));
   EXPECT_EQ(menu.status(), "X is bound to Jump already");
   EXPECT_FALSE(page->takeButton(PadButton::A));  // the menu's own again
+}
+
+TEST_F(ControlsPageTest, TheKeysHelpSaysWhetherTheCursorKeysWalk) {
+  auto helpLabels = [&] {
+    std::vector<std::string> labels;
+    for (const MenuEntry& entry : menu.page(kKeysPage).entries()) labels.push_back(entry.label);
+    return labels;
+  };
+  EXPECT_THAT(helpLabels(), ::testing::Contains("  or the cursor keys"));
+  EXPECT_EQ(menu.page(kKeysPage).find("  or the cursor keys")->valueText(), "\x1A / \x1B");
+  choose("Cursor keys walk");
+  EXPECT_THAT(helpLabels(), ::testing::Not(::testing::Contains("  or the cursor keys")));
+  menu.act(MenuAction::Choose);
+  const std::vector<std::string> labels = helpLabels();
+  const auto at = std::ranges::find(labels, "Walk right / left");
+  ASSERT_NE(at, labels.end());
+  EXPECT_EQ(*(at + 1), "  or the cursor keys");
 }
 
 TEST_F(ControlsPageTest, OptionsAreSavedAsValuesAndAFailedSaveIsShown) {
