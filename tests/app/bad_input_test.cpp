@@ -3,6 +3,8 @@
 // a time limit, so a crash or a hang fails its case instead of the test binary.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -64,7 +66,8 @@ class BadInput : public ::testing::Test {
   // it after `limit`.
   Outcome run(const std::vector<std::string>& args,
               std::chrono::milliseconds limit = std::chrono::seconds(20),
-              const std::string& stdoutPath = {}) const {
+              const std::string& stdoutPath = {},
+              const std::string& stdinPath = "/dev/null") const {
     const fs::path outPath = stdoutPath.empty() ? dir / "child.stdout" : fs::path(stdoutPath);
     const fs::path errPath = dir / "child.stderr";
     const auto ownOrNone = [](std::string_view entry) {
@@ -89,10 +92,11 @@ class BadInput : public ::testing::Test {
 
     const pid_t child = ::fork();
     if (child == 0) {
+      const int in = ::open(stdinPath.c_str(), O_RDONLY);
       const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-      if (out < 0 || err < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(out, 1) < 0 ||
-          ::dup2(err, 2) < 0) {
+      if (in < 0 || out < 0 || err < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(in, 0) < 0 ||
+          ::dup2(out, 1) < 0 || ::dup2(err, 2) < 0) {
         ::_exit(127);
       }
       ::execve(VEXAR_BINARY, argv.data(), envp.data());
@@ -422,6 +426,183 @@ TEST_F(BadInput, AScriptWithoutEndIsAnErrorNotAHang) {
   // up on it, with a clear line, well within the time it would take to fill the memory.
   expectOneLineError({"--headless", "--script", "/dev/zero"}, 2, "/dev/zero", "/dev/zero",
                      std::chrono::seconds(3));
+}
+
+TEST_F(BadInput, ScriptFilesOfEveryShape) {
+  // Whole files, as an attacker or a stray editor would make them: one line and status 2, or a
+  // correct run; never a crash, a hang, an out-of-memory or an internal error.
+  std::string binary;
+  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 7919) % 256);
+  std::string badLines;
+  for (int i = 0; i < 5'000'000; ++i) badLines += "x\n";
+  const std::string good = "key ENTER\nuntil scene = menu within 60\nexpect scene = menu\n";
+  struct Case {
+    std::string label;
+    std::string text;
+    int status;
+    std::string firstLine;  // the error output's first line; empty: none
+    long lines;             // lines on the error output
+  };
+  const std::vector<Case> cases = {
+      {"an empty file", "", 0, "", 0},
+      {"only blank and comment lines", "\n  \t\n# nothing\r\n", 0, "", 0},
+      {"a byte-order mark and CRLF line ends", "\xEF\xBB\xBF" + good + "wait 0.5\r\n", 0, "", 0},
+      {"CRLF line ends", "key ENTER\r\nuntil scene = menu within 60\r\nexpect scene = menu\r\n", 0,
+       "", 0},
+      {"binary data", binary, 2, "s.vxs:1: the line holds a NUL byte", -1},
+      {"a 10 MB line", "key " + std::string(10'000'000, 'k') + "\n", 2,
+       "s.vxs:1: unknown key '" + std::string(236 - 14, 'k'), 1},
+      {"5 million bad lines", badLines, 2, "s.vxs:1: unknown command 'x'", 21},
+      {"wait nan", "wait nan\n", 2, "s.vxs:1: wait takes seconds 0-86400", 1},
+      {"wait inf", "wait inf\n", 2, "s.vxs:1: wait takes seconds 0-86400", 1},
+      {"wait -1", "wait -1\n", 2, "s.vxs:1: wait takes seconds 0-86400", 1},
+      {"wait 1e300", "wait 1e300\n", 2, "s.vxs:1: wait takes seconds 0-86400", 1},
+      {"a wait of hours on end", "wait 999999999\n", 2, "s.vxs:1: wait takes seconds 0-86400", 1},
+      {"within past a day", "until frame > 5 within 86401\n", 2,
+       "s.vxs:1: within takes seconds 0-86400", 1},
+      {"an integer past 64 bits", "frames 99999999999999999999999\n", 2,
+       "s.vxs:1: frames must be a whole number 1-1000000000, not '99999999999999999999999'", 1},
+      {"an unknown key", "key F1\n", 2, "s.vxs:1: unknown key 'F1'", 1},
+      {"an unknown field", "expect heroZ = 3\n", 2, "s.vxs:1: unknown name 'heroZ'", 1},
+      {"a NUL in a screenshot path", good + "screenshot \"a\\x00b.png\"\n", 2,
+       "s.vxs:4: a path cannot hold \\x00", 1},
+      {"a NUL in a dump path", "dump \"\\x00\"\n", 2, "s.vxs:1: a path cannot hold \\x00", 1},
+  };
+  for (const Case& c : cases) {
+    write("s.vxs", c.text);
+    const Outcome outcome = run({"--headless", "--script", "s.vxs"}, std::chrono::seconds(20));
+    ASSERT_TRUE(outcome.finished) << c.label << ": signal " << outcome.signal;
+    EXPECT_EQ(outcome.status, c.status) << c.label << "\n" << outcome.err.substr(0, 400);
+    EXPECT_TRUE(outcome.firstLine().starts_with(c.firstLine))
+        << c.label << "\n  got:    " << outcome.firstLine().substr(0, 300)
+        << "\n  wanted: " << c.firstLine;
+    if (c.lines >= 0) {
+      EXPECT_EQ(outcome.lines(), c.lines) << c.label;
+    }
+  }
+  // Nothing was written under the name the NUL would have cut the path to.
+  EXPECT_FALSE(fs::exists(dir / "a"));
+  write("s.vxs", badLines);
+  const Outcome cut = run({"--headless", "--script", "s.vxs"});
+  EXPECT_TRUE(
+      cut.err.ends_with("s.vxs:20: unknown command 'x' (key type wait frames until expect "
+                        "screenshot dump quit snapshot restore)\n"
+                        "s.vxs: ... and 4999980 more line(s) not checked\n"))
+      << cut.err.substr(cut.err.size() > 300 ? cut.err.size() - 300 : 0);
+}
+
+TEST_F(BadInput, WhatIsNoRegularFileIsRefusedBeforeAnyRead) {
+  // A FIFO nobody writes to would hang a read for ever; a folder and a device are no scripts.
+  // The standard input is read when asked for by name.
+  const fs::path fifo = dir / "pipe.vxs";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  expectOneLineError({"--headless", "--script", "pipe.vxs"}, 2,
+                     "vexar: cannot read pipe.vxs: not a regular file", "a FIFO as --script");
+  expectOneLineError({"--replay", "pipe.vxs"}, 2, "vexar: cannot read pipe.vxs: not a regular file",
+                     "a FIFO as --replay");
+  expectOneLineError({"--verify", "pipe.vxs"}, 2, "vexar: cannot read pipe.vxs: not a regular file",
+                     "a FIFO as --verify");
+  expectOneLineError({"--headless", "--script", "/dev/null"}, 2,
+                     "vexar: cannot read /dev/null: not a regular file", "a device as --script");
+  for (const std::string name : {"-", "/dev/stdin"}) {
+    const Outcome piped = run({"--headless", "--script", name, "--tones", "t.csv"},
+                              std::chrono::seconds(20), {}, goodScript);
+    EXPECT_EQ(piped.status, 0) << name << ": " << piped.err;
+    EXPECT_TRUE(fs::exists(dir / "t.csv")) << name;
+    fs::remove(dir / "t.csv");
+  }
+}
+
+TEST_F(BadInput, OutputsAreCheckedBeforeTheRunStarts) {
+  // A run of a day of game time would take minutes here: each of these must fail at once.
+  const std::string day = write("day.vxs", "key ENTER\nwait 86400\nwait 86400\n");
+  struct Case {
+    std::vector<std::string> args;
+    std::string line;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--script", day, "--tones", "missing/t.csv"},
+       "vexar: cannot write missing/t.csv: No such file or directory"},
+      {{"--headless", "--script", day, "--wav", "w.wav"},
+       "vexar: cannot write w.wav: the script's waits alone run 172800 s, longer than a WAV file "
+       "holds"},
+      {{"--headless", "--script", day, "--record", "/dev/full"},
+       "vexar: cannot write /dev/full: No space left on device"},
+      {{"--headless", "--script", day, "--record", "missing/r.vxs"},
+       "vexar: cannot write missing/r.vxs: No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = run(c.args, std::chrono::seconds(10));
+    ASSERT_TRUE(outcome.finished) << commandLine(c.args) << ": ran on";
+    EXPECT_EQ(outcome.status, 2) << commandLine(c.args);
+    EXPECT_EQ(outcome.err, c.line + "\n") << commandLine(c.args);
+  }
+  EXPECT_FALSE(fs::exists(dir / "w.wav"));
+}
+
+TEST_F(BadInput, ARecordingNeverTouchesWhatWasThereBefore) {
+  // No display: the window cannot open. The file named, whatever it is, stays as it was.
+  const std::string old = write("old.vxs", "the player's own file\n");
+  const Outcome noWindow = run({"--record", "old.vxs"});
+  EXPECT_EQ(noWindow.status, 1) << noWindow.err;
+  EXPECT_NE(noWindow.err.find("vexar: cannot open a window"), std::string::npos) << noWindow.err;
+  EXPECT_EQ(readFile(old), "the player's own file\n");
+  EXPECT_FALSE(fs::exists(dir / "old.vxs.part"));
+
+  // A device node made like /dev/null (a root-only test).
+  const fs::path node = dir / "null-like";
+  if (::mknod(node.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) {
+    EXPECT_EQ(run({"--record", "null-like"}).status, 1);
+    EXPECT_TRUE(fs::is_character_file(node));
+  }
+
+  // A FILE.part from a recording cut short is the player's keys: refused, both kept.
+  const std::string part = write("old.vxs.part", "until time >= 1.0 within 61\nkey ENTER\n");
+  expectOneLineError({"--headless", "--script", goodScript, "--record", "old.vxs"}, 2,
+                     "vexar: cannot write old.vxs: old.vxs.part is there already (a recording cut "
+                     "short?): replay it or move it away",
+                     "an old FILE.part");
+  EXPECT_EQ(readFile(part), "until time >= 1.0 within 61\nkey ENTER\n");
+  EXPECT_EQ(readFile(old), "the player's own file\n");
+}
+
+TEST_F(BadInput, StopSignalsCompleteAHeadlessRecording) {
+  // SIGTERM, SIGINT, SIGHUP: the capsule gets its closing lines, the tone list is written, the
+  // status says which signal; the capsule verifies.
+  const std::string endless = write("endless.vxs",
+                                    "key ENTER\nuntil scene = menu within 60\n"
+                                    "key p\nwait 86400\nwait 86400\n");
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    fs::remove(dir / "run.vxs");
+    fs::remove(dir / "t.csv");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::signal(SIGINT, SIG_DFL);
+      const int err = ::open((dir / "child.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      if (err < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(err, 2) < 0) ::_exit(127);
+      ::execl(VEXAR_BINARY, VEXAR_BINARY, "--headless", "--script", "endless.vxs", "--record",
+              "run.vxs", "--tones", "t.csv", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    // Once the first key is in the recording, the run is under way.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (readFile(dir / "run.vxs.part").find("key p") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(child, signal);
+    int wstatus = 0;
+    ::waitpid(child, &wstatus, 0);
+    ASSERT_TRUE(WIFEXITED(wstatus)) << "signal " << signal << " killed it";
+    EXPECT_EQ(WEXITSTATUS(wstatus), 128 + signal);
+    EXPECT_NE(readFile(dir / "child.stderr").find(": the run stopped at "), std::string::npos)
+        << readFile(dir / "child.stderr");
+    EXPECT_FALSE(fs::exists(dir / "run.vxs.part"));
+    EXPECT_NE(readFile(dir / "run.vxs").find("\nexpect hash = "), std::string::npos);
+    EXPECT_TRUE(readFile(dir / "t.csv").starts_with("start_s,end_s,frequency_hz\n"));
+    const Outcome verified = run({"--verify", "run.vxs"});
+    EXPECT_EQ(verified.status, 0) << verified.err;
+  }
 }
 
 }  // namespace
