@@ -418,6 +418,23 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   windowOptions.volume_percent = settings.sound.volume;
   windowOptions.stats = options.stats;
   windowOptions.acceptGameKeys = !replay.has_value();
+  // The controls: the window reads the key names (they are SDL's), and what a key or a button
+  // types follows the game's scene.
+  for (const port::ControlBinding& binding : settings.controls.bindings) {
+    windowOptions.bindings.push_back(
+        {binding.name, binding.keys, port::describe(settings.sourceOf("controls." + binding.name))});
+  }
+  windowOptions.cursorWalk = settings.controls.cursorWalk;
+  windowOptions.padDeadZone_percent = settings.controls.deadZone_percent;
+  if (!options.noConfig) {
+    std::optional<std::filesystem::path> configFile;
+    if (!options.configPath.empty()) configFile = options.configPath;
+    if (auto path = port::settingsFilePath(port::processEnvironment(), configFile)) {
+      windowOptions.padMappingFile = path->parent_path() / "gamecontrollerdb.txt";
+    }
+  }
+  const Game* running = nullptr;
+  windowOptions.currentScene = [&running] { return running ? running->scene : Scene::StartUp; };
   windowOptions.speed = options.replaySpeed;
   LoadedWindow window = loadWindowBackend(windowOptions);
   if (!window.backend) {
@@ -428,6 +445,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
 
   platform::Machine machine;
   Game game(machine);
+  running = &game;
   session::SessionOptions sessionOptions;
   sessionOptions.keepFirstAtTime = !options.recordPath.empty();
   session::Session session(game, sessionOptions);

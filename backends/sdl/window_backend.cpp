@@ -32,6 +32,13 @@ WindowBackend::WindowBackend(const WindowOptions& options)
   if (!options_.mute) audio_ = std::make_unique<AudioOutput>(synth_, options_.volume_percent);
   // Text input is what tells keys by the character they type on the user's layout.
   SDL_StartTextInput();
+  port::input::ReadBindings read = port::input::readBindings(options_.bindings, keyNames_);
+  for (const std::string& warning : read.warnings) {
+    std::fprintf(stderr, "vexar: %s\n", warning.c_str());
+  }
+  controls_.bindings = std::move(read.bindings);
+  controls_.cursorWalk = options_.cursorWalk;
+  controls_.deadZone_percent = options_.padDeadZone_percent;
 }
 
 WindowBackend::~WindowBackend() {
@@ -47,6 +54,13 @@ void WindowBackend::attach(Machine& machine) {
   pacing.typeHostKeys = options_.acceptGameKeys;
   pacing.onKeyTyped = options_.onKeyReceived;
   pacer_.emplace(machine, *this, *this, pacing);
+  PadTargets pads;
+  pads.pacer = &*pacer_;
+  pads.context = [this] { return controlContext(); };
+  pads.showMessage = [this](const std::string& message) {
+    if (!message.empty()) video_.setTitle("VEXAR (paused: " + message + ")");
+  };
+  gamepad_.emplace(controls_, options_.padMappingFile, std::move(pads));
   machine.clock.setListener(this);
   machine.speaker.setSynth(&synth_);
 }
@@ -68,6 +82,7 @@ void WindowBackend::waitForEvents(int timeout_ms) {
     // wait, which looks at them three times.
     SDL_Delay(static_cast<Uint32>(timeout_ms));
   }
+  if (gamepad_) gamepad_->poll();
   SDL_PumpEvents();
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     handleEvent(event);
@@ -84,6 +99,7 @@ void WindowBackend::pausedChanged(bool paused) {
 }
 
 void WindowBackend::handleEvent(const SDL_Event& event) {
+  if (gamepad_ && gamepad_->handleEvent(event)) return;
   switch (event.type) {
     case SDL_QUIT:
       // Closing the window ends the program at once.
@@ -114,6 +130,7 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
     case SDL_KEYUP:
       pacer_->keyUp(event.key.keysym.scancode);
       if (pendingTextKey_ == event.key.keysym.scancode) pendingTextKey_ = -1;
+      if (swallowedTextKey_ == event.key.keysym.scancode) swallowedTextKey_ = -1;
       break;
     case SDL_TEXTINPUT:
       handleText(event.text.text);
@@ -123,9 +140,19 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
   }
 }
 
+port::input::ControlContext WindowBackend::controlContext() const {
+  if (!options_.currentScene) return port::input::ControlContext::Menu;
+  return port::input::contextOf(options_.currentScene());
+}
+
 void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
-  // The host's own repeats: the typematic repeat is made in game time instead.
-  if (key.repeat != 0) return;
+  // The host's own repeats, and the text they type: the typematic repeat is made in game time
+  // instead.
+  if (key.repeat != 0) {
+    swallowedTextKey_ = key.keysym.scancode;
+    return;
+  }
+  swallowedTextKey_ = -1;
   switch (portKeyFor(key.keysym.sym, key.keysym.mod)) {
     case PortKey::ToggleFullscreen:
       video_.toggleFullscreen();
@@ -140,9 +167,12 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     case PortKey::None:
       break;
   }
-  if (auto gameKey = gameKeyFromKeyDown(key.keysym.sym, key.keysym.mod)) {
-    pacer_->keyDown(key.keysym.scancode, *gameKey);
+  if (auto typed =
+          gameKeyForKeyDown(key.keysym.sym, key.keysym.mod, controls_, controlContext())) {
+    pacer_->keyDown(key.keysym.scancode, typed->key);
     pendingTextKey_ = -1;
+    // A bound key types its action's key, not its own character.
+    if (typed->bound) swallowedTextKey_ = key.keysym.scancode;
     return;
   }
   // A printable key types through the text-input event that follows it; a key that types
@@ -151,6 +181,10 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
 }
 
 void WindowBackend::handleText(const char* text) {
+  if (swallowedTextKey_ >= 0) {
+    swallowedTextKey_ = -1;
+    return;
+  }
   const auto gameKey = gameKeyFromText(text);
   if (!gameKey) return;
   // Text without a key-down before it (an input method) types once and does not repeat.

@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "backends/sdl/audio_output.h"
+#include "backends/sdl/gamepad.h"
+#include "backends/sdl/key_translation.h"
 #include "backends/sdl/video.h"
 #include "backends/sdl/window.h"
 #include "game/pc/backend.h"
@@ -42,6 +44,7 @@ class WindowBackend final : public Backend, public port::HostClock, public port:
 
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
+  port::input::ControlContext controlContext() const;
   void handleText(const char* text);
   void takeScreenshot();
   void printDetails() const;
@@ -53,6 +56,12 @@ class WindowBackend final : public Backend, public port::HostClock, public port:
   Machine* machine_ = nullptr;
   std::optional<port::Pacer> pacer_;
   int pendingTextKey_ = -1;  // the scan code whose text input is awaited
+  // The player's controls, and the scan code whose text is not typed (a bound key's, or a
+  // host repeat's: the typematic makes the repeats).
+  port::input::ControlsConfig controls_;
+  SdlKeyNames keyNames_;
+  std::optional<GamepadInput> gamepad_;
+  int swallowedTextKey_ = -1;
 };
 
 }  // namespace vexar::platform::sdl

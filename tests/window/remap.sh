@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Keys moved in the settings file walk the hero in the window: D walks right and A steps left in
+# play, where the game reads those actions; in the options menu D is only a D, and the cursor
+# keys stay cursor keys there while Left walks in play. F1 cannot be bound: one warning names the
+# line. The run replays headless to the window's final state, and by the step the hero had
+# walked right.
+#
+#   remap.sh VEXAR_BINARY OUTDIR
+set -euo pipefail
+. "$(dirname "$0")/lib.bash"
+window_test_start "$0" "$@"
+
+export SDL_AUDIODRIVER=dummy
+cat >vexar.toml <<'EOF'
+version = 1
+
+[controls]
+step_left = ["F1", "A"]
+walk_right = ["D"]
+EOF
+
+start_window --mute --config "$out/vexar.toml" --record remap.vxs
+grep -q 'controls.step_left' vexar.stderr ||
+  fail "the window does not read [controls] (its bindings are not wired into the window)"
+wait_for_menu >/dev/null
+press d Right
+sleep 0.5
+press p  # Play
+sleep 3
+# Walking right (he walks on by himself), stopped by a step left before the gap at x 100.
+press d
+sleep 0.25
+press a
+sleep 0.5
+press Left
+sleep 1
+press Escape
+sleep 2
+press Escape
+wait_for_exit 0
+
+grep -qxF 'vexar: vexar.toml:4: controls.step_left: F1 is a port key and cannot be bound; ignored' \
+  vexar.stderr || fail "no warning for F1: $(cat vexar.stderr)"
+keys=$(awk '/^key / { print $2 }' remap.vxs | tr '\n' ' ')
+log "keys: $keys"
+[[ $keys =~ ^"ENTER "+"d RIGHT p p q o "(o )*"ESC ESC "$ ]] ||
+  fail "the keys were not the bound ones by context: $keys"
+
+"$binary" --verify remap.vxs >verify.stdout 2>verify.stderr ||
+  fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
+awk '/^key q/ { exit } { print }' remap.vxs >walked.vxs
+echo 'dump walked.json' >>walked.vxs
+"$binary" --headless --script walked.vxs >/dev/null 2>headless.stderr ||
+  fail "the recording does not replay headless: $(cat headless.stderr)"
+python3 - walked.json <<'PY' || fail "D did not walk the hero right: $(cat walked.json)"
+import json, sys
+state = json.load(open(sys.argv[1]))
+print(f"walked by D: scene {state['scene']}, heroX {state['heroX']} (from 80)")
+assert state["scene"] == "sector1" and 84 <= state["heroX"] <= 100, state
+PY
+log "passed"
