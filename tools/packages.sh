@@ -29,7 +29,7 @@ VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zl
 # the tests' small readers of PNG and X screen files, the validators of the install check,
 # Emscripten and Chromium for the browser test.
 VEXAR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xauth xdotool
-                     sox python3 appstream desktop-file-utils man-db emscripten chromium)
+                     sox python3 appstream desktop-file-utils man-db emscripten chromium brotli)
 # What ./package needs on top of the build: lintian and dpkg-dev for the Debian package; the
 # mingw-w64 cross compiler, zip and python3 for the Windows zip; wine64 for its test.
 VEXAR_PACKAGE_DEB_PACKAGES=(lintian dpkg-dev file)
