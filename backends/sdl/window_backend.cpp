@@ -1,8 +1,12 @@
 #include "backends/sdl/window_backend.h"
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <system_error>
 
 #include "backends/sdl/key_translation.h"
 #include "backends/sdl/screenshot_png.h"
@@ -24,6 +28,49 @@ double milliseconds(int64_t ns) { return static_cast<double>(ns) * 1e-6; }
 
 // Waits this long or longer are the pacer's holds (Pause), which only an event can end.
 constexpr int kEventWait_ms = 50;
+
+// A window destroyed by another client (xdotool windowclose, a task manager) leaves X to answer
+// the next request on it with BadWindow, and Xlib's default handler exits the program. Those
+// errors are taken as the window's close instead: the game ends as if it were closed, and its
+// recording is completed. Xlib is SDL's, loaded by it: its handler is set through the loaded
+// library, so the module needs no X library of its own, nor Xlib's headers (whose macros, None
+// and Status among them, would clash with our names): its error event as it lays it out.
+struct XErrorEvent {
+  int type;
+  void* display;
+  unsigned long resourceid;
+  unsigned long serial;
+  unsigned char error_code;
+  unsigned char request_code;
+  unsigned char minor_code;
+};
+using XErrorHandler = int (*)(void*, XErrorEvent*);
+constexpr unsigned char kBadWindow = 3;
+constexpr unsigned char kBadDrawable = 9;
+
+std::atomic<bool> windowDestroyed{false};
+XErrorHandler xlibErrorHandler = nullptr;
+
+int onXError(void* display, XErrorEvent* error) {
+  if (error->error_code == kBadWindow || error->error_code == kBadDrawable) windowDestroyed = true;
+  // Once the window is gone, every request that names it fails: none of that is news.
+  if (windowDestroyed) return 0;
+  return xlibErrorHandler != nullptr ? xlibErrorHandler(display, error) : 0;
+}
+
+// Set when the module is loaded, before SDL opens the display: SDL keeps the handler it finds
+// and calls it from its own, and puts it back when it closes the display, whose last requests
+// (destroying the window that is gone) answer with BadWindow too.
+bool takeXErrors() {
+  void* xlib = ::dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+  if (xlib == nullptr) return false;  // no X here: SDL uses another video driver
+  using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+  const auto set = reinterpret_cast<SetErrorHandler>(::dlsym(xlib, "XSetErrorHandler"));
+  if (set == nullptr) return false;
+  xlibErrorHandler = set(onXError);
+  return true;
+}
+[[maybe_unused]] const bool xErrorsTaken = takeXErrors();
 
 }  // namespace
 
@@ -87,6 +134,8 @@ void WindowBackend::waitForEvents(int timeout_ms) {
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
     handleEvent(event);
   }
+  // Destroyed by another client: as if it were closed.
+  if (windowDestroyed) throw RunStopped{};
 }
 
 void WindowBackend::followSound(const port::SoundTimeline& timeline) {
@@ -197,7 +246,15 @@ void WindowBackend::handleText(const char* text) {
 }
 
 void WindowBackend::takeScreenshot() {
-  const auto result = saveScreenshot(machine_->screen.pixels(), std::filesystem::current_path(),
+  // The current folder may have been deleted under the game: a message, and the game goes on.
+  std::error_code noFolder;
+  const std::filesystem::path folder = std::filesystem::current_path(noFolder);
+  if (noFolder) {
+    std::fprintf(stderr, "vexar: cannot save a screenshot: no current folder (%s)\n",
+                 noFolder.message().c_str());
+    return;
+  }
+  const auto result = saveScreenshot(machine_->screen.pixels(), folder,
                                      std::time(nullptr), video_.picture().palette);
   if (!result.error.empty()) {
     std::fprintf(stderr, "vexar: %s\n", result.error.c_str());
