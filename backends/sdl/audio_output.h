@@ -30,6 +30,10 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   bool open() const { return device_.id() != 0; }
+  // Whether a device-removed event is about this output's device.
+  bool isDevice(const SDL_AudioDeviceEvent& event) const {
+    return event.iscapture == 0 && open() && event.which == device_.id();
+  }
 
   // From the pacer (PacerOutput::followSound): the first call starts the device.
   void follow(const port::SoundTimeline& timeline);

@@ -168,6 +168,15 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
           break;
       }
       break;
+    case SDL_AUDIODEVICEREMOVED:
+      // The sound device went away (unplugged, the sound server gone): the game plays on
+      // silent, and says so once.
+      if (audio_ && audio_->isDevice(event.adevice)) {
+        std::fprintf(stderr, "vexar: the sound device is gone; playing on without sound\n");
+        audio_.reset();
+        options_.mute = true;  // and no other device for the rest of the run
+      }
+      break;
     case SDL_RENDER_TARGETS_RESET:
     case SDL_RENDER_DEVICE_RESET:
       video_.dropRenderTargets();

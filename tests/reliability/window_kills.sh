@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Recordings in the window survive how a game can end: SIGTERM, SIGINT and SIGHUP complete the
 # capsule and exit with status 0; a window destroyed by another client ends the game like a
-# close; a lost display (the X server killed) completes the capsule too; SIGKILL leaves every key
+# close; a lost display (the X server killed) completes the capsule too, as does a lost sound
+# device, after which the game plays on silent; SIGKILL leaves every key
 # in FILE.part, which replays and which --verify calls incomplete. Each complete capsule is
 # replayed headless and verified to the same final state. Keys are sent with xdotool.
 #
@@ -93,6 +94,16 @@ if play closed; then
   xdotool windowclose "$window"
   ended_with 0 closed
   complete closed
+fi
+
+# The sound device goes away (SDL's disk driver, writing to a full device, reports it lost at
+# its first block): one message, and the game plays on silent to its recorded end.
+if SDL_DISKAUDIOFILE=/dev/full play silent; then
+  kill -TERM "$game"
+  ended_with 0 silent
+  complete silent
+  [ "$(grep -c 'the sound device is gone; playing on without sound' silent.stderr)" = 1 ] ||
+    fail "silent: not one message for the lost sound device: $(cat silent.stderr)"
 fi
 
 # SIGKILL: no chance to finish; every key is in the part file, which still replays.
