@@ -369,6 +369,8 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
 
   platform::Machine machine;
   Game game(machine);
+  // Hours of play cost no memory: the tones are kept only for the files that list them.
+  machine.speaker.forgetSettledTones(!sound.tones && !sound.wav);
   platform::HeadlessBackend backend;
   catchStopSignals();
   verdict.ended(playScript(*script, game, backend, err,
@@ -446,6 +448,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   platform::Machine machine;
   Game game(machine);
   running = &game;
+  machine.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
   session::SessionOptions sessionOptions;
   sessionOptions.keepFirstAtTime = !options.recordPath.empty();
   session::Session session(game, sessionOptions);

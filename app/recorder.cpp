@@ -324,6 +324,7 @@ int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err)
 
   platform::Machine machine;
   Game game(machine);
+  machine.speaker.forgetSettledTones(true);  // a check writes no sound
   platform::HeadlessBackend backend;
   const platform::RunEnd end = playScript(script, game, backend, err, nullptr, true);
   using How = platform::RunEnd::How;

@@ -14,6 +14,9 @@ namespace vexar::platform {
 
 namespace {
 
+// How many segments the timeline holds before the settled ones are let go (forgetSettledTones).
+constexpr std::size_t kForgetBatch = 4096;
+
 constexpr double kPitHz = 1'193'182.0;
 // playTune returns once the last note's sound is this close to its end (one 60 Hz frame), so
 // that the next call queues its first note before the speaker falls silent.
@@ -219,6 +222,15 @@ void Speaker::stop() {
   lastSoundEnd_ns_ = std::min(lastSoundEnd_ns_, now_ns);
 }
 
+void Speaker::forgetSettled() {
+  // Segments are in time order: those that ended are the front ones, and never change again.
+  const int64_t now_ns = clock_.now_ns();
+  std::size_t settled = 0;
+  while (settled < timeline_.size() && timeline_[settled].end_ns <= now_ns) ++settled;
+  timeline_.erase(timeline_.begin(), timeline_.begin() + static_cast<std::ptrdiff_t>(settled));
+  forgotten_ += settled;
+}
+
 Speaker::State Speaker::state() const {
   State copy;
   copy.queue = queue_;
@@ -228,7 +240,7 @@ Speaker::State Speaker::state() const {
   copy.tempo = tempo_;
   copy.octave = octave_;
   copy.noteLength = noteLength_;
-  copy.timelineSize = timeline_.size();
+  copy.timelineSize = forgotten_ + timeline_.size();
   const int64_t now_ns = clock_.now_ns();
   std::size_t first = timeline_.size();
   while (first > 0 && timeline_[first - 1].end_ns > now_ns) --first;
@@ -238,10 +250,15 @@ Speaker::State Speaker::state() const {
 
 void Speaker::restoreState(const State& state) {
   const std::size_t settled = state.timelineSize - state.timelineTail.size();
-  if (timeline_.size() < settled) {
+  if (forgotten_ + timeline_.size() < settled) {
     throw PlatformError("Speaker::restoreState: the timeline lacks the copy's settled segments");
   }
-  timeline_.resize(settled);
+  if (settled < forgotten_) {
+    // Back past what was let go: none of it is wanted any more.
+    timeline_.clear();
+    forgotten_ = settled;
+  }
+  timeline_.resize(settled - forgotten_);
   timeline_.insert(timeline_.end(), state.timelineTail.begin(), state.timelineTail.end());
   queue_ = state.queue;
   lastStart_ns_ = state.lastStart_ns;
@@ -290,6 +307,7 @@ void Speaker::enqueue(double frequency_hz, int64_t sound_ns, int64_t silence_ns)
     const ToneSegment segment{start_ns, start_ns + sound_ns, frequency_hz};
     timeline_.push_back(segment);
     if (synth_ != nullptr) synth_->push(segment);
+    if (forgetsSettled_ && timeline_.size() >= kForgetBatch) forgetSettled();
   }
   lastStart_ns_ = start_ns;
   lastEnd_ns_ = end_ns;

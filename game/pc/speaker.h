@@ -55,7 +55,14 @@ class Speaker {
   std::size_t queued() const;
   // Tones waiting to be played: queued and not yet started.
   std::size_t waiting() const;
+  // What has sounded, in order: the whole run's timeline, or (forgetSettledTones) its recent
+  // part, which starts at timelineStart() of the whole.
   const std::vector<ToneSegment>& timeline() const { return timeline_; }
+  std::size_t timelineStart() const { return forgotten_; }
+  // A run that renders its sound as it goes (the window, a headless run without a tone list or
+  // a WAV) needs no record of what has sounded: segments that ended are let go a few thousand at
+  // a time, so that hours of play cost no memory. Off by default: the timeline is kept whole.
+  void forgetSettledTones(bool forget) { forgetsSettled_ = forget; }
 
   // Hands every segment to `synth` as it is queued, and every cut (stop) too, so that a live
   // audio output follows the timeline; nullptr detaches. The synth must outlive the speaker or
@@ -93,19 +100,26 @@ class Speaker {
   // Puts a copy back. The timeline must still hold the copy's settled segments (it is the same
   // run, or restoreTimeline gave it back first): it is cut to them and the tail appended.
   void restoreState(const State& state);
-  // Replaces the whole timeline (a save state of another branch of the run).
-  void restoreTimeline(const std::vector<ToneSegment>& timeline) { timeline_ = timeline; }
+  // Replaces the whole timeline (a save state of another branch of the run): `timeline` as
+  // timeline() was then, starting at `start` of the whole.
+  void restoreTimeline(const std::vector<ToneSegment>& timeline, std::size_t start = 0) {
+    timeline_ = timeline;
+    forgotten_ = start;
+  }
   ToneSynth* synth() const { return synth_; }
 
  private:
   void enqueue(double frequency_hz, int64_t sound_ns, int64_t silence_ns);
   void dropFinished() const;
+  void forgetSettled();
   void waitWhileFull();
 
   Clock& clock_;
   ToneSynth* synth_ = nullptr;
   mutable std::deque<Queued> queue_;
   std::vector<ToneSegment> timeline_;
+  std::size_t forgotten_ = 0;  // segments let go from the front of the timeline
+  bool forgetsSettled_ = false;
   // The last entry queued: its start, the end of its sound and its end.
   int64_t lastStart_ns_ = 0;
   int64_t lastEnd_ns_ = 0;

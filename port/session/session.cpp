@@ -129,6 +129,7 @@ std::shared_ptr<const SaveState> Session::save() const {
   state->keys = keys_;
   state->images = images_;
   state->timeline = game_.pc.speaker.timeline();
+  state->timelineStart = game_.pc.speaker.timelineStart();
   state->assisted = assisted_;
   state->hash = stateHash(game_);
   packPixels(game_.pc.screen.pixels(), state->picture);
@@ -193,7 +194,7 @@ void Session::beginRestore(const RestoreRequest& request) {
     const SaveState& state = *request.state;
     keys_ = state.keys;
     images_ = state.images;
-    pc.speaker.restoreTimeline(state.timeline);
+    pc.speaker.restoreTimeline(state.timeline, state.timelineStart);
     replay.exact = true;
     replay.checkpoint = state.checkpoint;
     replay.until_ns = state.time_ns;

@@ -42,6 +42,7 @@ struct SaveState {
   std::vector<LoggedKey> keys;
   ImageRing images;
   std::vector<platform::ToneSegment> timeline;
+  std::size_t timelineStart = 0;  // where `timeline` starts in the run's (Speaker::timelineStart)
   bool assisted = false;
 };
 
