@@ -104,7 +104,25 @@ struct FileWriter::Syncer {
   }
 };
 
-FileWriter::FileWriter(const fs::path& path, const WriterOptions& options) : path_(path) {
+namespace {
+
+// Puts `from` in place as `to` unless something has that name (EEXIST): a link and an unlink,
+// or on a file system without links a rename that refuses to replace.
+int moveToNewName(const fs::path& from, const fs::path& to) {
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  const int linkError = errno;
+  if (linkError == EEXIST) return EEXIST;
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  return errno == EINVAL || errno == ENOSYS ? linkError : errno;
+}
+
+}  // namespace
+
+FileWriter::FileWriter(const fs::path& path, const WriterOptions& options)
+    : path_(path), neverReplace_(options.neverReplace) {
   // The kernel follows the links to what the path names: /dev/stdout may lead to a pipe.
   struct stat info {};
   const bool exists = ::stat(path_.c_str(), &info) == 0;
@@ -263,7 +281,13 @@ bool FileWriter::commit() {
   const int closed = ::close(fd_);
   fd_ = -1;
   if (error == 0 && closed != 0 && errno != EINTR) error = errno;
-  if (error == 0 && ::rename(writingTo_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error == 0) {
+    if (neverReplace_) {
+      error = moveToNewName(writingTo_, target_);
+    } else if (::rename(writingTo_.c_str(), target_.c_str()) != 0) {
+      error = errno;
+    }
+  }
   if (error != 0) return fail(error);  // the destructor removes the new file
   done_ = true;
   syncFolder(folderOf(target_));

@@ -29,6 +29,9 @@ struct WriterOptions {
   // (".NAME.new-PID-N"), removed on failure. Else the path with this suffix ("run.vxs.part"), so
   // that a player finds it after a crash; it is created only if nothing has that name yet.
   std::string partSuffix;
+  // Never put the new file over one that is there: commit() fails with EEXIST instead (a
+  // screenshot named by the time of day takes the next free name).
+  bool neverReplace = false;
   // Push what was written to the disk this often, from a thread of the writer's own, so that a
   // power loss keeps everything older than that; zero: only at commit().
   std::chrono::milliseconds syncEvery{0};
@@ -85,6 +88,7 @@ class FileWriter {
   int fd_ = -1;
   bool direct_ = false;
   bool replacing_ = false;  // a regular file is there: the new one takes its permissions
+  bool neverReplace_ = false;
   unsigned oldMode_ = 0;
   bool done_ = false;  // committed or kept: nothing to remove
   int error_ = 0;

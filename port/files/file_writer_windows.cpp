@@ -96,6 +96,12 @@ bool moveOver(const fs::path& from, const fs::path& to) {
   return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 }
 
+// The errno of a move that failed; a name already taken is EEXIST, as on Linux.
+int moveError() {
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? EEXIST : errnoOf(error);
+}
+
 }  // namespace
 
 struct FileWriter::Syncer {
@@ -125,7 +131,8 @@ struct FileWriter::Syncer {
   }
 };
 
-FileWriter::FileWriter(const fs::path& path, const WriterOptions& options) : path_(path) {
+FileWriter::FileWriter(const fs::path& path, const WriterOptions& options)
+    : path_(path), neverReplace_(options.neverReplace) {
   struct _stat64 info {};
   const bool exists = ::_wstat64(path_.c_str(), &info) == 0;
   if (exists && (info.st_mode & _S_IFMT) == _S_IFDIR) {
@@ -276,7 +283,10 @@ bool FileWriter::commit() {
   if (::_close(fd_) != 0 && error == 0) error = errno;
   fd_ = -1;
   if (error != 0) return fail(error);
-  if (!moveOver(writingTo_, target_)) return fail(errnoOf(GetLastError()));
+  const bool moved =
+      neverReplace_ ? MoveFileExW(writingTo_.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) != 0
+                    : moveOver(writingTo_, target_);
+  if (!moved) return fail(moveError());
   done_ = true;
   return true;
 }

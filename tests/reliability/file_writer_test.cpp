@@ -99,6 +99,25 @@ TEST_F(FileWriterTest, ReplacesTheOldFileOnlyWhenTheNewOneIsWhole) {
   EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"out.csv"});
 }
 
+TEST_F(FileWriterTest, ANewNameOnlyNeverReplacesWhatIsThere) {
+  // A screenshot named by the second it was taken: the name taken is left as it is.
+  WriterOptions fresh;
+  fresh.neverReplace = true;
+  const fs::path path = dir_ / "vexar-20261222-120000.png";
+  {
+    FileWriter file(path, fresh);
+    EXPECT_TRUE(file.write("first") && file.commit()) << file.reason();
+  }
+  {
+    FileWriter file(path, fresh);
+    EXPECT_TRUE(file.write("second"));
+    EXPECT_FALSE(file.commit());
+    EXPECT_EQ(file.errorNumber(), EEXIST);
+  }
+  EXPECT_EQ(contents(path), "first");
+  EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"vexar-20261222-120000.png"});
+}
+
 TEST_F(FileWriterTest, ALinkStaysALinkAndItsTargetIsReplaced) {
   fs::create_directories(dir_ / "elsewhere");
   put(dir_ / "elsewhere" / "real.toml", "old");
