@@ -2,7 +2,8 @@
 # Recordings in the window survive how a game can end: SIGTERM, SIGINT and SIGHUP complete the
 # capsule and exit with status 0; a window destroyed by another client ends the game like a
 # close; a lost display (the X server killed) completes the capsule too, as does a lost sound
-# device, after which the game plays on silent; SIGKILL leaves every key
+# device, after which the game plays on silent, and a screenshot that cannot be written; SIGKILL
+# leaves every key
 # in FILE.part, which replays and which --verify calls incomplete. Each complete capsule is
 # replayed headless and verified to the same final state. Keys are sent with xdotool.
 #
@@ -105,6 +106,18 @@ if SDL_DISKAUDIOFILE=/dev/full play silent; then
   [ "$(grep -c 'the sound device is gone; playing on without sound' silent.stderr)" = 1 ] ||
     fail "silent: not one message for the lost sound device: $(cat silent.stderr)"
 fi
+
+# F12 after the game's current folder was deleted: a message, and the game plays on.
+mkdir -p "$out/gone" && cd "$out/gone"
+if play "$out/f12"; then
+  cd "$out" && rmdir "$out/gone"
+  wait_for sh -c "xdotool key --window $window F12; grep -q 'cannot save a screenshot' f12.stderr" ||
+    fail "f12: no message for the screenshot: $(cat f12.stderr)"
+  kill -TERM "$game"
+  ended_with 0 f12
+  complete f12
+fi
+cd "$out"
 
 # SIGKILL: no chance to finish; every key is in the part file, which still replays.
 if play killed; then
