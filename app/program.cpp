@@ -20,6 +20,7 @@
 #include "app/recorder.h"
 #include "app/script.h"
 #include "app/script_runner.h"
+#include "app/settings_saver.h"
 #include "app/tokens.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
@@ -236,20 +237,28 @@ void keptKeys(const CapsuleRecorder& recorder, std::ostream& err) {
   err << "vexar: the keys so far are in " << recorder.partPath() << std::endl;
 }
 
+// The settings of a run, and the file they came from.
+struct RunSettings {
+  port::Settings settings;
+  std::optional<std::filesystem::path> file;  // none with --no-config, or without a home folder
+  std::optional<port::SaveBlocked> saveBlocked;
+};
+
 // The settings of this run: the settings file's (none for a headless run, unless --config
 // names one), then the command line's over them, for this run only.
-port::Settings runSettings(const Options& options, bool readsUsualFile, std::ostream& err) {
-  port::Settings settings;
+RunSettings runSettings(const Options& options, bool readsUsualFile, std::ostream& err) {
+  RunSettings run;
+  port::Settings& settings = run.settings;
   if (!options.noConfig && (readsUsualFile || !options.configPath.empty())) {
     std::optional<std::filesystem::path> configFile;
     if (!options.configPath.empty()) configFile = options.configPath;
-    const std::optional<std::filesystem::path> path =
-        port::settingsFilePath(port::processEnvironment(), configFile);
-    if (path) {
-      port::LoadedSettings loaded = port::loadSettings(*path);
+    run.file = port::settingsFilePath(port::processEnvironment(), configFile);
+    if (run.file) {
+      port::LoadedSettings loaded = port::loadSettings(*run.file);
       // A bad settings file never stops the game: its warnings, and the defaults where it is bad.
       for (const std::string& warning : loaded.warnings) err << "vexar: " << warning << "\n";
       settings = std::move(loaded.settings);
+      run.saveBlocked = std::move(loaded.saveBlocked);
     }
   }
   std::vector<std::pair<std::string_view, std::string>> given;
@@ -269,7 +278,7 @@ port::Settings runSettings(const Options& options, bool readsUsualFile, std::ost
       throw platform::PlatformError("the command line's " + std::string(name) + ": " + *refused);
     }
   }
-  return settings;
+  return run;
 }
 
 port::PaletteRgb paletteOf(const port::Settings& settings) {
@@ -361,7 +370,7 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
                  std::ostream& err, Verdict& verdict) {
   const std::optional<Script> script = loadScript(options.scriptPath, verdict);
   if (!script) return;
-  const port::Settings settings = runSettings(options, false, err);
+  const port::Settings settings = runSettings(options, false, err).settings;
   SoundOutputs sound;
   if (!openSoundOutputs(options, *script, sound, verdict)) return;
   CapsuleRecorder recorder;
@@ -406,7 +415,8 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     replay = loadScript(options.replayPath, verdict);
     if (!replay) return;
   }
-  const port::Settings settings = runSettings(options, true, err);
+  const RunSettings run = runSettings(options, true, err);
+  const port::Settings& settings = run.settings;
   CapsuleRecorder recorder;
   if (!openRecorder(options, recorder, verdict, err)) return;
 
@@ -418,6 +428,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   windowOptions.scale = settings.display.windowScale;
   windowOptions.mute = settings.sound.mute;
   windowOptions.volume_percent = settings.sound.volume;
+  windowOptions.voice = settings.sound.voice;
   windowOptions.stats = options.stats;
   windowOptions.acceptGameKeys = !replay.has_value();
   // The controls: the window reads the key names (they are SDL's), and what a key or a button
@@ -428,12 +439,35 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   }
   windowOptions.cursorWalk = settings.controls.cursorWalk;
   windowOptions.padDeadZone_percent = settings.controls.deadZone_percent;
-  if (!options.noConfig) {
-    std::optional<std::filesystem::path> configFile;
-    if (!options.configPath.empty()) configFile = options.configPath;
-    if (auto path = port::settingsFilePath(port::processEnvironment(), configFile)) {
-      windowOptions.padMappingFile = path->parent_path() / "gamecontrollerdb.txt";
-    }
+  if (run.file) windowOptions.padMappingFile = run.file->parent_path() / "gamecontrollerdb.txt";
+
+  // The port menu shows the run's settings and saves what the player changes, that line alone.
+  windowOptions.paletteName = settings.display.palette;
+  windowOptions.scalingNames.resize(4);
+  for (const port::Scaling scaling : {port::Scaling::Sharp, port::Scaling::Integer,
+                                      port::Scaling::Square, port::Scaling::Smooth}) {
+    windowOptions.scalingNames[static_cast<std::size_t>(scalingModeOf(scaling))] =
+        port::scalingName(scaling);
+  }
+  SettingsSaver saver(settings, run.file, run.saveBlocked,
+                      options.noConfig ? "--no-config: changes last for this run only"
+                                       : "settings cannot be saved: no home folder",
+                      err);
+  windowOptions.settingsStatus = saver.status().value_or("");
+  windowOptions.saveSetting = [&saver](const std::string& name, const std::string& value) {
+    return saver.save(name, value);
+  };
+  windowOptions.saveBinding = [&saver](const std::string& name,
+                                       const std::vector<std::string>& keys) {
+    return saver.saveBinding(name, keys);
+  };
+  // F12: [paths] screenshots, or the pictures folder's VEXAR.
+  if (std::optional<std::filesystem::path> folder =
+          port::screenshotsFolder(settings.paths.screenshots, port::processEnvironment())) {
+    windowOptions.screenshotsFolder = *folder;
+  } else {
+    windowOptions.screenshotsProblem =
+        "no home folder to keep it in (set [paths] screenshots in vexar.toml)";
   }
   const Game* running = nullptr;
   windowOptions.currentScene = [&running] { return running ? running->scene : Scene::StartUp; };
@@ -485,7 +519,7 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   } else if (options.version) {
     out << versionText();
   } else if (options.showSettings) {
-    out << port::formatSettings(runSettings(options, true, err));
+    out << port::formatSettings(runSettings(options, true, err).settings);
   } else if (options.headless) {
     runHeadless(options, runStats, out, err, verdict);
   } else if (options.scores) {

@@ -4,6 +4,8 @@
 #include <chrono>
 #include <cstdio>
 
+#include "port/sound/volume.h"
+
 namespace vexar::platform::sdl {
 
 int64_t wallNow_ns() {
@@ -12,9 +14,10 @@ int64_t wallNow_ns() {
       .count();
 }
 
-AudioOutput::AudioOutput(ToneSynth& synth, int volume_percent) : follower_(synth) {
-  const int volume = std::clamp(volume_percent, 0, 100);
-  synth.setAmplitude(kFullVolumeAmplitude * volume / 100.0);
+AudioOutput::AudioOutput(ToneSynth& synth, int volume_percent, port::Voice voice)
+    : synth_(synth), follower_(synth), filter_(voice, static_cast<double>(kRate_hz)) {
+  setVolume(volume_percent);
+  setVoice(voice);
   if (!subsystem_.ok()) {
     std::fprintf(stderr, "vexar: no audio device (%s); playing without sound\n", SDL_GetError());
     return;
@@ -41,18 +44,30 @@ AudioOutput::~AudioOutput() {
   device_.reset();
 }
 
+void AudioOutput::setVolume(int volume_percent) {
+  synth_.setAmplitude(kFullVolumeAmplitude * port::volumeGain(std::clamp(volume_percent, 0, 100)));
+}
+
+void AudioOutput::setVoice(port::Voice voice) { port::chooseVoice(voice, synth_, filter_); }
+
 void AudioOutput::follow(const port::SoundTimeline& timeline) {
   follower_.follow(timeline);
-  if (!started_ && open()) {
+  // The device starts once the game is in step with the host's clock (opening the device may
+  // have held it up): the first block finds its place 14 ms behind game time, so it must not
+  // reach past what the game has got to.
+  const bool inStep = timeline.reached_ns >= timeline.now_ns - timeline.origin_ns;
+  if (!started_ && open() && inStep) {
     started_ = true;
     SDL_PauseAudioDevice(device_.id(), 0);
   }
 }
 
 void AudioOutput::callback(void* self, Uint8* stream, int bytes) {
-  static_cast<AudioOutput*>(self)->follower_.fill(reinterpret_cast<float*>(stream),
-                                                  static_cast<std::size_t>(bytes) / sizeof(float),
-                                                  wallNow_ns());
+  AudioOutput& output = *static_cast<AudioOutput*>(self);
+  float* samples = reinterpret_cast<float*>(stream);
+  const std::size_t count = static_cast<std::size_t>(bytes) / sizeof(float);
+  output.follower_.fill(samples, count, wallNow_ns());
+  output.filter_.process(samples, count);
 }
 
 }  // namespace vexar::platform::sdl

@@ -2,8 +2,9 @@
 
 // The speaker through the host's audio device: the device's callback asks the pacer's
 // SoundFollower (port/realtime/sound_follower.h) for each block, the wave a fixed latency behind
-// game time at the pace of the device's own clock. This class only opens the device and hands
-// its callback the host's clock.
+// game time at the pace of the device's own clock, then through the chosen voice's filter. This
+// class opens the device, hands its callback the host's clock, and takes the player's volume and
+// voice at any time (the port menu), each from the next block on.
 
 #include <cstdint>
 
@@ -11,6 +12,8 @@
 #include "game/pc/tone_synth.h"
 #include "port/realtime/pacer_host.h"
 #include "port/realtime/sound_follower.h"
+#include "port/sound/voice.h"
+#include "port/sound/voice_filter.h"
 
 namespace vexar::platform::sdl {
 
@@ -24,7 +27,7 @@ class AudioOutput {
   static constexpr double kFullVolumeAmplitude = 0.25;
 
   // Opens the default audio device. Without one, prints one warning line and stays silent.
-  AudioOutput(ToneSynth& synth, int volume_percent);
+  AudioOutput(ToneSynth& synth, int volume_percent, port::Voice voice = port::Voice::Clean);
   ~AudioOutput();
   AudioOutput(const AudioOutput&) = delete;
   AudioOutput& operator=(const AudioOutput&) = delete;
@@ -35,15 +38,23 @@ class AudioOutput {
     return event.iscapture == 0 && open() && event.which == device_.id();
   }
 
-  // From the pacer (PacerOutput::followSound): the first call starts the device.
+  // From the pacer (PacerOutput::followSound): the first call with the game in step starts the
+  // device.
   void follow(const port::SoundTimeline& timeline);
+
+  // The volume (0-100, heard in even steps: port/sound/volume.h; 0 is silence) and the voice.
+  // Either may be called while the device plays: neither locks.
+  void setVolume(int volume_percent);
+  void setVoice(port::Voice voice);
 
   const port::SoundFollower& follower() const { return follower_; }
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);
 
+  ToneSynth& synth_;
   port::SoundFollower follower_;
+  port::VoiceFilter filter_;
   Subsystem subsystem_{SDL_INIT_AUDIO};
   AudioDevice device_;
   bool started_ = false;

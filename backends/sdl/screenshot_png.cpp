@@ -4,40 +4,17 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <sys/stat.h>
-#endif
+#include <string>
 
 #include "port/display/screen_png.h"
+#include "port/files/file_writer.h"
 
 namespace vexar::platform {
 
 namespace {
 
-// Writes `bytes` to a file that must not exist yet; the system's error number when it cannot
-// (EEXIST: the name is taken). A file left half written is removed: it was this one's own.
-int writeNewFile(const std::filesystem::path& path, const std::string& bytes) {
-  errno = 0;
-#ifdef _WIN32
-  // Windows' C runtime knows no "x" mode: the file is made exclusively with _wopen instead.
-  const int fd =
-      ::_wopen(path.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
-  std::FILE* file = fd < 0 ? nullptr : ::_fdopen(fd, "wb");
-  if (fd >= 0 && file == nullptr) ::_close(fd);
-#else
-  std::FILE* file = std::fopen(path.c_str(), "wbx");
-#endif
-  if (file == nullptr) return errno != 0 ? errno : EIO;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-  const int writeError = errno;
-  const bool closed = std::fclose(file) == 0;
-  if (written && closed) return 0;
-  const int error = !written && writeError != 0 ? writeError : errno != 0 ? errno : EIO;
-  std::remove(path.string().c_str());
-  return error;
-}
+// Names tried in one second: vexar-...png, then -2 up to -100.
+constexpr int kMaxAttempts = 100;
 
 }  // namespace
 
@@ -59,15 +36,32 @@ ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesys
   std::tm local{};
   localtime_r(&now, &local);
   const std::string bytes = port::encodeScreenPng(pixels, palette);
-  // Never overwrite: a second picture in the same second gets a suffix.
-  for (int attempt = 1; attempt <= 100; ++attempt) {
-    std::filesystem::path path = folder / screenshotFileName(local, attempt);
-    const int error = writeNewFile(path, bytes);
-    if (error == EEXIST) continue;
-    if (error != 0) return {path, "cannot write " + path.string() + ": " + std::strerror(error)};
-    return {path, ""};
+  if (!folder.empty()) {
+    std::error_code failed;
+    std::filesystem::create_directories(folder, failed);
+    if (failed) {
+      return {folder, folder.string() + ": " + failed.message()};
+    }
   }
-  return {folder, "cannot write a screenshot: 100 taken this second already"};
+  // The picture is written whole under a hidden name, flushed to the disk, and only then given
+  // its name, which must be free: a second picture in the same second gets a suffix, nothing is
+  // ever overwritten, and a name never holds half a picture, even on a full disk.
+  port::files::WriterOptions once;
+  once.neverReplace = true;
+  for (int attempt = 1; attempt <= kMaxAttempts; ++attempt) {
+    const std::filesystem::path path = folder / screenshotFileName(local, attempt);
+    // Whatever has the name (a file, a link, even a FIFO the writer would write into) keeps it.
+    std::error_code ignored;
+    if (std::filesystem::symlink_status(path, ignored).type() !=
+        std::filesystem::file_type::not_found) {
+      continue;
+    }
+    port::files::FileWriter writer(path, once);
+    if (writer.write(bytes) && writer.commit()) return {path, ""};
+    if (writer.errorNumber() == EEXIST) continue;  // taken meanwhile
+    return {path, path.string() + ": " + writer.reason()};
+  }
+  return {folder, folder.string() + ": 100 screenshots taken this second already"};
 }
 
 }  // namespace vexar::platform

@@ -17,11 +17,12 @@ std::string screenshotFileName(const std::tm& when, int attempt);
 
 struct ScreenshotResult {
   std::filesystem::path path;
-  std::string error;  // empty on success: "cannot write PATH: the system's reason"
+  std::string error;  // empty on success: "PATH: the system's reason" (the file's or the folder's)
 };
 
-// Writes the screen (port/display/screen_png.h) into `folder` (empty: the current folder) under
-// a name not taken yet, never over an existing file. Never throws for the file system.
+// Writes the screen (port/display/screen_png.h) into `folder` (empty: the current folder),
+// making the folder when it is missing, under a name not taken yet, never over an existing file;
+// the file appears under its name whole, flushed to the disk. Never throws for the file system.
 ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesystem::path& folder,
                                 std::time_t now, const port::PaletteRgb& palette = kPaletteRgb);
 

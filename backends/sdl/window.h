@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,11 @@
 #include "port/display/picture_options.h"
 #include "port/input/bindings.h"
 #include "port/input/game_controls.h"
+#include "port/sound/voice.h"
+
+namespace vexar::port {
+class PortMenu;
+}
 
 namespace vexar::platform {
 
@@ -21,6 +27,7 @@ struct WindowOptions {
   int scale = 0;              // window size as a multiple of 320 x 240; 0 = 960 x 720
   bool mute = false;
   int volume_percent = 100;   // 0-100
+  port::Voice voice = port::Voice::Clean;
   bool stats = false;         // print wall/game time, presents, underruns, CPU at exit
   bool acceptGameKeys = true; // false while replaying a script: only the port's own keys count
   double speed = 1.0;         // game time at this multiple of real time (--speed); silent but at 1
@@ -36,6 +43,33 @@ struct WindowOptions {
   // The scene the game is in (play or the front end decides what a key or a button types);
   // read on the game's thread, at a checkpoint. Without it: the options menu's rules.
   std::function<Scene()> currentScene;
+
+  // --- The port menu (F1) ---
+  // The names the menu shows: the palette's (`picture.palette` holds its colours), and the
+  // scaling modes' in the order of port::ScalingMode, as the settings file spells them.
+  std::string paletteName = "cga1";
+  std::vector<std::string> scalingNames;
+  // Saves a setting the player changed in the menu, by the settings file's full name and value
+  // ("display.palette", "amber"; "controls.dead_zone", "30"), and a [controls] binding by its
+  // name ("pad_jump", {"X"}). Each returns what the menu's status line says then (why nothing
+  // was written, or what failed), or nothing once saved. Without them nothing is saved.
+  std::function<std::optional<std::string>(const std::string& name, const std::string& value)>
+      saveSetting;
+  std::function<std::optional<std::string>(const std::string& name,
+                                           const std::vector<std::string>& keys)>
+      saveBinding;
+  // The menu's status line from the start ("settings cannot be saved until vexar.toml:3 is
+  // fixed"); empty: none.
+  std::string settingsStatus;
+  // Adds the program's own entries once the menu's standard pages are made (the Save / Load /
+  // Rewind page, port/session's). The menu lives as long as the window.
+  std::function<void(port::PortMenu& menu)> addMenuEntries;
+
+  // --- F12 ---
+  // Where screenshots go ([paths] screenshots, else the pictures folder's VEXAR), created when
+  // missing; when it is empty, `screenshotsProblem` says why there is none.
+  std::filesystem::path screenshotsFolder;
+  std::string screenshotsProblem;
 };
 
 // The window backend, or an exception (std::runtime_error) with a one-line message when no

@@ -107,7 +107,10 @@ if SDL_DISKAUDIOFILE=/dev/full play silent; then
     fail "silent: not one message for the lost sound device: $(cat silent.stderr)"
 fi
 
-# F12 after the game's current folder was deleted: a message, and the game plays on.
+# F12 after the game's current folder was deleted, to a pictures folder that cannot be made (a
+# file is in the way): a message, and the game plays on.
+mkdir -p "$XDG_CONFIG_HOME" && : >"$out/blocker"
+printf 'XDG_PICTURES_DIR="%s/blocker/Pictures"\n' "$out" >"$XDG_CONFIG_HOME/user-dirs.dirs"
 mkdir -p "$out/gone" && cd "$out/gone"
 if play "$out/f12"; then
   cd "$out" && rmdir "$out/gone"

@@ -22,6 +22,11 @@ window_test_start() {  # "$0" "$@"
       "$binary" "$out"
   fi
   cd "$out"
+  # The player's own settings, saves and pictures are never touched: folders of the test's own,
+  # the pictures (F12) in $out/pictures/VEXAR.
+  export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data
+  mkdir -p "$XDG_CONFIG_HOME"
+  printf 'XDG_PICTURES_DIR="%s/pictures"\n' "$out" >"$XDG_CONFIG_HOME/user-dirs.dirs"
   # X11 and SDL keep allocations until exit on purpose: leak reports would only be noise.
   export ASAN_OPTIONS=detect_leaks=0
   shots=0

@@ -94,12 +94,24 @@ TEST_F(ScreenshotTest, NamesByTheLocalTimeAndNeverOverwrites) {
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's own");
 }
 
-TEST_F(ScreenshotTest, AnUnwritableFolderIsOneLineWithTheReason) {
-  const fs::path missing = folder_ / "no" / "such" / "folder";
+TEST_F(ScreenshotTest, MakesAMissingFolderAndLeavesOnlyThePicture) {
+  const fs::path missing = folder_ / "Pictures" / "VEXAR";
   const ScreenshotResult result = saveScreenshot(Screen::Pixels{}, missing, std::time(nullptr));
-  EXPECT_EQ(result.error, "cannot write " + result.path.string() + ": No such file or directory");
+  ASSERT_EQ(result.error, "");
   EXPECT_EQ(result.path.parent_path(), missing);
-  EXPECT_FALSE(fs::exists(missing));
+  // The picture was written under a hidden name and then given its own: nothing else is left.
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(missing)) files.push_back(entry.path());
+  EXPECT_EQ(files, std::vector<fs::path>{result.path});
+}
+
+TEST_F(ScreenshotTest, AFolderThatCannotBeMadeIsOneLineWithTheReason) {
+  // A file where a folder of the path should be.
+  std::ofstream(folder_ / "taken") << "not a folder";
+  const fs::path blocked = folder_ / "taken" / "VEXAR";
+  const ScreenshotResult result = saveScreenshot(Screen::Pixels{}, blocked, std::time(nullptr));
+  EXPECT_EQ(result.error, blocked.string() + ": Not a directory");
+  EXPECT_EQ(result.error.find('\n'), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,47 @@
+#include "app/settings_saver.h"
+
+#include <utility>
+
+namespace vexar::app {
+
+SettingsSaver::SettingsSaver(port::Settings settings, std::optional<std::filesystem::path> file,
+                             std::optional<port::SaveBlocked> blocked, std::string unsaved,
+                             std::ostream& errors)
+    : settings_(std::move(settings)),
+      file_(std::move(file)),
+      blocked_(std::move(blocked)),
+      unsaved_(std::move(unsaved)),
+      errors_(errors) {}
+
+std::optional<std::string> SettingsSaver::status() const {
+  if (blocked_) return blocked_->message();
+  if (!file_) return unsaved_;
+  return std::nullopt;
+}
+
+std::optional<std::string> SettingsSaver::save(std::string_view name, std::string_view value) {
+  const port::Provenance from = file_ ? port::Provenance(file_->string(), 0) : port::Provenance();
+  if (std::optional<std::string> refused = settings_.set(name, value, from)) {
+    return std::string(name) + ": " + *refused;
+  }
+  return write(name);
+}
+
+std::optional<std::string> SettingsSaver::saveBinding(std::string_view name,
+                                                      std::vector<std::string> keys) {
+  const port::Provenance from = file_ ? port::Provenance(file_->string(), 0) : port::Provenance();
+  if (std::optional<std::string> refused = settings_.setBinding(name, std::move(keys), from)) {
+    return "controls." + std::string(name) + ": " + *refused;
+  }
+  return write("controls." + std::string(name));
+}
+
+std::optional<std::string> SettingsSaver::write(std::string_view name) {
+  // The run has the new value whatever happens here; only the file may be out of reach.
+  if (std::optional<std::string> why = status()) return why;
+  std::optional<std::string> failed = port::saveSetting(*file_, settings_, name);
+  if (failed) errors_ << "vexar: " << *failed << std::endl;
+  return failed;
+}
+
+}  // namespace vexar::app

@@ -1,0 +1,52 @@
+#pragma once
+
+// What becomes of a setting the player changes in the port menu: it is this run's at once, and
+// it is written into the settings file, that key's line alone. The run's values started from the
+// file with the command line's over them; only the changed key is written, so a flag given for
+// this run is never saved unless the player changes that setting in the menu.
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "port/settings/settings.h"
+#include "port/settings/settings_file.h"
+
+namespace vexar::app {
+
+class SettingsSaver {
+ public:
+  // `file`: where the settings are saved; nothing with --no-config (or no home folder), and
+  // then `unsaved` says why. `blocked`: the file did not parse (or could not be read) at start,
+  // and is never written. A write that fails is reported on `errors` as well as returned.
+  SettingsSaver(port::Settings settings, std::optional<std::filesystem::path> file,
+                std::optional<port::SaveBlocked> blocked, std::string unsaved,
+                std::ostream& errors);
+
+  // A setting by its full name and value as the file spells them ("display.palette", "amber";
+  // "controls.cursor_walk", "false"). Returns the line the menu's status shows: why nothing
+  // was written, or what went wrong; nothing when it was saved.
+  std::optional<std::string> save(std::string_view name, std::string_view value);
+  // A [controls] binding ("pad_jump", {"X"}); an empty list unbinds.
+  std::optional<std::string> saveBinding(std::string_view name, std::vector<std::string> keys);
+
+  // What the menu says from the start: why changes will not be saved, or nothing.
+  std::optional<std::string> status() const;
+
+  const port::Settings& settings() const { return settings_; }
+
+ private:
+  std::optional<std::string> write(std::string_view name);
+
+  port::Settings settings_;
+  std::optional<std::filesystem::path> file_;
+  std::optional<port::SaveBlocked> blocked_;
+  std::string unsaved_;
+  std::ostream& errors_;
+};
+
+}  // namespace vexar::app

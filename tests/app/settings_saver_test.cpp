@@ -1,0 +1,139 @@
+#include "app/settings_saver.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "port/settings/settings_file.h"
+
+namespace vexar::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SettingsSaverTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ =
+        fs::temp_directory_path() / ("vexar-saver-test-" + std::to_string(getpid()) + "-" +
+                                     testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    file_ = folder_ / "vexar.toml";
+  }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  void write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
+  std::string read() const {
+    std::ifstream in(file_, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  // The saver as a window run makes it: the file's settings, the command line's over them.
+  SettingsSaver saverOf(const port::LoadedSettings& loaded, const port::Settings& run) {
+    return SettingsSaver(run, file_, loaded.saveBlocked, "not saved", errors_);
+  }
+
+  fs::path folder_;
+  fs::path file_;
+  std::ostringstream errors_;
+};
+
+TEST_F(SettingsSaverTest, WritesTheChangedLineAloneAndNeverTheCommandLines) {
+  const std::string before =
+      "# my settings\n"
+      "[display]\n"
+      "palette = \"green\"   # the old monitor\n"
+      "\n"
+      "[sound]\n"
+      "volume = 70\n";
+  write(before);
+  const port::LoadedSettings loaded = port::loadSettings(file_);
+  ASSERT_TRUE(loaded.warnings.empty());
+  port::Settings run = loaded.settings;
+  // --mute and --scanlines for this run.
+  ASSERT_FALSE(run.set("sound.mute", "true", port::Source::CommandLine));
+  ASSERT_FALSE(run.set("display.scanlines", "true", port::Source::CommandLine));
+  SettingsSaver saver = saverOf(loaded, run);
+  EXPECT_EQ(saver.status(), std::nullopt);
+
+  EXPECT_EQ(saver.save("display.palette", "amber"), std::nullopt);
+  EXPECT_EQ(read(),
+            "# my settings\n"
+            "[display]\n"
+            "palette = \"amber\"   # the old monitor\n"
+            "\n"
+            "[sound]\n"
+            "volume = 70\n");
+  // A key the file does not have yet goes at the end of its section.
+  EXPECT_EQ(saver.save("sound.voice", "speaker"), std::nullopt);
+  EXPECT_EQ(read(),
+            "# my settings\n"
+            "[display]\n"
+            "palette = \"amber\"   # the old monitor\n"
+            "\n"
+            "[sound]\n"
+            "volume = 70\n"
+            "voice = \"speaker\"\n");
+  EXPECT_EQ(saver.settings().display.palette, "amber");
+  EXPECT_TRUE(saver.settings().sound.mute);  // still this run's
+  EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(SettingsSaverTest, BindingsAreSavedUnderControls) {
+  write("version = 1\n");
+  const port::LoadedSettings loaded = port::loadSettings(file_);
+  SettingsSaver saver = saverOf(loaded, loaded.settings);
+  EXPECT_EQ(saver.saveBinding("pad_jump", {"X"}), std::nullopt);
+  EXPECT_EQ(saver.save("controls.dead_zone", "30"), std::nullopt);
+  const port::LoadedSettings again = port::loadSettings(file_);
+  EXPECT_TRUE(again.warnings.empty());
+  ASSERT_EQ(again.settings.controls.bindings.size(), 1u);
+  EXPECT_EQ(again.settings.controls.bindings[0], (port::ControlBinding{"pad_jump", {"X"}}));
+  EXPECT_EQ(again.settings.controls.deadZone_percent, 30);
+}
+
+TEST_F(SettingsSaverTest, AFileThatDidNotParseIsNeverWritten) {
+  const std::string broken = "[display]\npalette = \"amber\n";
+  write(broken);
+  const port::LoadedSettings loaded = port::loadSettings(file_);
+  ASSERT_TRUE(loaded.saveBlocked);
+  SettingsSaver saver = saverOf(loaded, loaded.settings);
+  const std::string blocked = loaded.saveBlocked->message();
+  EXPECT_EQ(saver.status(), blocked);
+  EXPECT_NE(blocked.find("vexar.toml:2"), std::string::npos) << blocked;
+
+  // The change is the run's all the same; the file is the player's to fix.
+  EXPECT_EQ(saver.save("display.palette", "white"), blocked);
+  EXPECT_EQ(saver.settings().display.palette, "white");
+  EXPECT_EQ(read(), broken);
+  EXPECT_EQ(errors_.str(), "");
+}
+
+TEST_F(SettingsSaverTest, AFailedWriteIsOneMessageInTheMenuAndOnTheErrorOutput) {
+  // A file where the settings folder should be: nothing can be written under it.
+  std::ofstream(folder_ / "config") << "a file";
+  const fs::path unreachable = folder_ / "config" / "vexar" / "vexar.toml";
+  SettingsSaver saver(port::Settings{}, unreachable, std::nullopt, "", errors_);
+  const std::optional<std::string> failed = saver.save("sound.volume", "40");
+  ASSERT_TRUE(failed);
+  EXPECT_NE(failed->find(unreachable.parent_path().string()), std::string::npos) << *failed;
+  EXPECT_NE(failed->find("Not a directory"), std::string::npos) << *failed;
+  EXPECT_EQ(errors_.str(), "vexar: " + *failed + "\n");
+  EXPECT_EQ(saver.settings().sound.volume, 40);
+}
+
+TEST_F(SettingsSaverTest, WithoutAFileChangesLastForTheRun) {
+  SettingsSaver saver(port::Settings{}, std::nullopt, std::nullopt, "--no-config: not saved",
+                      errors_);
+  EXPECT_EQ(saver.status(), "--no-config: not saved");
+  EXPECT_EQ(saver.save("display.scaling", "smooth"), "--no-config: not saved");
+  EXPECT_EQ(saver.settings().display.scaling, port::Scaling::Smooth);
+  EXPECT_FALSE(fs::exists(file_));
+}
+
+}  // namespace
+}  // namespace vexar::app
