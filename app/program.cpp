@@ -130,7 +130,7 @@ std::optional<Script> loadScript(const std::string& path, Verdict& verdict) {
   std::vector<ScriptError> errors;
   std::optional<Script> script;
   try {
-    const std::optional<std::string> text = readWholeFile(path, reason);
+    std::optional<std::string> text = readWholeFile(path, reason);
     if (!text) {
       verdict.fail(Ending::BadInput, cannot("read", path, reason));
       return std::nullopt;

@@ -1,5 +1,6 @@
 #include "app/script.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <set>
@@ -267,6 +268,9 @@ Script parseScript(std::string text, std::string fileName, std::vector<ScriptErr
   auto shared = std::make_shared<const std::string>(std::move(text));
   const std::string_view all = *shared;
   uint32_t lineNumber = 0;
+  // One entry a line at most: counted first, so that the list is not held twice while it grows.
+  script.commands.lines_.reserve(
+      static_cast<std::size_t>(std::count(all.begin(), all.end(), '\n')) + 1);
   // A byte-order mark, as some editors write, is no part of the first command.
   std::size_t at = all.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   while (at < all.size()) {

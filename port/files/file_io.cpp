@@ -92,8 +92,10 @@ ReadResult readFile(const std::filesystem::path& path, size_t max_bytes) {
     result.status = ReadResult::Status::TooLarge;
     return result;
   }
-  // Read to the end rather than trusting the size: the file may be growing.
+  // Read to the end rather than trusting the size: the file may be growing. Room for what the
+  // size says is made at once, so that a large file is not held twice while its string grows.
   std::string text;
+  text.reserve(static_cast<size_t>(info.st_size) + 1);
   char buffer[16384];
   while (true) {
     const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
