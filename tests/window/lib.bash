@@ -18,8 +18,12 @@ window_test_start() {  # "$0" "$@"
     mkdir -p "$out"
     out=$(realpath "$out")
     # -fbdir: Xvfb keeps its screen in a file, so what the window shows can be read back.
-    VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -fbdir $out" "$script" \
-      "$binary" "$out"
+    # VEXAR_XVFB_SERVER gives the display a number of its own (ctest gives each window test
+    # one), so that tests run side by side never race for the same free number.
+    local display=(-a)
+    [ -n "${VEXAR_XVFB_SERVER:-}" ] && display=(-n "$VEXAR_XVFB_SERVER")
+    VEXAR_INSIDE_XVFB=1 exec xvfb-run "${display[@]}" -s "-screen 0 1280x1024x24 -fbdir $out" \
+      "$script" "$binary" "$out"
   fi
   cd "$out"
   # The player's own settings, saves and pictures are never touched: folders of the test's own,
@@ -29,7 +33,6 @@ window_test_start() {  # "$0" "$@"
   printf 'XDG_PICTURES_DIR="%s/pictures"\n' "$out" >"$XDG_CONFIG_HOME/user-dirs.dirs"
   # X11 and SDL keep allocations until exit on purpose: leak reports would only be noise.
   export ASAN_OPTIONS=detect_leaks=0
-  shots=0
 }
 
 log() { echo "$name: $*"; }
@@ -50,23 +53,24 @@ start_window() {  # ARGS...
     fail "no window within 60 s"
   [ -n "$window" ] || fail "no window"
   xdotool windowfocus --sync "$window" 2>/dev/null || true
-  shots=0
 }
 
 press() { xdotool key --clearmodifiers "$@"; }
 
-# F12, and the path the game printed for it.
+# F12, and the path the game printed for it. The count of screenshots so far is read before
+# the key is pressed: callers run this in $(...), where a count kept in a variable would be lost,
+# and the last path printed would then be taken for the new one before the game had written it.
 screenshot() {
+  local before count path="" deadline=$((SECONDS + 20))
+  before=$(grep -c '^screenshot: ' vexar.stdout || true)
   press F12
-  local deadline=$((SECONDS + 20)) path="" count
   while [ $SECONDS -lt $deadline ]; do
     count=$(grep -c '^screenshot: ' vexar.stdout || true)
-    if [ "$count" -gt "$shots" ]; then
-      shots=$count
+    if [ "$count" -gt "$before" ]; then
       path=$(grep '^screenshot: ' vexar.stdout | tail -n 1 | cut -d' ' -f2-)
       break
     fi
-    sleep 0.2
+    sleep 0.1
   done
   [ -n "$path" ] && [ -f "$path" ] || fail "F12 wrote no screenshot"
   echo "$path"
