@@ -1,0 +1,146 @@
+// The Save / Load page's slots on disk: empty, saved, damaged; loading checks the keys.
+#include "port/session/save_slots.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "game/pc/machine.h"
+#include "game/pc/platform_error.h"
+#include "port/session/save_file.h"
+#include "port/session/state_hash.h"
+
+namespace vexar::session {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() /
+            ("vexar-slots-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A save state of a game a few seconds into sector 1.
+std::shared_ptr<const SaveState> savedInPlay() {
+  platform::Machine machine;
+  Game game(machine);
+  Session session(game);
+  struct Player : platform::ClockListener {
+    Session* session = nullptr;
+    platform::Machine* machine = nullptr;
+    std::shared_ptr<const SaveState> saved;
+    int pressed = 0;
+    void onCheckpoint() override {
+      const int64_t now_ns = machine->clock.now_ns();
+      if (pressed == 0 && now_ns >= 1'000'000'000) pressed += machine->keyboard.press("\r");
+      if (pressed == 1 && now_ns >= 11'000'000'000) pressed += machine->keyboard.press("p");
+      if (pressed == 2 && now_ns >= 13'200'000'000) pressed += machine->keyboard.press("o");
+      if (now_ns >= 14'000'000'000) {
+        saved = session->save();
+        throw platform::RunStopped{};
+      }
+    }
+  } player;
+  player.session = &session;
+  player.machine = &machine;
+  session.setListener(&player);
+  try {
+    session.run();
+  } catch (const platform::RunStopped&) {
+  }
+  return player.saved;
+}
+
+TEST(SaveSlots, ASavedSlotShowsItsMomentAndLoadsChecked) {
+  TempFolder folder;
+  SaveSlots slots(folder.path());
+  for (int number = 1; number <= SaveSlots::kSlots; ++number) {
+    EXPECT_EQ(slots.slot(number).state, nullptr);
+    EXPECT_EQ(slots.slot(number).problem, "");
+  }
+  const std::shared_ptr<const SaveState> state = savedInPlay();
+  ASSERT_NE(state, nullptr);
+  EXPECT_EQ(slots.save(3, *state), "");
+  EXPECT_TRUE(fs::exists(folder.path() / "saves" / "slot-3.vxsave"));
+
+  // A fresh look at the folder (the next start) finds it, with its time, scene and picture.
+  SaveSlots again(folder.path());
+  const SlotSummary& slot = again.slot(3);
+  ASSERT_NE(slot.state, nullptr);
+  EXPECT_EQ(slot.state->time_ns, state->time_ns);
+  EXPECT_EQ(slot.state->scene, Scene::Sector1Loop);
+  EXPECT_EQ(slot.state->picture, state->picture);
+  EXPECT_EQ(again.slot(2).state, nullptr);
+
+  std::string error;
+  const std::shared_ptr<const SaveState> loaded = again.load(3, error);
+  ASSERT_NE(loaded, nullptr) << error;
+  EXPECT_EQ(loaded->hash, state->hash);
+  EXPECT_EQ(again.load(4, error), nullptr);
+  EXPECT_NE(error.find("no such save"), std::string::npos) << error;
+}
+
+TEST(SaveSlots, ADamagedSlotSaysWhyAndCanBeSavedOver) {
+  TempFolder folder;
+  const std::shared_ptr<const SaveState> state = savedInPlay();
+  ASSERT_NE(state, nullptr);
+  fs::create_directories(folder.path() / "saves");
+  {
+    std::ofstream(folder.path() / "saves" / "slot-1.vxsave") << "# vexar save 1\nat 1 2\n";
+    // An edited key: well formed, but its keys no longer lead to the saved moment.
+    std::string text = saveFileText(*state);
+    const std::size_t last = text.rfind("key ");
+    const std::size_t hex = text.find(' ', text.find(' ', last + 4) + 1) + 1;
+    text.replace(hex, 2, text.substr(hex, 2) == "70" ? "6f" : "70");  // "p" <-> "o"
+    std::ofstream(folder.path() / "saves" / "slot-2.vxsave") << text;
+  }
+  SaveSlots slots(folder.path());
+  EXPECT_EQ(slots.slot(1).state, nullptr);
+  EXPECT_EQ(slots.slot(1).problem, "line 2: unknown or repeated line 'at'");
+  ASSERT_NE(slots.slot(2).state, nullptr);  // its form is good: shown, but refused on load
+  std::string error;
+  EXPECT_EQ(slots.load(2, error), nullptr);
+  EXPECT_NE(error.find("slot-2.vxsave"), std::string::npos) << error;
+
+  EXPECT_EQ(slots.save(1, *state), "");
+  EXPECT_EQ(slots.slot(1).problem, "");
+  EXPECT_NE(slots.load(1, error), nullptr) << error;
+}
+
+TEST(SaveSlots, WithoutADataFolderNothingIsSavedAndItSaysWhy) {
+  SaveSlots slots(std::nullopt);
+  const std::shared_ptr<const SaveState> state = savedInPlay();
+  EXPECT_NE(slots.save(1, *state).find("no data folder"), std::string::npos);
+  EXPECT_EQ(slots.slot(1).state, nullptr);
+}
+
+TEST(SaveSlots, GameTimesAndPlacesAsThePageShowsThem) {
+  const struct {
+    int64_t time_ns;
+    const char* text;
+  } times[] = {{0, "0:00"},
+               {59'999'999'999, "0:59"},
+               {245'000'000'000, "4:05"},
+               {3'599'000'000'000, "59:59"},
+               {3'723'000'000'000, "1:02:03"}};
+  for (const auto& time : times) EXPECT_EQ(gameTimeText(time.time_ns), time.text);
+  EXPECT_EQ(placeText(Scene::Sector2Loop), "Sector 2");
+  EXPECT_EQ(placeText(Scene::SetUpSector3), "Sector 3");
+  EXPECT_EQ(placeText(Scene::Menu), "Menu");
+}
+
+}  // namespace
+}  // namespace vexar::session
