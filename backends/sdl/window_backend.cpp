@@ -1,6 +1,8 @@
 #include "backends/sdl/window_backend.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <atomic>
 #include <cstdio>
@@ -29,6 +31,7 @@ double milliseconds(int64_t ns) { return static_cast<double>(ns) * 1e-6; }
 // Waits this long or longer are the pacer's holds (Pause), which only an event can end.
 constexpr int kEventWait_ms = 50;
 
+#ifndef _WIN32
 // A window destroyed by another client (xdotool windowclose, a task manager) leaves X to answer
 // the next request on it with BadWindow, and Xlib's default handler exits the program. Those
 // errors are taken as the window's close instead: the game ends as if it were closed, and its
@@ -71,6 +74,9 @@ bool takeXErrors() {
   return true;
 }
 [[maybe_unused]] const bool xErrorsTaken = takeXErrors();
+#else
+constexpr bool windowDestroyed = false;  // Windows tells a closed window by its own event
+#endif
 
 }  // namespace
 
