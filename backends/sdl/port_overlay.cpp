@@ -63,6 +63,7 @@ PortOverlay::PortOverlay(const WindowOptions& options, PortMenuTargets targets)
       startPalette_(options.picture.palette),
       saveSetting_(options.saveSetting),
       saveBinding_(options.saveBinding),
+      drawOverMenu_(options.drawOverMenu),
       settingsStatus_(options.settingsStatus) {
   shown_.fullscreen = options.fullscreen;
   const auto scaling = static_cast<std::size_t>(options.picture.scaling);
@@ -244,7 +245,9 @@ bool PortOverlay::update(bool paused, int64_t now_ns) {
   content.paused = paused;
   content.message = lasting_.isShown(now_ns) ? &lasting_ : &message_;
   content.now_ns = now_ns;
-  port::drawPortOverlay(content, overlay_);
+  port::drawPortOverlay(content, drawn_);
+  if (drawOverMenu_ && menu_.isOpen()) drawOverMenu_(drawn_);
+  overlay_.copyFrom(drawn_);
   if (overlay_.version() == drawnVersion_) return false;
   drawnVersion_ = overlay_.version();
   overlayClear_ = overlay_.isClear();

@@ -123,13 +123,15 @@ class PortOverlay {
   port::PaletteRgb startPalette_;
   decltype(WindowOptions::saveSetting) saveSetting_;
   decltype(WindowOptions::saveBinding) saveBinding_;
+  decltype(WindowOptions::drawOverMenu) drawOverMenu_;
   std::string settingsStatus_;
   Shown shown_;
   port::PortMenu menu_;
   std::unique_ptr<port::input::ControlsPage> controlsPage_;
   port::TimedMessage message_;
   port::TimedMessage lasting_;
-  port::Overlay overlay_;
+  port::Overlay drawn_;    // drawn afresh at each update
+  port::Overlay overlay_;  // what is shown: its version moves only when a pixel did
   bool overlayClear_ = true;
   uint64_t drawnVersion_ = 0;
   Screen::Pixels composed_{};

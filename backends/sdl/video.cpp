@@ -333,6 +333,17 @@ bool Video::setFullscreen(bool on) {
   return fullscreen_;
 }
 
+void Video::setWindowScale(int scale) {
+  const port::WindowSize size = port::initialWindowSize(scale);
+  if (fullscreen_) {
+    windowedWidth_ = size.width;
+    windowedHeight_ = size.height;
+    return;
+  }
+  SDL_SetWindowSize(window_.get(), size.width, size.height);
+  dirty_ = true;
+}
+
 bool Video::fullscreenTaken(const PixelSize& before) const {
   // SDL waits a moment for the window manager to act before it returns from a fullscreen
   // request, and then takes the window for the screen's size whatever happened. A window the

@@ -67,6 +67,9 @@ class Video {
   bool setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
   bool fullscreen() const { return fullscreen_; }
+  // The window at `scale` x 320 x 240 (1-10; the port menu's Window size), shown at the next
+  // present; in fullscreen, the size it goes back to.
+  void setWindowScale(int scale);
 
   void setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
   // The display's refresh period; presents come at most once per period.

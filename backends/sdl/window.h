@@ -16,6 +16,7 @@
 #include "port/sound/voice.h"
 
 namespace vexar::port {
+class Overlay;
 class PortMenu;
 }
 
@@ -64,6 +65,8 @@ struct WindowOptions {
   // Adds the program's own entries once the menu's standard pages are made (the Save / Load /
   // Rewind page, port/session's). The menu lives as long as the window.
   std::function<void(port::PortMenu& menu)> addMenuEntries;
+  // Draws the program's own parts over the open menu (a save slot's picture), after the menu.
+  std::function<void(port::Overlay& overlay)> drawOverMenu;
 
   // --- F12 ---
   // Where screenshots go ([paths] screenshots, else the pictures folder's VEXAR), created when
