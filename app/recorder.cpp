@@ -22,9 +22,6 @@
 
 namespace vexar::app {
 
-namespace {
-
-// The time now in UTC, as ISO 8601: 2026-12-22T10:52:18Z.
 std::string utcNow() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -33,6 +30,8 @@ std::string utcNow() {
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
   return text;
 }
+
+namespace {
 
 std::string speedName(int gameSpeed) {
   switch (gameSpeed) {
@@ -117,6 +116,35 @@ std::string capsuleClosing(const CapsuleEnd& end) {
   return text;
 }
 
+CapsuleEnd capsuleEndOf(const Game& game, const session::Session& session, bool gameEnded) {
+  CapsuleEnd end;
+  end.gameEnded = gameEnded;
+  end.time_ns = game.pc.clock.now_ns();
+  end.assisted = session.assisted();
+  if (gameEnded) {
+    end.state = game.state;
+    end.frame = game.frame;
+  } else {
+    // A replay that runs `until time >= END` stops at the first checkpoint of that time.
+    end.state = session.firstAtTime().state;
+    end.frame = session.firstAtTime().frame;
+  }
+  end.hash = session::stateHash(end.state, end.frame, game.pc.screen.pixels());
+  if (!session.keys().empty()) end.lastKey_ns = session.keys().back().time_ns;
+  return end;
+}
+
+std::string capsuleText(const CapsuleEnd& end, const std::vector<session::LoggedKey>& keys,
+                        std::string_view date) {
+  std::string text = capsuleHeader(VEXAR_VERSION, date, &end, end.assisted);
+  int64_t lastKey_ns = 0;
+  for (const session::LoggedKey& key : keys) {
+    text += capsuleKeyLines(key, lastKey_ns);
+    lastKey_ns = key.time_ns;
+  }
+  return text + capsuleClosing(end);
+}
+
 namespace {
 
 // How often a recording's new keys are pushed to the disk: a power loss keeps every key older.
@@ -176,26 +204,8 @@ std::optional<std::string> CapsuleRecorder::finish(const Game& game,
                                                    bool gameEnded) {
   if (!file_) return std::string("the file is not open");
   ended_ = true;
-  CapsuleEnd end;
-  end.gameEnded = gameEnded;
-  end.time_ns = game.pc.clock.now_ns();
-  end.assisted = session.assisted();
-  if (gameEnded) {
-    end.state = game.state;
-    end.frame = game.frame;
-  } else {
-    // A replay that runs `until time >= END` stops at the first checkpoint of that time.
-    end.state = session.firstAtTime().state;
-    end.frame = session.firstAtTime().frame;
-  }
-  end.hash = session::stateHash(end.state, end.frame, game.pc.screen.pixels());
-
-  std::string text = capsuleHeader(VEXAR_VERSION, date_, &end, end.assisted);
-  for (const session::LoggedKey& key : session.keys()) {
-    text += capsuleKeyLines(key, end.lastKey_ns);
-    end.lastKey_ns = key.time_ns;
-  }
-  text += capsuleClosing(end);
+  const CapsuleEnd end = capsuleEndOf(game, session, gameEnded);
+  const std::string text = capsuleText(end, session.keys(), date_);
   // The whole capsule replaces what was streamed, whatever became of those lines. A direct
   // output (a device, a pipe) has had the keys already: it gets the closing lines only.
   const std::string_view rest = file_->direct()

@@ -58,6 +58,16 @@ std::string capsuleHeader(std::string_view version, std::string_view date, const
 std::string capsuleKeyLines(const session::LoggedKey& key, int64_t since_ns);
 std::string capsuleClosing(const CapsuleEnd& end);
 
+// How the run under `session` stands now, for its closing lines: ended by itself, or stopped at
+// this checkpoint (then the state is the first checkpoint's of this game time, where a replay's
+// `until time >= T` stops). Assisted as the session has been.
+CapsuleEnd capsuleEndOf(const Game& game, const session::Session& session, bool gameEnded);
+// The whole capsule of a run: its header, `keys` (the run's from its start) and closing lines.
+std::string capsuleText(const CapsuleEnd& end, const std::vector<session::LoggedKey>& keys,
+                        std::string_view date);
+// The time now in UTC, as a capsule's header and the score table give it: 2026-12-22T10:52:18Z.
+std::string utcNow();
+
 // Writes a capsule of the run under a session (--record, window or headless) to FILE.part beside
 // FILE, and renames it over FILE when the run ends, so that FILE is never touched before the new
 // run has recorded anything: the header when opened; each key as it arrives, written at once (a

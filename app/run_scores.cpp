@@ -1,0 +1,238 @@
+#include "app/run_scores.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sstream>
+#include <system_error>
+
+#include "app/recorder.h"
+#include "app/script_runner.h"
+#include "port/files/file_io.h"
+
+namespace vexar::app {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The scenes of a game in progress: a run is on from its new game until game over or the menu.
+bool inGame(Scene scene) {
+  switch (scene) {
+    case Scene::NewGame:
+    case Scene::SetUpSector1:
+    case Scene::Sector1Loop:
+    case Scene::RestartAfterLoss:
+    case Scene::SetUpSector2:
+    case Scene::Sector2Loop:
+    case Scene::SetUpSector3:
+    case Scene::Sector3Loop:
+    case Scene::Ending:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// The capsule's name: the run's end in UTC, and -2, -3 ... after another of the same second.
+fs::path capsulePath(const fs::path& folder) {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &parts);
+  const fs::path capsules = folder / "capsules";
+  fs::path path = capsules / ("run-" + std::string(stamp) + ".vxs");
+  std::error_code ignored;
+  for (int n = 2; fs::exists(path, ignored); ++n) {
+    path = capsules / ("run-" + std::string(stamp) + "-" + std::to_string(n) + ".vxs");
+  }
+  return path;
+}
+
+std::string firstLine(const std::string& text) {
+  std::string line = text.substr(0, text.find('\n'));
+  return line.empty() ? "the replay did not say why" : line;
+}
+
+std::string ordinal(std::size_t place) {
+  const char* suffix = "th";
+  if (place % 100 < 11 || place % 100 > 13) {
+    if (place % 10 == 1) suffix = "st";
+    if (place % 10 == 2) suffix = "nd";
+    if (place % 10 == 3) suffix = "rd";
+  }
+  return std::to_string(place) + suffix;
+}
+
+}  // namespace
+
+RunScores::RunScores(session::Session& session, std::optional<fs::path> dataFolder)
+    : session_(session), folder_(std::move(dataFolder)) {
+  session.addObserver(this);
+}
+
+RunScores::~RunScores() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (worker_.joinable()) worker_.join();
+}
+
+std::optional<fs::path> RunScores::scoresFile() const {
+  if (!folder_) return std::nullopt;
+  return session::scoresFilePath(*folder_);
+}
+
+void RunScores::checkpoint() {
+  if (resultsWaiting_.load(std::memory_order_acquire)) handOnResults();
+  const Game& game = session_.game();
+  const int64_t now_ns = game.pc.clock.now_ns();
+  if (!inRun_) {
+    if (game.scene == Scene::NewGame) {
+      inRun_ = true;
+      runAssisted_ = false;
+      runStart_ns_ = now_ns;
+      endingSeen_ = false;
+    }
+    return;
+  }
+  if (game.scene == Scene::Ending) {
+    // The run reached the ending; it goes on from sector 1 with its score, and may end again.
+    if (!endingSeen_) runEnded();
+    endingSeen_ = true;
+    return;
+  }
+  endingSeen_ = false;
+  if (!inGame(game.scene)) {
+    inRun_ = false;
+    runEnded();
+  }
+}
+
+void RunScores::restored() {
+  // The game stands somewhere else in time: in the middle of a game, that run has been
+  // helped; in the menu or the credits, the next new game is a run of its own.
+  const Game& game = session_.game();
+  inRun_ = inGame(game.scene);
+  endingSeen_ = game.scene == Scene::Ending;
+  if (inRun_) {
+    runAssisted_ = true;
+    if (runStart_ns_ > game.pc.clock.now_ns()) runStart_ns_ = 0;
+  }
+}
+
+void RunScores::runEnded() {
+  if (!folder_) return;
+  const Game& game = session_.game();
+  CapsuleEnd end = capsuleEndOf(game, session_, false);
+  end.assisted = runAssisted_;
+  if (end.state.score <= 0) return;
+  Check job;
+  job.entry.score = end.state.score;
+  job.entry.sector = static_cast<int>(end.state.sector);
+  job.entry.gameSpeed = end.state.gameSpeed == 2 ? 2 : 1;
+  job.entry.assisted = runAssisted_;
+  job.entry.date = utcNow();
+  job.entry.play_s = static_cast<double>(end.time_ns - runStart_ns_) * 1e-9;
+  job.capsule = capsuleText(end, session_.keys(), job.entry.date);
+  {
+    const std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(job));
+    ++busy_;
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+  }
+  wake_.notify_one();
+}
+
+void RunScores::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+    if (queue_.empty()) return;  // stopping, and nothing left to check
+    const Check job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    Result result = check(job);
+    lock.lock();
+    results_.push_back(std::move(result));
+    --busy_;
+    resultsWaiting_.store(true, std::memory_order_release);
+    done_.notify_all();
+  }
+}
+
+RunScores::Result RunScores::check(const Check& job) {
+  Result result;
+  result.entry = job.entry;
+  const fs::path file = capsulePath(*folder_);
+  result.entry.capsule = file.string();
+  if (std::string reason = port::files::replaceFile(file, job.capsule); !reason.empty()) {
+    result.problem = reason;
+    return result;
+  }
+  std::ostringstream out, err;
+  const int status = verifyCapsule(file.string(), out, err);
+  std::error_code ignored;
+  if (stopRequested() != 0) {
+    // A stop signal ends the replay too: it proved nothing.
+    result.problem = "the program was stopped before the replay ended";
+    fs::remove(file, ignored);
+    return result;
+  }
+  if (status != 0) {
+    // The capsule stays: it shows what did not replay.
+    result.problem = firstLine(err.str()) + " (the capsule is " + file.string() + ")";
+    return result;
+  }
+  result.verified = true;
+  std::ostringstream warnings;
+  const fs::path scores = session::scoresFilePath(*folder_);
+  result.listed = session::recordScore(scores, result.entry, warnings);
+  result.problem = warnings.str();
+  if (!result.listed) {
+    fs::remove(file, ignored);
+    return result;
+  }
+  const std::vector<session::ScoreEntry> entries =
+      session::loadScores(scores).table.list(result.entry.gameSpeed, result.entry.assisted);
+  // The table keeps its times to a tenth of a second: the capsule names the run.
+  const auto found = std::find_if(entries.begin(), entries.end(), [&](const auto& listed) {
+    return listed.capsule == result.entry.capsule;
+  });
+  if (found != entries.end()) result.place = static_cast<std::size_t>(found - entries.begin()) + 1;
+  return result;
+}
+
+void RunScores::handOnResults() {
+  std::vector<Result> results;
+  {
+    const std::lock_guard lock(mutex_);
+    results.swap(results_);
+    resultsWaiting_.store(false, std::memory_order_relaxed);
+  }
+  if (!onResult_) return;
+  for (const Result& result : results) onResult_(result);
+}
+
+void RunScores::waitForChecks() {
+  {
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return busy_ == 0; });
+  }
+  handOnResults();
+}
+
+std::string RunScores::describe(const Result& result) {
+  const session::ScoreEntry& entry = result.entry;
+  std::string text = "Score " + std::to_string(entry.score);
+  if (!result.verified) return text + " not verified: " + result.problem;
+  const std::string list =
+      std::string(entry.gameSpeed == 2 ? "Fast" : "Slow") + (entry.assisted ? ", assisted" : "");
+  if (!result.listed) return text + " verified; not among the ten best (" + list + ")";
+  if (result.place == 0) return text + " verified: in the table (" + list + ")";
+  return text + " verified: " + ordinal(result.place) + " in the table (" + list + ")";
+}
+
+}  // namespace vexar::app

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "port/session/scores.h"
+#include "port/session/session.h"
+
+namespace vexar::app {
+
+// The verified high scores of the runs played in the window. A run begins when the game starts
+// a new game and ends at game over, at the ending, or when the player leaves it for the options
+// menu. A run that scored is then written as a capsule in the data folder's capsules/ and
+// replayed headless on a thread of its own while the game goes on; only if the replay reaches
+// the stated end does its score enter the table (scores.toml), and a run that went back to a
+// save state or was rewound is entered as assisted, listed apart. The capsule of a run that made
+// a list is kept; the others are removed.
+class RunScores : public session::SessionObserver {
+ public:
+  // What became of a run that ended.
+  struct Result {
+    session::ScoreEntry entry;
+    bool verified = false;
+    bool listed = false;    // it made its list
+    std::size_t place = 0;  // there, from 1
+    // Not verified: the replay's complaint, or why the capsule was not written. Verified:
+    // warnings about the scores file (one a line), if any.
+    std::string problem;
+  };
+
+  // Watches the game under `session`, which must keep the state at the first checkpoint of
+  // each game time (SessionOptions::keepFirstAtTime). No data folder: no scores.
+  RunScores(session::Session& session, std::optional<std::filesystem::path> dataFolder);
+  // Waits for the replays still running: a score is never lost to the window's close.
+  ~RunScores() override;
+  RunScores(const RunScores&) = delete;
+  RunScores& operator=(const RunScores&) = delete;
+
+  // At every checkpoint of the game: sees a run end and hands the results of the replays on.
+  void checkpoint();
+  void restored() override;
+
+  // Told of every result, on the game's thread at a checkpoint (or in waitForChecks).
+  void onResult(std::function<void(const Result&)> listener) { onResult_ = std::move(listener); }
+  // Waits until every replay asked for so far has ended, and hands their results on.
+  void waitForChecks();
+
+  std::optional<std::filesystem::path> scoresFile() const;
+  // The message over the picture for a result: "Score 1200 verified: 3rd of 10 (Fast)".
+  static std::string describe(const Result& result);
+
+ private:
+  struct Check {
+    std::string capsule;  // the text
+    session::ScoreEntry entry;
+  };
+
+  void runEnded();
+  void work();
+  Result check(const Check& check);
+  void handOnResults();
+
+  session::Session& session_;
+  std::optional<std::filesystem::path> folder_;
+  std::function<void(const Result&)> onResult_;
+
+  bool inRun_ = false;
+  bool endingSeen_ = false;  // the run stands in the ending, recorded there
+  bool runAssisted_ = false;
+  int64_t runStart_ns_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::deque<Check> queue_;
+  std::vector<Result> results_;
+  std::size_t busy_ = 0;  // checks queued or running
+  bool stopping_ = false;
+  std::atomic<bool> resultsWaiting_{false};
+  std::thread worker_;
+};
+
+}  // namespace vexar::app

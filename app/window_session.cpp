@@ -1,0 +1,156 @@
+#include "app/window_session.h"
+
+#include <cstdio>
+
+#include "game/pc/platform_error.h"
+#include "port/menu/standard_pages.h"
+#include "port/session/game_image.h"
+
+namespace vexar::app {
+
+namespace {
+
+std::string speedName(int gameSpeed) { return gameSpeed == 2 ? "Fast" : "Slow"; }
+
+}  // namespace
+
+WindowSession::WindowSession(session::Session& session,
+                             std::optional<std::filesystem::path> dataFolder,
+                             std::ostream& warnings)
+    : session_(session),
+      warnings_(warnings),
+      keys_(session),
+      slots_(dataFolder),
+      scores_(session, dataFolder),
+      haveFolder_(dataFolder.has_value()) {
+  keys_.setEveryCheckpoint([this](session::SessionHost& host) {
+    host_ = &host;
+    scores_.checkpoint();
+  });
+  scores_.onResult([this](const RunScores::Result& result) { scoreChecked(result); });
+}
+
+void WindowSession::scoreChecked(const RunScores::Result& result) {
+  const std::string text = RunScores::describe(result);
+  warnings_ << "vexar: " << text << std::endl;
+  if (result.verified && !result.problem.empty()) warnings_ << result.problem << std::flush;
+  if (host_ != nullptr) host_->showMessage(text, kScoreMessage_ns);
+  if (menu_ != nullptr) fillScoresPage();
+}
+
+// --- The Save / Load page ---
+
+port::SlotView WindowSession::slotView(int number) const {
+  const session::SlotSummary& slot = slots_.slot(number);
+  port::SlotView view;
+  view.problem = slot.problem;
+  if (!slot.state) return view;
+  view.used = true;
+  view.time = session::gameTimeText(slot.state->time_ns);
+  view.place = session::placeText(slot.state->scene);
+  platform::Screen::Pixels pixels{};
+  session::unpackPixels(slot.state->picture, pixels);
+  view.picture.assign(pixels.begin(), pixels.end());
+  return view;
+}
+
+std::string WindowSession::saveToSlot(int number) {
+  if (!haveFolder_) return "No data folder to save in (HOME is not set)";
+  std::shared_ptr<const session::SaveState> state;
+  try {
+    state = session_.save();
+  } catch (const platform::PlatformError&) {
+    return "Nothing to save yet";  // the game has not begun
+  }
+  const std::string reason = slots_.save(number, *state);
+  if (!reason.empty()) {
+    warnings_ << "vexar: " << reason << std::endl;
+    return reason;
+  }
+  return "Saved in slot " + std::to_string(number);
+}
+
+std::string WindowSession::loadFromSlot(int number) {
+  std::string error;
+  std::shared_ptr<const session::SaveState> state = slots_.load(number, error);
+  if (!state) {
+    warnings_ << "vexar: " << error << std::endl;
+    return "Slot " + std::to_string(number) + " cannot be loaded: " + error;
+  }
+  keys_.load(std::move(state), "Loaded slot " + std::to_string(number));
+  return {};
+}
+
+std::string WindowSession::quickSaveNow() {
+  try {
+    session_.quickSave();
+  } catch (const platform::PlatformError&) {
+    return "Nothing to save yet";
+  }
+  return "Saved: F9 or Quick load goes back here";
+}
+
+std::string WindowSession::quickLoadNow() {
+  std::shared_ptr<const session::SaveState> state = session_.quickSaved();
+  if (!state) return "No quick save yet";
+  keys_.load(std::move(state), "Loaded");
+  return {};
+}
+
+void WindowSession::addMenuEntries(port::PortMenu& menu) {
+  menu_ = &menu;
+  port::SavesPageHooks hooks;
+  hooks.slots = session::SaveSlots::kSlots;
+  hooks.view = [this](int number) { return slotView(number); };
+  hooks.save = [this](int number) { return saveToSlot(number); };
+  hooks.load = [this](int number) { return loadFromSlot(number); };
+  hooks.quickSave = [this] { return quickSaveNow(); };
+  hooks.quickLoad = [this] { return quickLoadNow(); };
+  savesPage_ = std::make_unique<port::SavesPage>(menu, std::move(hooks));
+
+  menu.addPage(std::string(kScoresPage), "High scores");
+  port::MenuPage& main = menu.page(port::PortMenu::kMainPage);
+  std::size_t after = main.entries().size();
+  for (std::size_t i = 0; i < main.entries().size(); ++i) {
+    const auto* link = std::get_if<port::LinkEntry>(&main.entries()[i].kind);
+    if (link != nullptr && link->page == port::kSavesPage) after = i + 1;
+  }
+  main.insert(after, port::MenuEntry::link("High scores", std::string(kScoresPage)));
+  fillScoresPage();
+}
+
+void WindowSession::drawOverMenu(port::Overlay& overlay) const {
+  if (savesPage_) savesPage_->drawThumbnail(overlay);
+}
+
+// --- The High scores page ---
+
+void WindowSession::fillScoresPage() {
+  port::MenuPage& page = menu_->page(kScoresPage);
+  page.clear();
+  const std::optional<std::filesystem::path> file = scores_.scoresFile();
+  if (!file) {
+    page.add(port::MenuEntry::info("No data folder: HOME is not set"));
+    return;
+  }
+  session::LoadedScores loaded = session::loadScores(*file);
+  if (loaded.warning) warnings_ << "vexar: " << *loaded.warning << std::endl;
+  page.add(port::MenuEntry::info("Runs replayed and verified"));
+  for (const bool assisted : {false, true}) {
+    for (const int speed : {2, 1}) {
+      page.add(port::MenuEntry::heading(speedName(speed) +
+                                        (assisted ? ", save states or rewind used" : "")));
+      const std::vector<session::ScoreEntry> entries = loaded.table.list(speed, assisted);
+      if (entries.empty()) page.add(port::MenuEntry::info("none yet"));
+      int place = 0;
+      for (const session::ScoreEntry& entry : entries) {
+        char label[48];
+        std::snprintf(label, sizeof label, "%2d %8d  sector %d", ++place,
+                      static_cast<int>(entry.score), entry.sector);
+        page.add(port::MenuEntry::info(label, entry.date.substr(0, 10)));
+      }
+    }
+  }
+}
+
+}  // namespace vexar::app

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "app/run_scores.h"
+#include "port/menu/overlay.h"
+#include "port/menu/port_menu.h"
+#include "port/menu/saves_page.h"
+#include "port/session/save_slots.h"
+#include "port/session/session.h"
+#include "port/session/session_keys.h"
+
+namespace vexar::app {
+
+// The sessions in the window: F5, F9 and F8 held (session_keys.h), the menu's Save / Load page
+// with the ten slots of the data folder, and the verified high scores of the runs played, with
+// the menu's page that lists them. The window gets controls(); its menu gets addMenuEntries()
+// and, over the open menu, drawOverMenu() (the slots' thumbnails).
+class WindowSession {
+ public:
+  static constexpr std::string_view kScoresPage = "scores";
+  // How long a score's verdict stays over the picture.
+  static constexpr int64_t kScoreMessage_ns = 4'000'000'000;
+
+  // `session` must keep the state at the first checkpoint of each game time (keepFirstAtTime).
+  // No data folder: no slots and no scores (the page says why). Warnings go to `warnings`.
+  WindowSession(session::Session& session, std::optional<std::filesystem::path> dataFolder,
+                std::ostream& warnings);
+  WindowSession(const WindowSession&) = delete;
+  WindowSession& operator=(const WindowSession&) = delete;
+
+  session::SessionControls& controls() { return keys_; }
+  session::SessionKeys& keys() { return keys_; }
+  RunScores& scores() { return scores_; }
+
+  // The Save / Load page (the standard pages' kSavesPage) and the High scores page, linked
+  // from the main page after it.
+  void addMenuEntries(port::PortMenu& menu);
+  void drawOverMenu(port::Overlay& overlay) const;
+
+  // The page's work, for the menu and for tests: each returns the menu's status line (empty: a
+  // load goes ahead, and the menu closes).
+  std::string saveToSlot(int number);
+  std::string loadFromSlot(int number);
+  std::string quickSaveNow();
+  std::string quickLoadNow();
+  port::SlotView slotView(int number) const;
+
+ private:
+  void fillScoresPage();
+  void scoreChecked(const RunScores::Result& result);
+
+  session::Session& session_;
+  std::ostream& warnings_;
+  session::SessionKeys keys_;
+  session::SaveSlots slots_;
+  RunScores scores_;
+  bool haveFolder_ = false;
+  session::SessionHost* host_ = nullptr;  // the window, once the game runs
+  port::PortMenu* menu_ = nullptr;
+  std::unique_ptr<port::SavesPage> savesPage_;
+};
+
+}  // namespace vexar::app

@@ -1,0 +1,163 @@
+// The verified high scores of runs played under a session: a run that scored and was left for
+// the menu is replayed from its capsule and lands in its table; one that went back to a save
+// state lands in the assisted table only; one that scored nothing is not entered.
+#include "app/run_scores.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/recorder.h"
+#include "game/pc/machine.h"
+#include "game/pc/platform_error.h"
+
+namespace vexar::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempFolder {
+ public:
+  TempFolder() {
+    path_ = fs::temp_directory_path() /
+            ("vexar-runs-" + std::to_string(::getpid()) + "-" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~TempFolder() { fs::remove_all(path_); }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+struct Step {
+  double time_s = 0;
+  std::string key;  // a game key, or "snapshot", "restore", "stop"
+};
+
+// Plays planned keys under a session, as the window does, with the scores watching.
+class Player : public platform::ClockListener {
+ public:
+  Player(std::vector<Step> plan, const fs::path& folder) : plan_(std::move(plan)) {
+    session_.setListener(this);
+    scores_.emplace(session_, folder);
+    scores_->onResult([this](const RunScores::Result& result) { results.push_back(result); });
+  }
+
+  void onCheckpoint() override {
+    while (next_ < plan_.size() &&
+           plan_[next_].time_s * 1e9 <= static_cast<double>(machine_.clock.now_ns())) {
+      const Step& step = plan_[next_++];
+      if (step.key == "snapshot") {
+        session_.snapshot("s");
+      } else if (step.key == "restore") {
+        session_.restore("s");
+      } else if (step.key == "stop") {
+        throw platform::RunStopped{};
+      } else {
+        machine_.keyboard.press(step.key);
+      }
+    }
+    scores_->checkpoint();
+  }
+
+  void play() {
+    try {
+      session_.run();
+    } catch (const platform::RunStopped&) {
+    }
+  }
+
+  platform::Machine machine_;
+  Game game_{machine_};
+  session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
+  std::optional<RunScores> scores_;
+  std::vector<RunScores::Result> results;
+
+ private:
+  std::vector<Step> plan_;
+  std::size_t next_ = 0;
+};
+
+// Into play at Fast speed, walk left to the first disk code (1000 points), ESC to the menu.
+std::vector<Step> scoringRun(std::vector<Step> middle = {}) {
+  std::vector<Step> plan = {{1, "\r"}, {10, "s"}, {11, "p"}, {13.2, "o"}};
+  plan.insert(plan.end(), middle.begin(), middle.end());
+  plan.push_back({15, "\x1b"});
+  plan.push_back({17, "stop"});
+  return plan;
+}
+
+TEST(RunScores, AScoringRunLeftForTheMenuIsVerifiedAndEntered) {
+  TempFolder folder;
+  Player player(scoringRun(), folder.path());
+  player.play();
+  player.scores_->waitForChecks();
+
+  ASSERT_EQ(player.results.size(), 1u);
+  const RunScores::Result& result = player.results[0];
+  EXPECT_TRUE(result.verified) << result.problem;
+  EXPECT_TRUE(result.listed);
+  EXPECT_EQ(result.place, 1u);
+  EXPECT_EQ(result.entry.score, 1000);
+  EXPECT_EQ(result.entry.sector, 1);
+  EXPECT_EQ(result.entry.gameSpeed, 2);
+  EXPECT_FALSE(result.entry.assisted);
+  // From the new game at 11 s to the menu after ESC at 15 s and its wipe.
+  EXPECT_GT(result.entry.play_s, 4.0);
+  EXPECT_LT(result.entry.play_s, 6.0);
+  EXPECT_EQ(RunScores::describe(result), "Score 1000 verified: 1st in the table (Fast)");
+
+  const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
+  ASSERT_EQ(loaded.table.list(2, false).size(), 1u);
+  EXPECT_EQ(loaded.table.list(2, false)[0].capsule, result.entry.capsule);
+  EXPECT_TRUE(loaded.table.list(2, true).empty());
+  // The capsule it names is kept, and proves the run again.
+  std::ostringstream out, err;
+  EXPECT_EQ(verifyCapsule(result.entry.capsule, out, err), 0) << err.str();
+  EXPECT_EQ(out.str().substr(0, 32), "verified: score 1000, sector 1, ");
+}
+
+TEST(RunScores, ARunThatWentBackToASaveStateIsListedApart) {
+  TempFolder folder;
+  Player player(scoringRun({{13.5, "snapshot"}, {13.9, "q"}, {14.2, "restore"}}), folder.path());
+  player.play();
+  player.scores_->waitForChecks();
+
+  ASSERT_EQ(player.results.size(), 1u);
+  const RunScores::Result& result = player.results[0];
+  EXPECT_TRUE(result.verified) << result.problem;
+  EXPECT_TRUE(result.entry.assisted);
+  const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
+  EXPECT_TRUE(loaded.table.list(2, false).empty());
+  EXPECT_EQ(loaded.table.list(2, true).size(), 1u);
+  EXPECT_EQ(RunScores::describe(result), "Score 1000 verified: 1st in the table (Fast, assisted)");
+}
+
+TEST(RunScores, ARunWithoutPointsIsNotEnteredAndAPendingCheckOutlivesTheWatcher) {
+  TempFolder folder;
+  {
+    // ESC before the disk code: nothing to enter.
+    Player player({{1, "\r"}, {11, "p"}, {13.2, "o"}, {13.3, "\x1b"}, {15, "stop"}}, folder.path());
+    player.play();
+    player.scores_->waitForChecks();
+    EXPECT_TRUE(player.results.empty());
+  }
+  {
+    // The window closes right after the run: the check still lands in the table.
+    Player player(scoringRun(), folder.path());
+    player.play();
+  }
+  const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
+  EXPECT_EQ(loaded.table.list(2, false).size(), 1u);
+  EXPECT_FALSE(fs::exists(folder.path() / "scores.toml.bad"));
+}
+
+}  // namespace
+}  // namespace vexar::app
