@@ -144,6 +144,18 @@ void Pacer::togglePause() {
   output_.pausedChanged(paused_);
 }
 
+void Pacer::timeJumped() {
+  const int64_t now_ns = clock_.now_ns();
+  const int64_t game_ns = machine_.clock.now_ns();
+  if (!started_) start(game_ns, now_ns);
+  origin_ns_ = now_ns - hostSpan_ns(game_ns);
+  lastWait_ns_ = now_ns;
+  typematic_.releaseAll();
+  drawn_.reset();
+  gate_.reset();
+  followSound(now_ns);
+}
+
 void Pacer::setHostHold(bool held) {
   hostHeld_ = held;
   if (held) typematic_.releaseAll();

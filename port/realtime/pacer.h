@@ -79,6 +79,10 @@ class Pacer {
   void setHostHold(bool held);
   // The host lost the picture (the window was resized or uncovered): present it again.
   void redraw() { redrawWanted_ = true; }
+  // Game time was set back or ahead (a save state restored, a rewind), or stood still while the
+  // host's clock went on: the host's clock takes it up from here, with no catching up and no
+  // wait. The keys held are let go: their repeats were timed in the game time left behind.
+  void timeJumped();
 
   bool paused() const { return paused_; }
   PacerStats stats() const { return stats_; }

@@ -284,6 +284,28 @@ TEST(Pacer, AStallOfTheHostDoesNotMakeTheGameRaceToCatchUp) {
   }
 }
 
+TEST(Pacer, AJumpOfGameTimeIsTakenUpFromThereWithoutRacingOrWaiting) {
+  // A rewind sets game time back 60 ms (too little for a stall) and a load puts it 600 ms ahead
+  // (too little for a leap): told of each, the pacer neither runs the game to make up the 60 ms
+  // nor sleeps off the 600.
+  for (const int64_t jump_ns : {-60 * kMs, 600 * kMs}) {
+    PacedMachine m;
+    m.pollUntil(1 * kSecond_ns);
+    m.machine.clock.restoreTime(m.game_ns() + jump_ns);
+    m.pacer.timeJumped();
+    const int64_t host_ns = m.host.now_ns();
+    const int64_t game_ns = m.game_ns();
+    EXPECT_EQ(m.host.sound.reached_ns, game_ns) << jump_ns;
+    EXPECT_EQ(m.host.sound.origin_ns, host_ns - game_ns) << jump_ns;
+    m.pollUntil(game_ns + 500 * kMs);
+    // Half a second of game in half a second of host time, give or take the run-ahead.
+    EXPECT_NEAR(static_cast<double>(m.host.now_ns() - host_ns), 500e6,
+                static_cast<double>(PacingLimits{}.runAhead_ns + 6 * kMs))
+        << jump_ns;
+    EXPECT_EQ(m.pacer.stats().rebases, 0) << jump_ns;
+  }
+}
+
 TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   PacerOptions options;
   std::vector<std::pair<std::string, int64_t>> told;
