@@ -1,0 +1,16 @@
+#include "backends/sdl/synth_restart.h"
+
+namespace vexar::platform::sdl {
+
+void restartSynthAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline, int64_t at_ns) {
+  // A cut at the start of game time drops whatever was waiting and ends the sounding segment
+  // there; the seek below forgets it.
+  synth.cut(0);
+  // Segments are in time order and do not overlap: those still to end are the last ones.
+  std::size_t first = timeline.size();
+  while (first > 0 && timeline[first - 1].end_ns > at_ns) --first;
+  for (std::size_t i = first; i < timeline.size(); ++i) synth.push(timeline[i]);
+  synth.seek(at_ns);
+}
+
+}  // namespace vexar::platform::sdl
