@@ -2,13 +2,11 @@
 
 #include <array>
 
-
 namespace vexar {
 
 std::span<const GameModule> gameModules() {
-  static const std::array<GameModule, 5> modules = {frontendModule(), playModule(),
-                                                    sector1Module(), sector2Module(),
-                                                    sector3Module()};
+  static const std::array<GameModule, 5> modules = {frontendModule(), playModule(), sector1Module(),
+                                                    sector2Module(), sector3Module()};
   return modules;
 }
 
