@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "backends/sdl/synth_restart.h"
 #include "port/sound/volume.h"
 
 namespace vexar::platform::sdl {
@@ -60,6 +61,13 @@ void AudioOutput::follow(const port::SoundTimeline& timeline) {
     started_ = true;
     SDL_PauseAudioDevice(device_.id(), 0);
   }
+}
+
+void AudioOutput::restartAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline,
+                            int64_t game_ns) {
+  if (open()) SDL_LockAudioDevice(device_.id());
+  restartSynthAt(synth, timeline, game_ns - port::SoundFollower::kLatency_ns);
+  if (open()) SDL_UnlockAudioDevice(device_.id());
 }
 
 void AudioOutput::callback(void* self, Uint8* stream, int bytes) {

@@ -7,6 +7,7 @@
 // voice at any time (the port menu), each from the next block on.
 
 #include <cstdint>
+#include <vector>
 
 #include "backends/sdl/sdl_handles.h"
 #include "game/pc/tone_synth.h"
@@ -48,6 +49,11 @@ class AudioOutput {
   void setVoice(port::Voice voice);
 
   const port::SoundFollower& follower() const { return follower_; }
+
+  // Game time jumped (a restore, a rewind): `synth` plays the speaker's `timeline` from game
+  // time `game_ns` on, as far behind it as the sound follows (synth_restart.h). The callback is
+  // held off meanwhile (the device's lock), so the game's thread may move the synthesiser.
+  void restartAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline, int64_t game_ns);
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);
