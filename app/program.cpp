@@ -22,6 +22,7 @@
 #include "app/script_runner.h"
 #include "app/settings_saver.h"
 #include "app/tokens.h"
+#include "app/window_session.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
 #include "game/pc/backend.h"
@@ -469,9 +470,29 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     windowOptions.screenshotsProblem =
         "no home folder to keep it in (set [paths] screenshots in vexar.toml)";
   }
-  const Game* running = nullptr;
-  windowOptions.currentScene = [&running] { return running ? running->scene : Scene::StartUp; };
+  platform::Machine machine;
+  Game game(machine);
+  machine.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
+  windowOptions.currentScene = [&game] { return game.scene; };
   windowOptions.speed = options.replaySpeed;
+  // The state at the first checkpoint of each game time: the closing lines of a recording and
+  // of every run's capsule for the scores.
+  session::SessionOptions sessionOptions;
+  sessionOptions.keepFirstAtTime = true;
+  session::Session session(game, sessionOptions);
+  // Quick save, quick load, rewind, the Save / Load page and the verified scores are the
+  // player's: a replay plays a script's keys.
+  std::optional<WindowSession> sessions;
+  if (!replay) {
+    sessions.emplace(session, port::dataFolder(port::processEnvironment()), err);
+    windowOptions.sessionControls = &sessions->controls();
+    windowOptions.addMenuEntries = [&sessions](port::PortMenu& menu) {
+      sessions->addMenuEntries(menu);
+    };
+    windowOptions.drawOverMenu = [&sessions](port::Overlay& overlay) {
+      sessions->drawOverMenu(overlay);
+    };
+  }
   LoadedWindow window = loadWindowBackend(windowOptions);
   if (!window.backend) {
     recorder.discard();
@@ -479,13 +500,6 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     return;
   }
 
-  platform::Machine machine;
-  Game game(machine);
-  running = &game;
-  machine.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
-  session::SessionOptions sessionOptions;
-  sessionOptions.keepFirstAtTime = !options.recordPath.empty();
-  session::Session session(game, sessionOptions);
   hangUpEndsLikeAClose();
   if (!options.recordPath.empty()) {
     static const bool registered = std::atexit(finishRecordingAtExit) == 0;

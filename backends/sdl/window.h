@@ -19,6 +19,9 @@ namespace vexar::port {
 class Overlay;
 class PortMenu;
 }
+namespace vexar::session {
+class SessionControls;
+}
 
 namespace vexar::platform {
 
@@ -67,6 +70,12 @@ struct WindowOptions {
   std::function<void(port::PortMenu& menu)> addMenuEntries;
   // Draws the program's own parts over the open menu (a save slot's picture), after the menu.
   std::function<void(port::Overlay& overlay)> drawOverMenu;
+
+  // --- Save states (F5, F9, F8 held) ---
+  // The program's session keys: the window hands them F5, F9 and F8 and calls their checkpoint
+  // after its pacer's, and they restore the game through it (port/session/session_keys.h).
+  // None while replaying a script.
+  session::SessionControls* sessionControls = nullptr;
 
   // --- F12 ---
   // Where screenshots go ([paths] screenshots, else the pictures folder's VEXAR), created when
