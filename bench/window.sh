@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # The window's figures on the finished game, Release build, under a virtual display (Xvfb
 # 1280x1024x24) with SDL's disk audio driver:
-#   - start-up to the first presented frame (target 100 ms or less): a small preloaded library
+#   - start-up to the first presented frame (target 50 ms or less): a small preloaded library
 #     notes the wall time of the first SDL present call; the clock starts just before exec;
-#   - CPU use while the options menu animates for 30 s (target 5 % of a core or less): the CPU
-#     time of a replay that stays 31 s in the menu less that of one that stays 1 s;
-#   - the longest gap between presents, audio underruns (--stats) and the peak resident memory
-#     (target 64 MB or less) of the 31 s run.
+#   - CPU use while the options menu animates (target 1 % of a core or less): the CPU time the
+#     process's threads spent over 30 s of the menu, read from /proc at the start and the end of
+#     the stretch, in CPU_RUNS runs (the machine is shared: the figures spread, so each is shown,
+#     and the least); the game's thread and the audio thread apart;
+#   - from the same runs: presents, the longest gap between them, the sound's latency (mean and
+#     range) and underruns (--stats), and the peak resident memory (target 64 MB or less);
+#   - with SOAK_SECONDS, the Fast winning route lap after lap for that long in the window
+#     (tests/soak/soak_script.py; 600 for the ten-minute soak): the sound's latency and
+#     underruns over it (target: mean 20 ms or less, most 30 ms or less, no underrun).
 #
-#   bench/window.sh [BUILD_DIR] [RUNS]    (default build/bench, a Release build; RUNS of the
-#                                          start-up measure, default 10)
+#   bench/window.sh [BUILD_DIR] [RUNS] [CPU_RUNS] [SOAK_SECONDS]
+#     default build/bench (a Release build), 10 start-up runs, 3 CPU runs, no soak
 set -euo pipefail
 build=${1:-build/bench}
 runs=${2:-10}
+cpu_runs=${3:-3}
+soak_seconds=${4:-0}
 vexar=$(realpath "$build/app/vexar")
 here=$(cd "$(dirname "$0")" && pwd)
 if [ "${VEXAR_INSIDE_XVFB:-}" != 1 ]; then
@@ -90,26 +97,73 @@ printf 'start-up to first present: %s us (%d runs)\n' "${startups[*]}" "$runs"
 printf '%s\n' "${startups[@]}" | sort -n | awk '{ v[NR] = $1 } END {
   printf "  best %.1f ms, median %.1f ms, worst %.1f ms\n", v[1] / 1000, v[int((NR + 1) / 2)] / 1000, v[NR] / 1000 }'
 
-# The menu for 1 s and for 31 s after the title tune; the rest of the two runs is the same.
-menu_run() {  # SECONDS NAME
-  cat >"$work/$2.vxs" <<VXS
+# The CPU time of each of the process's threads, by name: "NAME TICKS" lines.
+thread_ticks() {  # PID
+  for task in /proc/"$1"/task/*; do
+    echo "$(cat "$task/comm" 2>/dev/null) $(awk '{ print $14 + $15 }' "$task/stat" 2>/dev/null)"
+  done
+}
+ticks=$(getconf CLK_TCK)
+
+# The menu for 45 s after the title tune; the CPU is read over 30 s of it, from about 10 s in.
+cat >"$work/menu.vxs" <<VXS
 key ENTER
 until scene = menu within 120
-wait $1
+wait 45
 key ESC
 VXS
-  /usr/bin/time -f 'max resident: %M kB' -o "$work/$2.time" \
-    "$vexar" --replay "$work/$2.vxs" --stats >"$work/$2.stdout" 2>"$work/$2.stderr"
-}
-menu_run 1 short
-menu_run 31 long
-cpu() { awk '/^CPU time:/ {print $3}' "$work/$1.stdout"; }
-echo "--- 31 s in the menu (--stats):"
-cat "$work/long.stdout"
-grep '^vexar window' "$work/long.stderr" || true
-cat "$work/long.time"
-python3 - "$(cpu short)" "$(cpu long)" <<'PY'
+echo "--- CPU while the options menu animates (30 s of it; $cpu_runs runs)"
+: >"$work/cpu.txt"
+for n in $(seq "$cpu_runs"); do
+  /usr/bin/time -f 'max resident: %M kB' -o "$work/menu-$n.time" \
+    "$vexar" --replay "$work/menu.vxs" --stats >"$work/menu-$n.stdout" 2>"$work/menu-$n.stderr" &
+  timer=$!
+  # The program under /usr/bin/time, once it is there.
+  pid=""
+  for _ in $(seq 100); do
+    pid=$(pgrep -P "$timer" -x vexar || true)
+    [ -n "$pid" ] && break
+    sleep 0.1
+  done
+  [ -n "$pid" ] || { echo "window.sh: the game did not start" >&2; exit 1; }
+  # Well into the menu: the credits and their tune take about 10 s.
+  sleep 20
+  before=$(thread_ticks "$pid")
+  sleep 30
+  after=$(thread_ticks "$pid")
+  wait "$timer"
+  python3 - "$before" "$after" "$ticks" "$n" >>"$work/cpu.txt" <<'PY'
 import sys
-short, long = (float(v) for v in sys.argv[1:])
-print(f"CPU while the menu animates: {long - short:.3f} s over 30 s = {(long - short) / 30 * 100:.1f} % of a core")
+def parse(text):
+    totals = {}
+    for line in text.splitlines():
+        name, _, value = line.rpartition(" ")
+        if value.isdigit():
+            totals[name] = totals.get(name, 0) + int(value)
+    return totals
+before, after = parse(sys.argv[1]), parse(sys.argv[2])
+ticks, run = int(sys.argv[3]), sys.argv[4]
+spent = {name: (after[name] - before.get(name, 0)) / ticks for name in after}
+total = sum(spent.values())
+parts = ", ".join(f"{name} {seconds / 30 * 100:.2f} %" for name, seconds in sorted(spent.items())
+                  if seconds > 0)
+print(f"{total / 30 * 100:.2f} run {run}: {total:.2f} s over 30 s = {total / 30 * 100:.2f} % of a core ({parts})")
 PY
+done
+sed 's/^[^ ]* /  /' "$work/cpu.txt"
+sort -n "$work/cpu.txt" | head -n 1 | awk '{ printf "  least: %s %% of a core\n", $1 }'
+echo "--- the last run's --stats:"
+cat "$work/menu-$cpu_runs.stdout"
+grep '^vexar window' "$work/menu-$cpu_runs.stderr" || true
+cat "$work/menu-$cpu_runs.time"
+
+if [ "$soak_seconds" -gt 0 ]; then
+  echo "--- the Fast winning route lap after lap, $soak_seconds s in the window"
+  python3 "$here/../tests/soak/soak_script.py" "$soak_seconds" >"$work/soak.vxs"
+  start=$SECONDS
+  "$vexar" --replay "$work/soak.vxs" --stats >"$work/soak.stdout" 2>"$work/soak.stderr" ||
+    { echo "window.sh: the soak failed"; grep -v '^CRITICAL' "$work/soak.stderr"; exit 1; }
+  echo "  $((SECONDS - start)) s of wall time"
+  sed 's/^/  /' "$work/soak.stdout"
+  grep '^vexar window' "$work/soak.stderr" | sed 's/^/  /' || true
+fi

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
@@ -24,6 +25,17 @@ VideoOptions videoOptionsOf(const WindowOptions& options) {
   video.scale = options.scale;
   video.picture = options.picture;
   return video;
+}
+
+// The environment SDL reads as it opens the display. The game takes keys by the character they
+// type, and none of them is ever composed: the letters, digits and SPACE are plain keys on every
+// layout, and Enter, ESC and the cursor keys come from key-down. Yet X's input method reads the
+// locale's whole table of compose sequences (thousands of lines) when SDL opens it, a third of
+// the time to the first picture; an empty table takes nothing from the game's keys. A table the
+// player names is kept.
+VideoOptions openingVideo(const WindowOptions& options) {
+  ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+  return videoOptionsOf(options);
 }
 
 double milliseconds(int64_t ns) { return static_cast<double>(ns) * 1e-6; }
@@ -81,8 +93,7 @@ constexpr bool windowDestroyed = false;  // Windows tells a closed window by its
 }  // namespace
 
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : options_(options), video_(videoOptionsOf(options)) {
-  if (!options_.mute) audio_ = std::make_unique<AudioOutput>(synth_, options_.volume_percent);
+    : options_(options), video_(openingVideo(options)) {
   // Text input is what tells keys by the character they type on the user's layout.
   SDL_StartTextInput();
   port::input::ReadBindings read = port::input::readBindings(options_.bindings, keyNames_);
@@ -107,13 +118,6 @@ void WindowBackend::attach(Machine& machine) {
   pacing.typeHostKeys = options_.acceptGameKeys;
   pacing.onKeyTyped = options_.onKeyReceived;
   pacer_.emplace(machine, *this, *this, pacing);
-  PadTargets pads;
-  pads.pacer = &*pacer_;
-  pads.context = [this] { return controlContext(); };
-  pads.showMessage = [this](const std::string& message) {
-    if (!message.empty()) video_.setTitle("VEXAR (paused: " + message + ")");
-  };
-  gamepad_.emplace(controls_, options_.padMappingFile, std::move(pads));
   machine.clock.setListener(this);
   machine.speaker.setSynth(&synth_);
 }
@@ -145,7 +149,26 @@ void WindowBackend::waitForEvents(int timeout_ms) {
 }
 
 void WindowBackend::followSound(const port::SoundTimeline& timeline) {
+  if (!devicesOpen_ && pacer_->stats().presents > 0) openDevices();
   if (audio_) audio_->follow(timeline);
+}
+
+void WindowBackend::openDevices() {
+  // The audio device and the pads open once the first picture is up: the window shows that much
+  // sooner (a sound server may take tens of milliseconds to answer), and the sound, which starts
+  // with the game's first operation, finds its place with its first block all the same. At any
+  // speed but real time there is nothing to hear, and no device.
+  devicesOpen_ = true;
+  if (!options_.mute && options_.speed == 1.0) {
+    audio_ = std::make_unique<AudioOutput>(synth_, options_.volume_percent);
+  }
+  PadTargets pads;
+  pads.pacer = &*pacer_;
+  pads.context = [this] { return controlContext(); };
+  pads.showMessage = [this](const std::string& message) {
+    if (!message.empty()) video_.setTitle("VEXAR (paused: " + message + ")");
+  };
+  gamepad_.emplace(controls_, options_.padMappingFile, std::move(pads));
 }
 
 void WindowBackend::pausedChanged(bool paused) {
@@ -231,8 +254,7 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     case PortKey::None:
       break;
   }
-  if (auto typed =
-          gameKeyForKeyDown(key.keysym.sym, key.keysym.mod, controls_, controlContext())) {
+  if (auto typed = gameKeyForKeyDown(key.keysym.sym, key.keysym.mod, controls_, controlContext())) {
     pacer_->keyDown(key.keysym.scancode, typed->key);
     pendingTextKey_ = -1;
     // A bound key types its action's key, not its own character.
@@ -269,8 +291,8 @@ void WindowBackend::takeScreenshot() {
                  noFolder.message().c_str());
     return;
   }
-  const auto result = saveScreenshot(machine_->screen.pixels(), folder,
-                                     std::time(nullptr), video_.picture().palette);
+  const auto result = saveScreenshot(machine_->screen.pixels(), folder, std::time(nullptr),
+                                     video_.picture().palette);
   if (!result.error.empty()) {
     std::fprintf(stderr, "vexar: %s\n", result.error.c_str());
     return;
@@ -298,10 +320,10 @@ void WindowBackend::printDetails() const {
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
                milliseconds(pacing.longestPresentWait_ns), static_cast<long long>(pacing.syncs),
                static_cast<long long>(pacing.waits), static_cast<long long>(pacing.rebases),
-               !audio_                 ? "muted"
-               : !audio_->open()       ? "none"
-               : options_.speed != 1.0 ? "silent (speed)"
-                                       : "on");
+               options_.mute                ? "muted"
+               : options_.speed != 1.0      ? "silent (speed)"
+               : !audio_ || !audio_->open() ? "none"
+                                            : "on");
   if (audio_ && audio_->open()) {
     const port::SoundFollower& sound = audio_->follower();
     std::fprintf(stderr, " (%llu jumps, %llu blocks past the game",

@@ -12,6 +12,7 @@
 #include "backends/sdl/audio_output.h"
 #include "backends/sdl/gamepad.h"
 #include "backends/sdl/key_translation.h"
+#include "backends/sdl/port_overlay.h"
 #include "backends/sdl/video.h"
 #include "backends/sdl/window.h"
 #include "game/pc/backend.h"
@@ -37,11 +38,23 @@ class WindowBackend final : public Backend, public port::HostClock, public port:
   int64_t now_ns() override { return wallNow_ns(); }
   void waitForEvents(int timeout_ms) override;
   // port::PacerOutput
-  void present(const Screen::Pixels& pixels) override { video_.present(pixels); }
+  // The picture with the port's overlay (the menu, "Paused", a message) laid over it.
+  void present(const Screen::Pixels& pixels) override {
+    video_.present(overlay_->compose(pixels));
+  }
   int64_t refreshPeriod_ns() const override { return video_.refreshPeriod_ns(); }
   void followSound(const port::SoundTimeline& timeline) override;
   void pausedChanged(bool paused) override;
 
+  void openDevices();
+  PortMenuTargets menuTargets();
+  // After anything that may have opened, closed or changed the menu: the game is held while it
+  // is open, and the overlay drawn again.
+  void menuChanged();
+  // Draws the overlay again when something changed or a message went; presents it if it did.
+  void refreshOverlay();
+  void setSound(int volume_percent, bool mute);
+  void setVoice(port::Voice voice);
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
   port::input::ControlContext controlContext() const;
@@ -52,7 +65,7 @@ class WindowBackend final : public Backend, public port::HostClock, public port:
   WindowOptions options_;
   Video video_;
   ToneSynth synth_{static_cast<double>(AudioOutput::kRate_hz)};
-  std::unique_ptr<AudioOutput> audio_;  // none with --mute
+  std::unique_ptr<AudioOutput> audio_;  // from the first present on; none with --mute
   Machine* machine_ = nullptr;
   std::optional<port::Pacer> pacer_;
   int pendingTextKey_ = -1;  // the scan code whose text input is awaited
@@ -60,8 +73,14 @@ class WindowBackend final : public Backend, public port::HostClock, public port:
   // host repeat's: the typematic makes the repeats).
   port::input::ControlsConfig controls_;
   SdlKeyNames keyNames_;
-  std::optional<GamepadInput> gamepad_;
+  std::optional<GamepadInput> gamepad_;  // from the first present on, as the audio device
+  bool devicesOpen_ = false;
   int swallowedTextKey_ = -1;
+  // The port menu and the overlay plane; the game is held while the menu is open.
+  std::optional<PortOverlay> overlay_;
+  bool menuHeld_ = false;
+  bool overlayStale_ = false;
+  bool quitWanted_ = false;  // Quit VEXAR: ends the run as a close does, once the menu is done
 };
 
 }  // namespace vexar::platform::sdl
