@@ -103,6 +103,35 @@ WindowBackend::WindowBackend(const WindowOptions& options)
   controls_.bindings = std::move(read.bindings);
   controls_.cursorWalk = options_.cursorWalk;
   controls_.deadZone_percent = options_.padDeadZone_percent;
+  overlay_.emplace(options_, menuTargets());
+}
+
+PortMenuTargets WindowBackend::menuTargets() {
+  PortMenuTargets targets;
+  // Each change shows at the next present, in the same window.
+  targets.setPicture = [this](const port::PictureOptions& picture) {
+    video_.setPicture(picture);
+    if (pacer_) pacer_->redraw();
+  };
+  targets.setFullscreen = [this](bool on) {
+    const bool fullscreen = video_.setFullscreen(on);
+    if (pacer_) pacer_->redraw();
+    return fullscreen;
+  };
+  targets.fullscreen = [this] { return video_.fullscreen(); };
+  targets.setWindowScale = [this](int scale) {
+    video_.setWindowScale(scale);
+    if (pacer_) pacer_->redraw();
+  };
+  targets.setVolume = [this](int volume_percent, bool mute) { setSound(volume_percent, mute); };
+  targets.setVoice = [this](port::Voice voice) { setVoice(voice); };
+  targets.quit = [this] { quitWanted_ = true; };
+  targets.controls = &controls_;
+  targets.keyNames = &keyNames_;
+  targets.padNames = [this] {
+    return gamepad_ ? gamepad_->padNames() : std::vector<std::string>{};
+  };
+  return targets;
 }
 
 WindowBackend::~WindowBackend() {
@@ -146,6 +175,7 @@ void WindowBackend::waitForEvents(int timeout_ms) {
   }
   // Destroyed by another client: as if it were closed.
   if (windowDestroyed) throw RunStopped{};
+  refreshOverlay();
 }
 
 void WindowBackend::followSound(const port::SoundTimeline& timeline) {
@@ -160,18 +190,81 @@ void WindowBackend::openDevices() {
   // speed but real time there is nothing to hear, and no device.
   devicesOpen_ = true;
   if (!options_.mute && options_.speed == 1.0) {
-    audio_ = std::make_unique<AudioOutput>(synth_, options_.volume_percent);
+    audio_ = std::make_unique<AudioOutput>(synth_, options_.volume_percent, options_.voice);
   }
   PadTargets pads;
   pads.pacer = &*pacer_;
   pads.context = [this] { return controlContext(); };
+  // In the port menu the pad is the menu's; Start opens it.
+  pads.menuOpen = [this] { return overlay_->menuOpen(); };
+  pads.menuAction = [this](port::MenuAction action) {
+    overlay_->menuAction(action);
+    menuChanged();
+  };
+  pads.openMenu = [this] {
+    if (!overlay_->menuOpen()) overlay_->toggleMenu();
+    menuChanged();
+  };
+  pads.takeButton = [this](port::input::PadButton button) {
+    const bool took = overlay_->takeButton(button);
+    if (took) overlayStale_ = true;
+    return took;
+  };
+  pads.padsChanged = [this] {
+    overlay_->padsChanged();
+    overlayStale_ = true;
+  };
+  // What the game waits for (a pad pulled out) shows over the picture until it is back.
   pads.showMessage = [this](const std::string& message) {
+    overlay_->setLastingMessage(message);
+    overlayStale_ = true;
     if (!message.empty()) video_.setTitle("VEXAR (paused: " + message + ")");
   };
   gamepad_.emplace(controls_, options_.padMappingFile, std::move(pads));
 }
 
+void WindowBackend::setSound(int volume_percent, bool mute) {
+  options_.volume_percent = volume_percent;
+  options_.mute = mute;
+  if (audio_) {
+    audio_->setVolume(mute ? 0 : volume_percent);
+  } else if (!mute && devicesOpen_ && options_.speed == 1.0 && machine_ != nullptr) {
+    // Muted from the start, so there is no device yet: it opens now, and the sound starts from
+    // the speaker's timeline where the game stands.
+    audio_ = std::make_unique<AudioOutput>(synth_, volume_percent, options_.voice);
+    audio_->restartAt(synth_, machine_->speaker.timeline(), machine_->clock.now_ns());
+  }
+}
+
+void WindowBackend::setVoice(port::Voice voice) {
+  options_.voice = voice;
+  if (audio_) audio_->setVoice(voice);
+}
+
+void WindowBackend::menuChanged() {
+  const bool open = overlay_->menuOpen();
+  if (open != menuHeld_ && pacer_) {
+    menuHeld_ = open;
+    // While the menu is open the game stands at this checkpoint: no key reaches it, its clock
+    // and its sound stand still, and it goes on from this game time when the menu closes.
+    pacer_->setHostHold(open);
+    pendingTextKey_ = -1;
+  }
+  overlayStale_ = true;
+  // Quit VEXAR ends the run as closing the window does.
+  if (quitWanted_) throw RunStopped{};
+}
+
+void WindowBackend::refreshOverlay() {
+  const int64_t now_ns = wallNow_ns();
+  const std::optional<int64_t> change_ns = overlay_->nextChange_ns();
+  if (!overlayStale_ && !(change_ns && now_ns >= *change_ns)) return;
+  overlayStale_ = false;
+  if (overlay_->update(pacer_ && pacer_->paused(), now_ns) && pacer_) pacer_->redraw();
+}
+
 void WindowBackend::pausedChanged(bool paused) {
+  overlayStale_ = true;
   if (paused) pendingTextKey_ = -1;
   video_.setTitle(paused ? "VEXAR (paused: press Pause)" : "VEXAR");
 }
@@ -237,9 +330,23 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
   // instead.
   if (key.repeat != 0) {
     swallowedTextKey_ = key.keysym.scancode;
+    // In the menu a held cursor key goes on moving: the game is held, and nothing is typed.
+    if (overlay_->menuOpen()) {
+      const port::MenuKey menuKey = menuKeyOf(key.keysym.sym);
+      if (menuKey == port::MenuKey::Up || menuKey == port::MenuKey::Down ||
+          menuKey == port::MenuKey::Left || menuKey == port::MenuKey::Right) {
+        menuKeyDown(key);
+      }
+    }
     return;
   }
   swallowedTextKey_ = -1;
+  if (key.keysym.sym == kMenuKey && !overlay_->menuOpen()) {
+    overlay_->toggleMenu();
+    menuChanged();
+    return;
+  }
+  // The port's other keys work in the menu too.
   switch (portKeyFor(key.keysym.sym, key.keysym.mod)) {
     case PortKey::ToggleFullscreen:
       video_.toggleFullscreen();
@@ -254,6 +361,10 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     case PortKey::None:
       break;
   }
+  if (overlay_->menuOpen()) {
+    menuKeyDown(key);
+    return;
+  }
   if (auto typed = gameKeyForKeyDown(key.keysym.sym, key.keysym.mod, controls_, controlContext())) {
     pacer_->keyDown(key.keysym.scancode, typed->key);
     pendingTextKey_ = -1;
@@ -266,11 +377,21 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
   pendingTextKey_ = key.keysym.scancode;
 }
 
+void WindowBackend::menuKeyDown(const SDL_KeyboardEvent& key) {
+  overlay_->menuKey(key.keysym.sym, {static_cast<int>(key.keysym.sym),
+                                     keyNames_.nameOf(static_cast<int>(key.keysym.sym))});
+  // The key's text is the menu's as well (SPACE chose Resume: the game must not get it).
+  swallowedTextKey_ = key.keysym.scancode;
+  pendingTextKey_ = -1;
+  menuChanged();
+}
+
 void WindowBackend::handleText(const char* text) {
   if (swallowedTextKey_ >= 0) {
     swallowedTextKey_ = -1;
     return;
   }
+  if (overlay_->menuOpen()) return;  // the menu's keys never type
   const auto gameKey = gameKeyFromText(text);
   if (!gameKey) return;
   // Text without a key-down before it (an input method) types once and does not repeat.
@@ -283,22 +404,27 @@ void WindowBackend::handleText(const char* text) {
 }
 
 void WindowBackend::takeScreenshot() {
-  // The current folder may have been deleted under the game: a message, and the game goes on.
-  std::error_code noFolder;
-  const std::filesystem::path folder = std::filesystem::current_path(noFolder);
-  if (noFolder) {
-    std::fprintf(stderr, "vexar: cannot save a screenshot: no current folder (%s)\n",
-                 noFolder.message().c_str());
-    return;
+  // The game's screen in the chosen palette, never the overlay. A folder that cannot be written
+  // is a message, and the game goes on.
+  const int64_t now_ns = wallNow_ns();
+  std::string problem = options_.screenshotsProblem;
+  if (!options_.screenshotsFolder.empty()) {
+    const ScreenshotResult result =
+        saveScreenshot(machine_->screen.pixels(), options_.screenshotsFolder, std::time(nullptr),
+                       video_.picture().palette);
+    if (result.error.empty()) {
+      std::printf("screenshot: %s\n", result.path.string().c_str());
+      std::fflush(stdout);
+      overlay_->showMessage(result.path.string(), now_ns);
+      overlayStale_ = true;
+      return;
+    }
+    problem = result.error;
   }
-  const auto result = saveScreenshot(machine_->screen.pixels(), folder, std::time(nullptr),
-                                     video_.picture().palette);
-  if (!result.error.empty()) {
-    std::fprintf(stderr, "vexar: %s\n", result.error.c_str());
-    return;
-  }
-  std::printf("screenshot: %s\n", result.path.string().c_str());
-  std::fflush(stdout);
+  if (problem.empty()) problem = "no folder to keep it in";
+  std::fprintf(stderr, "vexar: cannot save a screenshot: %s\n", problem.c_str());
+  overlay_->showMessage("No screenshot: " + problem, now_ns);
+  overlayStale_ = true;
 }
 
 WindowStats WindowBackend::stats() const {

@@ -57,6 +57,7 @@ class WindowBackend final : public Backend, public port::HostClock, public port:
   void setVoice(port::Voice voice);
   void handleEvent(const SDL_Event& event);
   void handleKeyDown(const SDL_KeyboardEvent& key);
+  void menuKeyDown(const SDL_KeyboardEvent& key);
   port::input::ControlContext controlContext() const;
   void handleText(const char* text);
   void takeScreenshot();
