@@ -14,7 +14,13 @@ SettingsSaver::SettingsSaver(port::Settings settings, std::optional<std::filesys
       errors_(errors) {}
 
 std::optional<std::string> SettingsSaver::status() const {
-  if (blocked_) return blocked_->message();
+  if (blocked_) {
+    // The menu's line is 36 characters wide: the file's name, not its whole path, with the line
+    // that needs fixing (the error output had the whole path at the start).
+    port::SaveBlocked shown = *blocked_;
+    shown.path = std::filesystem::path(shown.path).filename().string();
+    return shown.message();
+  }
   if (!file_) return unsaved_;
   return std::nullopt;
 }

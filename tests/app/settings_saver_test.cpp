@@ -102,9 +102,9 @@ TEST_F(SettingsSaverTest, AFileThatDidNotParseIsNeverWritten) {
   const port::LoadedSettings loaded = port::loadSettings(file_);
   ASSERT_TRUE(loaded.saveBlocked);
   SettingsSaver saver = saverOf(loaded, loaded.settings);
-  const std::string blocked = loaded.saveBlocked->message();
+  // Named by the file's name alone: the menu's line has room for the line to fix, not a path.
+  const std::string blocked = "settings cannot be saved until vexar.toml:2 is fixed";
   EXPECT_EQ(saver.status(), blocked);
-  EXPECT_NE(blocked.find("vexar.toml:2"), std::string::npos) << blocked;
 
   // The change is the run's all the same; the file is the player's to fix.
   EXPECT_EQ(saver.save("display.palette", "white"), blocked);

@@ -156,6 +156,7 @@ mv vexar.stderr second.stderr
 start_window
 press F1
 sleep 0.5
+keep_window port-menu-blocked.png
 [ "$(lit_in 48 634 900 659)" -gt 50 ] || fail "the menu does not say the settings cannot be saved"
 press Down Return Down Down Down Left
 sleep 1
