@@ -12,6 +12,7 @@
 #include "app/script_runner.h"
 #include "app/tokens.h"
 #include "backends/headless/headless_backend.h"
+#include "game/pc/key_names.h"
 #include "game/pc/keyboard.h"
 #include "port/files/file_io.h"
 #include "port/session/state_hash.h"
@@ -47,14 +48,9 @@ std::string speedName(int gameSpeed) {
 }  // namespace
 
 std::string keyCommand(const std::string& key) {
-  namespace keys = platform::keys;
-  if (key == keys::kEnter) return "key ENTER";
-  if (key == keys::kEscape) return "key ESC";
-  if (key == keys::kSpace) return "key SPACE";
-  if (key == keys::kCursorUp) return "key UP";
-  if (key == keys::kCursorDown) return "key DOWN";
-  if (key == keys::kCursorLeft) return "key LEFT";
-  if (key == keys::kCursorRight) return "key RIGHT";
+  if (const std::string_view name = platform::nameOfKey(key); !name.empty()) {
+    return "key " + std::string(name);
+  }
   // `#` would start a comment and `"` a text: those go by `type`, as does every key without a
   // printable character.
   if (key.size() == 1 && key[0] > ' ' && key[0] < 0x7F && key[0] != '#' && key[0] != '"') {

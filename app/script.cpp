@@ -8,32 +8,13 @@
 #include <stdexcept>
 #include <utility>
 
+#include "game/pc/key_names.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/screen.h"
 
 namespace vexar::app {
 
 namespace {
-
-namespace keys = platform::keys;
-
-struct NamedKey {
-  std::string_view name;
-  const std::string* key;
-};
-
-const std::array<NamedKey, 7>& namedKeys() {
-  static const std::array<NamedKey, 7> table = {{
-      {"ENTER", &keys::kEnter},
-      {"ESC", &keys::kEscape},
-      {"SPACE", &keys::kSpace},
-      {"UP", &keys::kCursorUp},
-      {"DOWN", &keys::kCursorDown},
-      {"LEFT", &keys::kCursorLeft},
-      {"RIGHT", &keys::kCursorRight},
-  }};
-  return table;
-}
 
 // A parse failure of the current line; caught once per line.
 struct LineError {
@@ -90,31 +71,6 @@ Condition condition(std::span<const Token> tokens) {
   std::optional<Condition> parsed = parseCondition(tokens, error);
   if (!parsed) fail(error);
   return std::move(*parsed);
-}
-
-// Messages quote what the line held: bytes outside printable ASCII show as \xHH, so that a
-// stray control character cannot garble the terminal, and a message stays one readable line
-// however long the word it quotes (a message longer than that ends in "...").
-constexpr std::size_t kLongestMessage = 240;
-
-std::string printable(std::string_view text) {
-  std::string shown;
-  for (const char c : text) {
-    const auto code = static_cast<unsigned char>(c);
-    if (code >= 0x20 && code < 0x7F) {
-      shown += c;
-    } else {
-      static constexpr char kHex[] = "0123456789ABCDEF";
-      shown += "\\x";
-      shown += kHex[code >> 4];
-      shown += kHex[code & 15];
-    }
-    if (shown.size() > kLongestMessage) {
-      shown.resize(kLongestMessage - 3);
-      return shown + "...";
-    }
-  }
-  return shown;
 }
 
 Command parseCommand(std::span<const Token> tokens) {
@@ -204,9 +160,7 @@ Command parseCommand(std::span<const Token> tokens) {
 }  // namespace
 
 std::optional<std::string> keyByName(std::string_view name) {
-  for (const NamedKey& named : namedKeys()) {
-    if (named.name == name) return *named.key;
-  }
+  if (const std::string* key = platform::keyNamed(name)) return *key;
   if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return std::string(name);
   return std::nullopt;
 }
@@ -295,7 +249,7 @@ Script parseScript(std::string text, std::string fileName, std::vector<ScriptErr
       // The file is at most kLargestScript_bytes: its offsets and line numbers fit 32 bits.
       script.commands.lines_.push_back({static_cast<uint32_t>(start), lineNumber});
     } catch (const LineError& error) {
-      errors.push_back({static_cast<int>(lineNumber), printable(error.message)});
+      errors.push_back({static_cast<int>(lineNumber), printableText(error.message)});
       ++script.badLines;
     }
     if (script.badLines == kErrorsKept) {
