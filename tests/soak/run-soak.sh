@@ -7,9 +7,9 @@
 #
 # Every lap must be won without a lost life (the script's checks), with random keys the game
 # ignores typed between the route's. Memory must stay flat: headless, the peak of the whole run
-# within 1 MB of the peak of its first ten minutes; in the window, the resident memory of the
-# last ten minutes within 1 MB of the first ten (sampled every 5 s), no audio underrun, no
-# internal error. The window run needs xvfb-run.
+# within 1 MB of the peak of its first ten minutes; in the window (sampled every 5 s), once the
+# rewind history has filled, the last ten minutes within 1 MB of the ten before; no audio
+# underrun, no internal error. The window run needs xvfb-run.
 set -euo pipefail
 
 mode=$1
@@ -97,21 +97,22 @@ sys.exit(game.returncode)
 PY
     log "$(head -1 "$out/soak.vxs" | sed 's/^# //') in the window, $((SECONDS - start)) s of wall time"
     sed 's/^/run-soak.sh:   /' "$out/window.stdout"
-    # The first and last ten minutes (the first and last sixth of a shorter run), after the
-    # first half minute, while the window and the sound device settle.
-    read -r first last <<<"$(python3 - "$out/rss.csv" <<'PY'
+    # The rewind history fills over the first ten minutes of play (600 images a second apart, by
+    # design): the last ten minutes are held against the ten before them (for a run shorter than
+    # 20 minutes, the last sixth against the sixth before it). The first ten minutes' peak is
+    # printed too.
+    read -r early before last <<<"$(python3 - "$out/rss.csv" <<'PY'
 import csv, sys
 rows = [(float(r["wall_s"]), int(r["rss_kb"])) for r in csv.DictReader(open(sys.argv[1]))]
-rows = [r for r in rows if r[0] >= 30] or rows
 end = rows[-1][0]
-span = min(600.0, (end - rows[0][0]) / 6)
-first = max(kb for t, kb in rows if t <= rows[0][0] + span)
-last = max(kb for t, kb in rows if t >= end - span)
-print(first, last)
+span = 600.0 if end >= 1200 else end / 6
+peak = lambda low, high: max((kb for t, kb in rows if low <= t <= high), default=0)
+print(peak(30, 600), peak(end - 2 * span, end - span), peak(end - span, end))
 PY
 )"
-    log "resident memory: at most ${first} kB in the first ten minutes, ${last} kB in the last ten"
-    [ $((last - first)) -le 1024 ] || fail "memory grew by $((last - first)) kB in the window"
+    log "resident memory: at most ${early} kB in the first ten minutes (the rewind history filling)," \
+      "${before} kB in the ten before the last, ${last} kB in the last ten"
+    [ $((last - before)) -le 1024 ] || fail "memory grew by $((last - before)) kB in the window"
     underruns=$(sed -n 's/^audio underruns: *//p' "$out/window.stdout")
     [ "$underruns" = 0 ] || fail "$underruns audio underruns"
     grep -q "internal error" "$out/window.stderr" && fail "an internal error: $(grep "internal error" "$out/window.stderr")"
