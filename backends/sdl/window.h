@@ -35,8 +35,6 @@ struct WindowOptions {
   bool stats = false;         // print wall/game time, presents, underruns, CPU at exit
   bool acceptGameKeys = true; // false while replaying a script: only the port's own keys count
   double speed = 1.0;         // game time at this multiple of real time (--speed); silent but at 1
-  // Told of every key the game receives from the host keyboard, with its game time (--record).
-  std::function<void(const std::string& key, int64_t time_ns)> onKeyReceived;
   // The player's controls ([controls]): the bindings as the settings file holds them (the
   // window reads the key names with SDL's), cursor_walk, dead_zone, and the settings folder's
   // gamecontrollerdb.txt (empty: none).

@@ -13,6 +13,7 @@
 
 #include "backends/sdl/key_translation.h"
 #include "backends/sdl/screenshot_png.h"
+#include "backends/sdl/session_key_map.h"
 #include "game/pc/platform_error.h"
 
 namespace vexar::platform::sdl {
@@ -145,10 +146,10 @@ void WindowBackend::attach(Machine& machine) {
   port::PacerOptions pacing;
   pacing.speed = options_.speed;
   pacing.typeHostKeys = options_.acceptGameKeys;
-  pacing.onKeyTyped = options_.onKeyReceived;
   pacer_.emplace(machine, *this, *this, pacing);
   machine.clock.setListener(this);
   machine.speaker.setSynth(&synth_);
+  if (options_.sessionControls != nullptr) options_.sessionControls->attach(*this);
 }
 
 void WindowBackend::finish() {
@@ -180,7 +181,10 @@ void WindowBackend::waitForEvents(int timeout_ms) {
 
 void WindowBackend::followSound(const port::SoundTimeline& timeline) {
   if (!devicesOpen_ && pacer_->stats().presents > 0) openDevices();
-  if (audio_) audio_->follow(timeline);
+  if (!audio_) return;
+  port::SoundTimeline followed = timeline;
+  followed.silent = followed.silent || soundHeld_;
+  audio_->follow(followed);
 }
 
 void WindowBackend::openDevices() {
@@ -279,6 +283,7 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           pacer_->releaseKeys();
+          if (options_.sessionControls != nullptr) options_.sessionControls->releaseKeys();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
@@ -308,6 +313,11 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
       handleKeyDown(event.key);
       break;
     case SDL_KEYUP:
+      if (options_.sessionControls != nullptr) {
+        if (const auto sessionKey = sessionKeyFor(event.key.keysym.sym, 0)) {
+          options_.sessionControls->keyUp(*sessionKey);
+        }
+      }
       pacer_->keyUp(event.key.keysym.scancode);
       if (pendingTextKey_ == event.key.keysym.scancode) pendingTextKey_ = -1;
       if (swallowedTextKey_ == event.key.keysym.scancode) swallowedTextKey_ = -1;
@@ -363,6 +373,13 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (overlay_->menuOpen()) {
     menuKeyDown(key);
+    return;
+  }
+  if (const auto sessionKey = sessionKeyFor(key.keysym.sym, key.keysym.mod)) {
+    // Done at the next checkpoint, after the pacer's work; nothing while paused or replaying.
+    if (options_.sessionControls != nullptr && !pacer_->paused()) {
+      options_.sessionControls->keyDown(*sessionKey);
+    }
     return;
   }
   if (auto typed = gameKeyForKeyDown(key.keysym.sym, key.keysym.mod, controls_, controlContext())) {
@@ -424,6 +441,31 @@ void WindowBackend::takeScreenshot() {
   if (problem.empty()) problem = "no folder to keep it in";
   std::fprintf(stderr, "vexar: cannot save a screenshot: %s\n", problem.c_str());
   overlay_->showMessage("No screenshot: " + problem, now_ns);
+  overlayStale_ = true;
+}
+
+// --- Save states: the session keys' host ---
+
+void WindowBackend::presentNow() {
+  refreshOverlay();
+  pacer_->presentNow();
+}
+
+void WindowBackend::timeJumped(bool silent) {
+  soundHeld_ = silent;
+  pacer_->timeJumped();
+  // The synthesiser only goes forward: its sound starts again from the speaker's timeline,
+  // which the restore has put back as it was.
+  if (audio_) audio_->restartAt(synth_, machine_->speaker.timeline(), machine_->clock.now_ns());
+}
+
+void WindowBackend::showMessage(const std::string& text, int64_t shownFor_ns) {
+  // "Rewinding" stays while F8 is held, and goes when it is released; the rest for a moment.
+  if (text.empty() || shownFor_ns > port::TimedMessage::kShownFor_ns) {
+    overlay_->setLastingMessage(text);
+  } else {
+    overlay_->showMessage(text, wallNow_ns());
+  }
   overlayStale_ = true;
 }
 

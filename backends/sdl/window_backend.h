@@ -18,25 +18,39 @@
 #include "game/pc/backend.h"
 #include "game/pc/tone_synth.h"
 #include "port/realtime/pacer.h"
+#include "port/session/session_keys.h"
 
 namespace vexar::platform::sdl {
 
-class WindowBackend final : public Backend, public port::HostClock, public port::PacerOutput {
+class WindowBackend final : public Backend,
+                            public port::HostClock,
+                            public port::PacerOutput,
+                            private session::SessionHost {
  public:
   explicit WindowBackend(const WindowOptions& options);
   ~WindowBackend() override;
 
   void attach(Machine& machine) override;
   void finish() override;
-  void onCheckpoint() override { pacer_->checkpoint(); }
+  // The pacer's work, then the session keys' (a restore unwinds from here, never from inside
+  // the pacer).
+  void onCheckpoint() override {
+    pacer_->checkpoint();
+    if (options_.sessionControls != nullptr) options_.sessionControls->checkpoint();
+  }
 
   // For --stats.
   WindowStats stats() const override;
 
  private:
-  // port::HostClock
+  // port::HostClock (and session::SessionHost's wait)
   int64_t now_ns() override { return wallNow_ns(); }
   void waitForEvents(int timeout_ms) override;
+  // session::SessionHost
+  int64_t hostNow_ns() override { return wallNow_ns(); }
+  void presentNow() override;
+  void timeJumped(bool silent) override;
+  void showMessage(const std::string& text, int64_t shownFor_ns) override;
   // port::PacerOutput
   // The picture with the port's overlay (the menu, "Paused", a message) laid over it.
   void present(const Screen::Pixels& pixels) override {
@@ -82,6 +96,7 @@ class WindowBackend final : public Backend, public port::HostClock, public port:
   bool menuHeld_ = false;
   bool overlayStale_ = false;
   bool quitWanted_ = false;  // Quit VEXAR: ends the run as a close does, once the menu is done
+  bool soundHeld_ = false;   // rewinding: the sound is silent until F8 is released
 };
 
 }  // namespace vexar::platform::sdl

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Save states in the real window, recorded: F5 on a game information page, Enter to the next
+# page, F9 brings the first page back as it was, and the game goes on from there as before; in
+# play, F8 held goes back over the disk code just collected; a disk code again, ESC to the menu:
+# the run's capsule is replayed in the background and its score lands in the assisted table only.
+# The recording, a run that used save states, replays to its stated final state.
+#
+#   session_keys.sh VEXAR_BINARY OUTDIR
+set -euo pipefail
+. "$(dirname "$0")/lib.bash"
+window_test_start "$0" "$@"
+
+# The score field's seven digits (text row 4, columns 1-7) as colour indices.
+score_cells() {
+  python3 -c "
+import sys
+sys.path.insert(0, '$here')
+import png_pixels
+_, _, rows, _ = png_pixels.read_indices(sys.argv[1])
+print(''.join(str(rows[y][x]) for y in range(24, 32) for x in range(0, 56)))" "$1"
+}
+
+export SDL_AUDIODRIVER=dummy
+start_window --record "$out/run.vxs" --mute
+log "window $window"
+wait_for_menu >/dev/null
+
+# --- F5 and F9 on the information pages, which stand still ---
+press i
+sleep 3
+press F5
+sleep 0.5
+first=$(screenshot)
+press Return
+sleep 2
+second=$(screenshot)
+[ "$(digest "$first")" != "$(digest "$second")" ] || fail "Enter did not turn the page"
+press F9
+sleep 1
+back=$(screenshot)
+[ "$(digest "$back")" = "$(digest "$first")" ] || fail "F9 did not bring the first page back"
+# The game goes on from the saved moment as it did the first time.
+press Return
+sleep 2
+again=$(screenshot)
+[ "$(digest "$again")" = "$(digest "$second")" ] || fail "after F9, Enter did not turn the page"
+press Return
+sleep 1.5
+is_menu "$(screenshot)" || fail "the second page did not lead back to the menu"
+
+# --- F8 held in play ---
+press p
+sleep 3
+standing=$(screenshot)
+press o
+sleep 1.5
+collected=$(screenshot)
+[ "$(score_cells "$collected")" != "$(score_cells "$standing")" ] ||
+  fail "walking left collected no disk code"
+# Held for 0.6 s: about 2.4 s of game time back, before O was pressed.
+xdotool keydown F8
+sleep 0.6
+xdotool keyup F8
+sleep 1
+rewound=$(screenshot)
+[ "$(score_cells "$rewound")" = "$(score_cells "$standing")" ] ||
+  fail "F8 held did not go back before the disk code"
+# The O after the rewound moment is gone from the run: the hero stands. Walk again.
+press o
+sleep 1.5
+[ "$(score_cells "$(screenshot)")" = "$(score_cells "$collected")" ] ||
+  fail "walking left after the rewind collected no disk code"
+
+# --- The run ends: ESC to the menu; its check runs while the menu plays; ESC leaves ---
+press Escape
+sleep 3
+press Escape
+wait_for_exit 0
+grep -q "recorded the run to $out/run.vxs" vexar.stderr || fail "no recording"
+grep -q "save states: used" run.vxs || fail "the capsule does not say save states were used"
+
+# The recording replays to its stated end.
+"$binary" --verify "$out/run.vxs" >verify.out 2>verify.err || fail "--verify: $(cat verify.err)"
+grep -q '^verified: score 1000, sector 1,' verify.out || fail "--verify says: $(cat verify.out)"
+
+# The run's score was verified in the window and lands among the assisted runs only.
+grep -q 'Score 1000 verified: 1st in the table (Slow, assisted)' vexar.stderr ||
+  fail "the window did not verify the score"
+"$binary" --scores >scores.out
+log "$(cat scores.out)"
+python3 - scores.out <<'EOF' || fail "the score is not in the assisted table alone"
+import sys
+text = open(sys.argv[1]).read()
+main, assisted = text.split("Assisted runs")
+assert "1000" not in main, main
+assert assisted.count("1000") == 1, assisted
+EOF
+capsule=$(sed -n 's/.* \([^ ]*capsules\/run-[^ ]*\.vxs\)$/\1/p' scores.out | head -n 1)
+[ -f "$capsule" ] || fail "the table's capsule $capsule is not there"
+log "F5 / F9 / F8 held / verified assisted score: all as they should be"
