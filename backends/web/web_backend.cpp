@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "backends/web/page.h"
+#include "backends/web/page_menu.h"
 
 namespace vexar::platform::web {
 
@@ -89,13 +90,7 @@ void WebBackend::takeEvents() {
 void WebBackend::pausedChanged(bool paused) { setPageTitle(paused ? kPausedTitle : kTitle); }
 
 void WebBackend::present(const Screen::Pixels& pixels) {
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    const uint32_t rgb = kPaletteRgb[pixels[i] & 3];
-    rgba_[4 * i + 0] = static_cast<uint8_t>(rgb >> 16);
-    rgba_[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
-    rgba_[4 * i + 2] = static_cast<uint8_t>(rgb);
-    rgba_[4 * i + 3] = 0xFF;
-  }
+  convertPicture(pixels, rgba_.data());
   presentPixels(rgba_.data());
 }
 

@@ -133,6 +133,87 @@ const setHidden = (page, hidden) => page.evaluate((value) => {
   document.dispatchEvent(new Event('visibilitychange'));
 }, hidden);
 
+// The canvas's colours as RGB numbers, the distinct ones of the whole picture.
+const canvasColours = (page) =>
+    page.evaluate(() => [...new Set(VexarPage.readRgb())].sort((a, b) => a - b));
+
+// F1's port menu over the picture, the game held under it; its palette kept in localStorage
+// across a reload.
+async function checkPortMenu(browser, server, errors, out) {
+  const context = await browser.newContext({viewport: {width: 640, height: 480}});
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const start = async () => {
+    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    await page.click('#screen');
+    return waitFor(
+        'a frame', 10, () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
+  };
+  await page.goto(server.url);
+  check(await start(), 'the page starts for the port menu');
+  await sleep(500);
+  const cga1 = [0x000000, 0x00aaaa, 0xaa00aa, 0xaaaaaa];
+  const bright = [0x000000, 0x55ffff, 0xff55ff, 0xffffff];
+  const within = (colours, palette) => colours.every((c) => palette.includes(c));
+
+  await page.keyboard.press('F1');
+  const opened = await waitFor(
+      'the menu drawn', 3, async () => (await canvasColours(page)).includes(0xaaaaaa) &&
+          await page.evaluate(() => VexarPage.state().paused === 'portmenu'));
+  await sleep(200);
+  const held = await pace(page, 800);
+  check(
+      opened && held.game_s < 0.05 && await overlay(page) === '',
+      `F1 opens the menu in the canvas and holds the game (${held.game_s.toFixed(3)} s)`);
+  await page.screenshot({path: join(out, 'desktop-7-port-menu.png')});
+  await page.keyboard.press('ArrowDown');
+  await page.keyboard.press('Enter');
+  await page.screenshot({path: join(out, 'desktop-8-port-menu-display.png')});
+  await page.keyboard.press('ArrowRight');  // cga1 -> cga1-bright
+  await page.keyboard.press('Escape');
+  await page.keyboard.press('Escape');
+  await sleep(300);
+  const going = await pace(page, 800);
+  const after = await canvasColours(page);
+  check(
+      Math.abs(going.game_s / going.page_s - 1) < 0.15 && within(after, bright) &&
+          after.some((c) => c !== 0) &&
+          await page.evaluate(() => VexarPage.state().paused === ''),
+      `ESC ESC closes it, the game goes on in the new palette (${
+          after.map((c) => c.toString(16)).join(' ')})`);
+  const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('vexar.settings')));
+  check(kept && kept.palette === 'cga1-bright', `the palette is kept (${JSON.stringify(kept)})`);
+
+  await page.reload();
+  check(await start(), 'the page starts again after a reload');
+  const reloaded = await waitFor(
+      'the kept palette', 5, async () => {
+        const colours = await canvasColours(page);
+        return colours.some((c) => c !== 0) && within(colours, bright);
+      });
+  check(reloaded, 'after a reload the picture is in the kept palette');
+  check(!within(await canvasColours(page), cga1), 'and not in the first one');
+  const menuState = () => page.evaluate(() => VexarPage.state().paused);
+  await page.mouse.move(600, 30);  // the toolbar shows when the mouse moves
+  await page.click('#menu-button');
+  const byButton = await waitFor('the menu by its button', 3, async () => await menuState() === 'portmenu');
+  await page.keyboard.press('F1');
+  check(
+      byButton && await waitFor('F1 closing it', 3, async () => await menuState() === ''),
+      'the menu button opens the menu and F1 closes it');
+  // Sound: volume down a step, mute on; kept beside the palette.
+  for (const key of ['F1', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowLeft', 'ArrowDown', 'Enter',
+                     'Escape', 'Escape']) {
+    await page.keyboard.press(key);
+  }
+  const sound = await page.evaluate(() => JSON.parse(localStorage.getItem('vexar.settings')));
+  check(
+      sound.volume === 90 && sound.mute === true && sound.palette === 'cga1-bright' &&
+          await menuState() === '',
+      `the Sound page's volume and mute are kept (${JSON.stringify(sound)})`);
+  await context.close();
+}
+
 async function main() {
   for (const name of kSiteFiles) statSync(join(site, name));
   const reference = headlessReference(binary, out);
@@ -396,6 +477,8 @@ async function main() {
         'a frame after a key', 10, () => second.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
     check(keyStarted && !(await second.isVisible('#message')), 'a key starts the game too');
     await second.close();
+
+    await checkPortMenu(browser, server, errors, out);
 
     // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game
     // plays and says it is silent. Integer scaling: rows of two pixels here, at 4:3.

@@ -75,6 +75,7 @@ var VexarPage = (function() {
     if (modified) return {};
     if (key === 'F11') return {port: 'fullscreen'};
     if (key === 'Pause') return {port: 'pause'};
+    if (key === 'F1') return {port: 'menu'};
     switch (key) {
       case 'Enter':
         return {game: '\r'};
@@ -118,9 +119,17 @@ var VexarPage = (function() {
     if (target && target.tagName === 'BUTTON' && (event.key === 'Enter' || event.key === ' ')) {
       return;  // the focused button takes it (Play again)
     }
+    if (paused === 'portmenu') {
+      menuKey(event);
+      return;
+    }
     const what = translateKey(event);
     if (what.port || what.game) event.preventDefault();  // no scrolling, no browser fullscreen
     if (event.repeat) return;                            // the repeat is made in game time
+    if (what.port === 'menu') {
+      openPortMenu();
+      return;
+    }
     if (what.port === 'fullscreen') {
       toggleFullscreen();
       return;
@@ -160,6 +169,7 @@ var VexarPage = (function() {
       return false;
     }
     if (ended) return false;
+    if (paused === 'portmenu') return false;  // the menu's keys close it
     if (paused) {
       resume();
       return false;
@@ -197,7 +207,7 @@ var VexarPage = (function() {
   }
 
   function resume() {
-    if (!paused) return;
+    if (!paused || paused === 'portmenu') return;  // the menu closes by its own keys
     paused = '';
     hideOverlay();
     document.title = 'VEXAR';
@@ -205,18 +215,80 @@ var VexarPage = (function() {
     applyHold();
   }
 
-  // The port's menu, from the menu button, a touch button or a pad's Start. Until the menu is
-  // in the page, it pauses.
+  // The menu of the touch buttons and a pad's Start: they have no keys for the port menu, so
+  // until they do, it pauses.
   function openMenu() {
     if (!started) {
       requestStart();
       return;
     }
+    if (paused === 'portmenu') return;
     if (paused) {
       resume();
       return;
     }
     pause('menu');
+  }
+
+  // The port's menu, from F1 and the toolbar's menu button, drawn over the game in the canvas
+  // (page_menu.cpp), the game held while it is open. Over a pause it resumes first.
+  function openPortMenu() {
+    if (!started) {
+      requestStart();
+      return;
+    }
+    if (ended || stopped) return;
+    if (paused === 'portmenu') {
+      if (!Module['_vexar_menu_toggle']()) menuClosed();
+      return;
+    }
+    if (paused) resume();
+    if (!Module['_vexar_menu_toggle']()) return;
+    paused = 'portmenu';
+    Module['_vexar_release_keys']();
+    document.body.classList.add('paused');
+    applyHold();
+  }
+
+  function menuClosed() {
+    paused = '';
+    document.body.classList.remove('paused');
+    applyHold();
+  }
+
+  // The menu's keys, as port::MenuKey counts them; any other key does nothing while it is open.
+  const kMenuKeys = {
+    ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, Enter: 4, ' ': 5, Escape: 6,
+    Backspace: 7, F1: 8,
+  };
+  function menuKey(event) {
+    const code = kMenuKeys[event.key];
+    if (code === undefined || event.ctrlKey || event.metaKey || event.altKey) return;
+    event.preventDefault();
+    if (!Module['_vexar_menu_key'](code)) menuClosed();
+  }
+
+  // --- Settings kept in the browser: localStorage "vexar.settings", a JSON object ---
+
+  const kSettingsKey = 'vexar.settings';
+  function settings() {
+    try {
+      const value = JSON.parse(localStorage.getItem(kSettingsKey) || '{}');
+      return value && typeof value === 'object' ? value : {};
+    } catch (error) {
+      return {};  // unreadable or refused: the defaults
+    }
+  }
+  function setting(name) { return settings()[name]; }
+  // The menu's choices: the palette is the game's (page_menu.cpp), the volume is the output's.
+  function keepSettings(values) {
+    VexarSound.setGain(values.mute ? 0 : values.volume / 100);
+    const kept = Object.assign(settings(), values);
+    try {
+      localStorage.setItem(kSettingsKey, JSON.stringify(kept));
+    } catch (error) {
+      console.warn('vexar: the settings are not kept (' + error.message + ')');
+    }
   }
 
   // A gamepad went away mid-game: the game waits, and says why.
@@ -417,6 +489,16 @@ var VexarPage = (function() {
     return indices;
   }
 
+  // The canvas's pixels as 0xRRGGBB numbers, in whatever palette the port menu chose.
+  function readRgb() {
+    const rgba = context.getImageData(0, 0, kWidth, kHeight).data;
+    const rgb = new Array(kWidth * kHeight);
+    for (let i = 0; i < kWidth * kHeight; ++i) {
+      rgb[i] = (rgba[4 * i] << 16) | (rgba[4 * i + 1] << 8) | rgba[4 * i + 2];
+    }
+    return rgb;
+  }
+
   // The game's scene as scripts name it ('credits', 'menu', 'gameInfo', 'sector1', ...), or ''
   // before the game runs. The touch buttons and the gamepad map by it.
   let scene = '';
@@ -559,7 +641,7 @@ var VexarPage = (function() {
     });
     document.getElementById('menu-button').addEventListener('click', (event) => {
       event.currentTarget.blur();
-      openMenu();
+      openPortMenu();
     });
     elements.playAgain.addEventListener('click', playAgain);
     window.addEventListener('blur', () => {
@@ -627,6 +709,7 @@ var VexarPage = (function() {
   return {
     present,
     readScreen,
+    readRgb,
     audioRate: () => VexarSound.rate(),
     pushAudio: (pointer, count) => VexarSound.push(HEAPF32, pointer, count),
     resetAudio: () => VexarSound.reset(),
@@ -637,6 +720,9 @@ var VexarPage = (function() {
     keyUp,
     gesture,
     openMenu,
+    openPortMenu,
+    setting,
+    keepSettings,
     togglePause,
     padGone,
     playAgain,

@@ -30,6 +30,7 @@ var VexarSound = (function() {
   let wanted = false;       // the game runs and is not held
   let idle = false;         // asleep on silence
   let silentSamples = 0;
+  let gain = 1;  // the port menu's volume and mute, 0-1
 
   // Makes the output; called in the handler of the player's first gesture, or the context would
   // stay suspended. `say` tells the player why there is no sound, if there is none.
@@ -154,8 +155,14 @@ var VexarSound = (function() {
       apply(false);
       return;
     }
-    post(view.slice());
+    const samples = view.slice();
+    if (gain !== 1) {
+      for (let i = 0; i < count; ++i) samples[i] *= gain;
+    }
+    post(samples);
   }
+
+  function setGain(value) { gain = Math.min(1, Math.max(0, value)); }
 
   // Empties the queue; it fills to its latency again before it plays.
   function reset() { post('reset'); }
@@ -166,5 +173,5 @@ var VexarSound = (function() {
     fallbackFifo = null;
   }
 
-  return {setUp, rate, setWanted, retry, refused, push, reset, close, stats};
+  return {setUp, rate, setWanted, retry, refused, push, reset, close, setGain, stats};
 })();
