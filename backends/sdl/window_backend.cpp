@@ -35,7 +35,9 @@ VideoOptions videoOptionsOf(const WindowOptions& options) {
 // the time to the first picture; an empty table takes nothing from the game's keys. A table the
 // player names is kept.
 VideoOptions openingVideo(const WindowOptions& options) {
+#ifndef _WIN32  // X11 only: Windows has no compose table to skip
   ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+#endif
   return videoOptionsOf(options);
 }
 
