@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The window's figures on the finished game, Release build, under a virtual display (Xvfb
-# 1280x1024x24) with SDL's disk audio driver:
+# 1280x1024x24) with SDL's disk audio driver (its file in /dev/shm where there is one):
 #   - start-up to the first presented frame (target 50 ms or less): a small preloaded library
 #     notes the wall time of the first SDL present call; the clock starts just before exec;
 #   - CPU use while the options menu animates (target 1 % of a core or less): the CPU time the
@@ -30,8 +30,12 @@ if [ "${VEXAR_INSIDE_XVFB:-}" != 1 ]; then
   VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/window.sh" "$@"
 fi
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw"
+# The disk driver's file goes to memory where it can: a sound card never waits for a disk, and a
+# disk shared with other work would hold the audio thread up now and then.
+audio_dir=$work
+[ -d /dev/shm ] && [ -w /dev/shm ] && audio_dir=$(mktemp -d /dev/shm/vexar-bench.XXXXXX)
+trap 'rm -rf "$work" "$audio_dir"' EXIT
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio_dir/audio.raw"
 
 # The first present, whichever way the backend presents.
 cat >"$work/first_present.c" <<'C'

@@ -30,7 +30,9 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
       // (a late callback makes the next gap short), so the pace settles within a few parts in
       // ten thousand. Until the window has filled, the average is over all gaps so far.
       paceSamples_ = std::min(paceSamples_ + 1, blocksIn(limits_.paceWindow_ns, block_ns));
-      const double measured = static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_);
+      const double measured =
+          std::min(static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_),
+                   limits_.longestGapBlocks);
       pace_ += (measured - pace_) / paceSamples_;
     }
   }

@@ -63,6 +63,10 @@ struct RateLimits {
   int64_t paceWindow_ns = 5'000'000'000;
   // A gap between two callbacks longer than this is a stall or a pause, not the device's pace.
   int64_t stall_ns = 100'000'000;
+  // A shorter hiccup counts for at most this many blocks: a sleeping driver's late wake-ups are
+  // part of its pace, but one 80 ms hold-up would move a 5 s average by 1.5 %, past what the
+  // correction can draw back, and the sound would run ahead into a jump.
+  double longestGapBlocks = 4.0;
   // The remaining drift is drawn back over about this long...
   int64_t correction_ns = 500'000'000;
   // ...by a rate change of at most this much.

@@ -60,7 +60,8 @@ void Pacer::service() {
   notePicture(game_ns);
   if (const std::optional<int64_t> at_ns = presentTime(game_ns, now_ns)) {
     syncTo(*at_ns);
-    present();
+    // Unless a lost picture was shown meanwhile, which showed this one.
+    if (drawn_ || redrawWanted_ || !everPresented_) present();
   }
   if (decidePacing(hostTimeOf(game_ns) - clock_.now_ns(), options_.limits) == PacingAction::Sync) {
     syncTo(game_ns);

@@ -75,7 +75,7 @@ int waitMilliseconds(int64_t wait_ns, const PacingLimits& limits);
 
 // Decides which checkpoints do any work. Most checkpoints come microseconds of game time apart;
 // reading the host clock at each would cost more than the operations themselves. A checkpoint is
-// serviced when game time has moved by `step_ns` since the last serviced one, or after
+// serviced when game time has moved by `step_ns` since the last serviced one (or back), or after
 // `maxSkipped` checkpoints in a row were skipped (operations that cost no time).
 class CheckpointGate {
  public:
@@ -83,7 +83,9 @@ class CheckpointGate {
   static constexpr int kMaxSkipped = 64;
 
   bool due(int64_t game_ns) {
-    if (game_ns - lastServiced_ns_ < kStep_ns && ++skipped_ < kMaxSkipped) return false;
+    // Game time set back (a save state restored) is serviced at once, as a step forward is.
+    const int64_t moved_ns = game_ns - lastServiced_ns_;
+    if (moved_ns >= 0 && moved_ns < kStep_ns && ++skipped_ < kMaxSkipped) return false;
     lastServiced_ns_ = game_ns;
     skipped_ = 0;
     return true;

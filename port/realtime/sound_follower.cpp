@@ -24,7 +24,11 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
   int64_t drift_ns = stretched_.position_ns() - wanted_ns;
   const auto block_ns = static_cast<int64_t>(count) * 1'000'000'000 / kRate_hz;
   const AudioStep step = decideAudioStep(drift_ns, firstBlock_, endedSilent_, limits_);
-  if (step == AudioStep::Jump) jumps_.fetch_add(1, std::memory_order_relaxed);
+  if (step == AudioStep::Jump) {
+    jumps_.fetch_add(1, std::memory_order_relaxed);
+    // What broke the sound (a stall, a hold-up) is no measure of the device's pace.
+    follower_.interrupt();
+  }
   if (step != AudioStep::Continue) {
     follower_.jumped();
     drift_ns = 0;

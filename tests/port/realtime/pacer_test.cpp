@@ -198,39 +198,72 @@ TEST(Pacer, KeepsGameTimeInStepRunningOnlyALittleAheadAndWaitsRarely) {
 }
 
 TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
-  PacedMachine m;
-  std::vector<std::string> typed;
-  int64_t gameAtPause_ns = -1;
-  int64_t mostGameWhilePaused_ns = -1;
-  bool paused = false;
-  m.host.at(kHostStart_ns + 1000 * kMs, [&] {
-    m.pacer.togglePause();
-    paused = true;
-    gameAtPause_ns = m.game_ns();
-  });
-  // A key pressed while paused is not the game's.
-  m.host.at(kHostStart_ns + 2000 * kMs, [&] { m.pacer.keyDown(1, "p"); });
-  m.host.at(kHostStart_ns + 4000 * kMs, [&] {
-    EXPECT_TRUE(m.host.sound.silent) << "the sound is silence while paused";
-    m.pacer.togglePause();
-    paused = false;
-  });
-  m.watch = [&] {
-    if (paused) mostGameWhilePaused_ns = std::max(mostGameWhilePaused_ns, m.game_ns());
+  // The player's Pause, and the page's hold on a hidden tab: the same hold, but only Pause is
+  // the player's to see (the title says so).
+  struct Case {
+    const char* name;
+    std::function<void(Pacer&, bool)> hold;
+    std::vector<bool> pauseChanges;
   };
-  m.machine.screen.openScreen();
-  m.pollUntil(3 * kSecond_ns);
-  EXPECT_EQ(m.host.pauseChanges, (std::vector<bool>{true, false}));
-  // The game stood still inside the checkpoint it was at: no operation ran while paused.
-  EXPECT_EQ(mostGameWhilePaused_ns, -1);
-  EXPECT_NEAR(static_cast<double>(gameAtPause_ns), 1e9, 25e6);
-  // Three seconds of play took six on the host's clock: the pause's three did not count, and
-  // the game did not race to make them up.
-  EXPECT_NEAR(static_cast<double>(m.hostElapsed_ns()), 6e9, 25e6);
-  EXPECT_FALSE(m.host.sound.silent);
-  EXPECT_EQ(m.host.sound.origin_ns, kHostStart_ns + 3 * kSecond_ns);
-  EXPECT_EQ(m.machine.keyboard.waiting(), 0u);
-  EXPECT_EQ(m.pacer.stats().rebases, 0);
+  const Case cases[] = {
+      {"Pause", [](Pacer& pacer, bool) { pacer.togglePause(); }, {true, false}},
+      {"a hidden page", [](Pacer& pacer, bool held) { pacer.setHostHold(held); }, {}},
+  };
+  for (const Case& c : cases) {
+    PacedMachine m;
+    int64_t gameAtHold_ns = -1;
+    int64_t mostGameWhileHeld_ns = -1;
+    bool held = false;
+    m.host.at(kHostStart_ns + 1000 * kMs, [&] {
+      c.hold(m.pacer, true);
+      held = true;
+      gameAtHold_ns = m.game_ns();
+    });
+    // A key pressed meanwhile is not the game's.
+    m.host.at(kHostStart_ns + 2000 * kMs, [&] { m.pacer.keyDown(1, "p"); });
+    m.host.at(kHostStart_ns + 4000 * kMs, [&] {
+      EXPECT_TRUE(m.host.sound.silent) << c.name << ": the sound is silence while held";
+      c.hold(m.pacer, false);
+      held = false;
+    });
+    m.watch = [&] {
+      if (held) mostGameWhileHeld_ns = std::max(mostGameWhileHeld_ns, m.game_ns());
+    };
+    m.machine.screen.openScreen();
+    m.pollUntil(3 * kSecond_ns);
+    EXPECT_EQ(m.host.pauseChanges, c.pauseChanges) << c.name;
+    // The game stood still inside the checkpoint it was at: no operation ran while held.
+    EXPECT_EQ(mostGameWhileHeld_ns, -1) << c.name;
+    EXPECT_NEAR(static_cast<double>(gameAtHold_ns), 1e9, 25e6) << c.name;
+    // Three seconds of play took six on the host's clock: the hold's three did not count, and
+    // the game did not race to make them up.
+    EXPECT_NEAR(static_cast<double>(m.hostElapsed_ns()), 6e9, 25e6) << c.name;
+    EXPECT_FALSE(m.host.sound.silent) << c.name;
+    EXPECT_EQ(m.host.sound.origin_ns, kHostStart_ns + 3 * kSecond_ns) << c.name;
+    EXPECT_EQ(m.machine.keyboard.waiting(), 0u) << c.name;
+    EXPECT_EQ(m.pacer.stats().rebases, 0) << c.name;
+  }
+}
+
+TEST(Pacer, GameTimeSetByASaveStateIsNeitherRacedAfterNorSleptOff) {
+  struct Case {
+    const char* name;
+    int64_t jump_ns;  // game time moves by this at 1 s of play
+  };
+  for (const Case c : {Case{"back 5 s", -5 * kSecond_ns}, Case{"on 5 s", 5 * kSecond_ns}}) {
+    PacedMachine m;
+    m.machine.screen.openScreen();
+    m.pollUntil(1 * kSecond_ns);
+    m.machine.clock.restoreTime(m.game_ns() + c.jump_ns);
+    const int64_t restoredHost_ns = m.host.now_ns();
+    const int64_t restoredGame_ns = m.game_ns();
+    m.pollUntil(restoredGame_ns + 1 * kSecond_ns);
+    // The next second of game time takes a second on the host's clock, give or take what the
+    // game runs ahead.
+    const int64_t took_ns = m.host.now_ns() - restoredHost_ns;
+    EXPECT_NEAR(static_cast<double>(took_ns), 1e9, 25e6) << c.name;
+    EXPECT_EQ(m.pacer.stats().rebases, 1) << c.name;
+  }
 }
 
 TEST(Pacer, AStallOfTheHostDoesNotMakeTheGameRaceToCatchUp) {

@@ -94,6 +94,7 @@ TEST(CheckpointGate, ServicesAMillisecondOfGameTimeOrEverySixtyFourthCheckpoint)
   EXPECT_EQ(calls, CheckpointGate::kMaxSkipped - 1);
   gate.reset();
   EXPECT_TRUE(gate.due(1'000'000));
+  EXPECT_TRUE(gate.due(500'000)) << "game time set back";
 }
 
 }  // namespace

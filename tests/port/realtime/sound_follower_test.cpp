@@ -80,6 +80,21 @@ TEST(SoundFollower, HoldsTheLatencyGoalUnderThePacerOnDevicesOffTheHostsClock) {
   }
 }
 
+TEST(SoundFollower, AHoldUpOfTheAudioThreadBreaksTheSoundOnceAndNoMore) {
+  // The audio thread held up for 80 ms (a loaded machine, a slow disk under SDL's disk driver):
+  // the sound is 80 ms behind and jumps back to its place, once; the hold-up must not be taken
+  // for the device's pace, or the sound runs ahead into a second jump seconds later.
+  for (const int64_t hiccup_ns : {30 * kMs, 80 * kMs}) {
+    Sounding s(1.02, 5 * kMs, 97);
+    s.device.hiccupAt_ns = kHostStart_ns + 10 * kSecond_ns;
+    s.device.hiccup_ns = hiccup_ns;
+    s.machine.screen.openScreen();
+    s.playUntil(40 * kSecond_ns);
+    EXPECT_EQ(s.follower.jumps(), 1u) << "hold-up " << hiccup_ns;
+    EXPECT_EQ(s.follower.overruns(), 0u) << "hold-up " << hiccup_ns;
+  }
+}
+
 TEST(SoundFollower, PauseIsSilenceNotTheLastToneAndTheSoundGoesOnWithoutAJump) {
   Sounding s(1.01);
   s.host.at(kHostStart_ns + 3 * kSecond_ns + 300 * kMs, [&] { s.pacer.togglePause(); });
