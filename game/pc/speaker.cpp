@@ -16,6 +16,9 @@ namespace {
 
 // How many segments the timeline holds before the settled ones are let go (forgetSettledTones).
 constexpr std::size_t kForgetBatch = 4096;
+// Segments that ended this recently are kept, by a save state's copy too: a sound output that
+// starts again at a moment (after a restore, or unmuted) renders a little behind it.
+constexpr int64_t kRecentEnd_ns = 1'000'000'000;
 
 constexpr double kPitHz = 1'193'182.0;
 // playTune returns once the last note's sound is this close to its end (one 60 Hz frame), so
@@ -224,9 +227,9 @@ void Speaker::stop() {
 
 void Speaker::forgetSettled() {
   // Segments are in time order: those that ended are the front ones, and never change again.
-  const int64_t now_ns = clock_.now_ns();
+  const int64_t before_ns = clock_.now_ns() - kRecentEnd_ns;
   std::size_t settled = 0;
-  while (settled < timeline_.size() && timeline_[settled].end_ns <= now_ns) ++settled;
+  while (settled < timeline_.size() && timeline_[settled].end_ns <= before_ns) ++settled;
   timeline_.erase(timeline_.begin(), timeline_.begin() + static_cast<std::ptrdiff_t>(settled));
   forgotten_ += settled;
 }
@@ -241,9 +244,9 @@ Speaker::State Speaker::state() const {
   copy.octave = octave_;
   copy.noteLength = noteLength_;
   copy.timelineSize = forgotten_ + timeline_.size();
-  const int64_t now_ns = clock_.now_ns();
+  const int64_t before_ns = clock_.now_ns() - kRecentEnd_ns;
   std::size_t first = timeline_.size();
-  while (first > 0 && timeline_[first - 1].end_ns > now_ns) --first;
+  while (first > 0 && timeline_[first - 1].end_ns > before_ns) --first;
   copy.timelineTail.assign(timeline_.begin() + static_cast<std::ptrdiff_t>(first), timeline_.end());
   return copy;
 }

@@ -84,7 +84,8 @@ class Speaker {
   // Save states: everything the speaker holds, but of the timeline only what may still change.
   // Segments that ended by the time of the copy never change again (stop() shortens or drops
   // only those still sounding or waiting), so the copy keeps the timeline's length and its tail
-  // from the first segment not yet ended.
+  // from the first segment not yet ended, or ended less than a second before (what a sound
+  // output started again at that moment still renders).
   struct State {
     std::deque<Queued> queue;
     int64_t lastStart_ns = 0;
