@@ -34,8 +34,13 @@ mkdir -p "$corpus"
 for seed in "${seeds[@]}"; do
   find "$seed" -maxdepth 1 -type f -exec cp -n {} "$corpus/" \;
 done
-cd "$build"
-# The settings target writes its file under /dev/shm; leak reports of a fuzzing run are noise.
+# More than one job: libFuzzer's workers log to fuzz-N.log in a folder of the target's own.
+parallel=()
+if [ "$jobs" -gt 1 ]; then
+  parallel=(-jobs="$jobs" -workers="$jobs")
+  mkdir -p "$build/logs-$target" && cd "$build/logs-$target"
+fi
+# Leak reports of a fuzzing run are noise.
 ASAN_OPTIONS=detect_leaks=0 "$build/tests/fuzz/vexar_fuzz_$target" -max_total_time="$seconds" \
   -print_final_stats=1 -dict="$here/$target.dict" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
-  -jobs="$jobs" -workers="$jobs" -artifact_prefix="$build/crash-$target-" "$corpus"
+  "${parallel[@]}" -artifact_prefix="$build/crash-$target-" "$corpus"
