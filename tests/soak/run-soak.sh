@@ -98,21 +98,25 @@ PY
     log "$(head -1 "$out/soak.vxs" | sed 's/^# //') in the window, $((SECONDS - start)) s of wall time"
     sed 's/^/run-soak.sh:   /' "$out/window.stdout"
     # The rewind history fills over the first ten minutes of play (600 images a second apart, by
-    # design): the last ten minutes are held against the ten before them (for a run shorter than
-    # 20 minutes, the last sixth against the sixth before it). The first ten minutes' peak is
-    # printed too.
-    read -r early before last <<<"$(python3 - "$out/rss.csv" <<'PY'
+    # design): the last ten minutes are held against the ten before them, in a run of 20 minutes
+    # or more (a shorter one only prints its last sixth against the sixth before it). The first
+    # ten minutes' peak is printed too.
+    read -r early before last held <<<"$(python3 - "$out/rss.csv" <<'PY'
 import csv, sys
 rows = [(float(r["wall_s"]), int(r["rss_kb"])) for r in csv.DictReader(open(sys.argv[1]))]
 end = rows[-1][0]
 span = 600.0 if end >= 1200 else end / 6
 peak = lambda low, high: max((kb for t, kb in rows if low <= t <= high), default=0)
-print(peak(30, 600), peak(end - 2 * span, end - span), peak(end - span, end))
+print(peak(30, 600), peak(end - 2 * span, end - span), peak(end - span, end), int(end >= 1200))
 PY
 )"
     log "resident memory: at most ${early} kB in the first ten minutes (the rewind history filling)," \
       "${before} kB in the ten before the last, ${last} kB in the last ten"
-    [ $((last - before)) -le 1024 ] || fail "memory grew by $((last - before)) kB in the window"
+    if [ "$held" = 1 ]; then
+      [ $((last - before)) -le 1024 ] || fail "memory grew by $((last - before)) kB in the window"
+    else
+      log "shorter than 20 minutes: the rewind history was still filling, memory not held"
+    fi
     underruns=$(sed -n 's/^audio underruns: *//p' "$out/window.stdout")
     [ "$underruns" = 0 ] || fail "$underruns audio underruns"
     grep -q "internal error" "$out/window.stderr" && fail "an internal error: $(grep "internal error" "$out/window.stderr")"
