@@ -9,6 +9,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "port/files/private/posix_calls.h"
+
 namespace vexar::port::files {
 namespace {
 
@@ -36,33 +38,6 @@ class FileDescriptor {
 };
 
 std::string reason(int error_number) { return std::strerror(error_number); }
-
-// Where the bytes really go: through any symbolic links at the path, so that a settings file
-// kept elsewhere and linked in stays linked.
-fs::path followLinks(fs::path path) {
-  for (int hop = 0; hop < 40; ++hop) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error)) || error) break;
-    const fs::path link = fs::read_symlink(path, error);
-    if (error) break;
-    path = link.is_absolute() ? link : path.parent_path() / link;
-  }
-  return path;
-}
-
-// Writes all of `text`; returns write's errno, or 0.
-int writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    text.remove_prefix(size_t(written));
-  }
-  return 0;
-}
 
 }  // namespace
 

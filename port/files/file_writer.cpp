@@ -12,38 +12,13 @@
 #include <system_error>
 #include <thread>
 
+#include "port/files/private/posix_calls.h"
+
 namespace vexar::port::files {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Where the bytes really go: through any symbolic links at the path, so that a file kept
-// elsewhere and linked in stays linked.
-fs::path followLinks(fs::path path) {
-  for (int hop = 0; hop < 40; ++hop) {
-    std::error_code error;
-    if (!fs::is_symlink(fs::symlink_status(path, error)) || error) break;
-    const fs::path link = fs::read_symlink(path, error);
-    if (error) break;
-    path = link.is_absolute() ? link : path.parent_path() / link;
-  }
-  return path;
-}
-
-// Writes all of `bytes`; returns write's errno, or 0.
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    bytes.remove_prefix(size_t(written));
-  }
-  return 0;
-}
 
 fs::path folderOf(const fs::path& path) {
   fs::path folder = path.parent_path();
