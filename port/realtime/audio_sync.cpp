@@ -36,6 +36,7 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
       pace_ += (measured - pace_) / paceSamples_;
     }
   }
+  if (drift_ns >= -limits_.goodDrift_ns && drift_ns <= limits_.goodDrift_ns) goodPace_ = pace_;
   havePrevious_ = true;
   previousWall_ns_ = wall_ns;
   previousBlock_ns_ = block_ns;
@@ -57,6 +58,7 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
 void RateFollower::jumped() {
   smoothedDrift_ns_ = 0.0;
   rateFree_ = true;
+  pace_ = goodPace_;
 }
 
 int64_t StretchedRender::position_ns() const {

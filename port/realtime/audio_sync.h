@@ -61,12 +61,16 @@ struct RateLimits {
   double paceRange = 0.08;
   // The pace is averaged over this long (in blocks of the device); until then over all so far.
   int64_t paceWindow_ns = 5'000'000'000;
+  // The pace is taken as good while the drift is within this; a jump goes back to the last good
+  // pace, since whatever the gaps measured on the way to it (a burst of late callbacks on a
+  // loaded machine) was no pace of the device's: learnt, it would run the sound ahead into more
+  // jumps for seconds after.
+  int64_t goodDrift_ns = 2'000'000;
   // A gap between two callbacks longer than this is a stall or a pause, not the device's pace.
   int64_t stall_ns = 100'000'000;
-  // A shorter hiccup counts for at most this many blocks: a sleeping driver's late wake-ups are
-  // part of its pace, but one 80 ms hold-up would move a 5 s average by 1.5 %, past what the
-  // correction can draw back, and the sound would run ahead into a jump.
-  double longestGapBlocks = 4.0;
+  // A shorter gap counts for at most this many blocks: a sleeping driver's late wake-ups are
+  // part of its pace, a longer hold-up is not (and breaks the sound: see goodDrift_ns).
+  double longestGapBlocks = 6.0;
   // The remaining drift is drawn back over about this long...
   int64_t correction_ns = 500'000'000;
   // ...by a rate change of at most this much.
@@ -89,7 +93,8 @@ class RateFollower {
   // jump). Returns the rate to render it at.
   double update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns);
   // The position is put back to `wanted` for the coming block (call before update()): no drift
-  // is left to correct, and the wave breaks anyway, so the rate may change at once.
+  // is left to correct, and the wave breaks anyway, so the rate may change at once; the pace
+  // goes back to the last good one.
   void jumped();
   // The callback stood still (a pause): the next gap is no measure of the device.
   void interrupt() { havePrevious_ = false; }
@@ -100,6 +105,7 @@ class RateFollower {
  private:
   RateLimits limits_;
   double pace_ = 1.0;
+  double goodPace_ = 1.0;
   int paceSamples_ = 0;
   double smoothedDrift_ns_ = 0.0;
   double rate_ = 1.0;

@@ -32,8 +32,10 @@ struct FakeDevice {
   double pace = 1.0;    // host time per nominal time of its samples (1.02: 2 % slow)
   int64_t late_ns = 0;  // every `lateEvery`th callback comes this much later
   int lateEvery = 0;
-  int64_t hiccupAt_ns = -1;  // once, the callback after this host time comes this much later
-  int64_t hiccup_ns = 0;
+  // A hold-up: every callback due in [holdFrom_ns, holdTo_ns) of host time comes this much later.
+  int64_t holdFrom_ns = -1;
+  int64_t holdTo_ns = -1;
+  int64_t holdLate_ns = 0;
   int64_t next_ns = 0;  // the next callback
   int64_t callbacks = 0;
   std::vector<float> samples;
@@ -50,10 +52,7 @@ struct FakeDevice {
           static_cast<double>(block.size()) * 1e9 / SoundFollower::kRate_hz * pace;
       next_ns += static_cast<int64_t>(period_ns);
       if (lateEvery > 0 && callbacks % lateEvery == 0) next_ns += late_ns;
-      if (hiccupAt_ns >= 0 && next_ns >= hiccupAt_ns) {
-        next_ns += hiccup_ns;
-        hiccupAt_ns = -1;
-      }
+      if (next_ns >= holdFrom_ns && next_ns < holdTo_ns) next_ns += holdLate_ns;
     }
   }
 };

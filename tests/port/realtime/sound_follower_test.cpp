@@ -80,18 +80,33 @@ TEST(SoundFollower, HoldsTheLatencyGoalUnderThePacerOnDevicesOffTheHostsClock) {
   }
 }
 
-TEST(SoundFollower, AHoldUpOfTheAudioThreadBreaksTheSoundOnceAndNoMore) {
-  // The audio thread held up for 80 ms (a loaded machine, a slow disk under SDL's disk driver):
-  // the sound is 80 ms behind and jumps back to its place, once; the hold-up must not be taken
-  // for the device's pace, or the sound runs ahead into a second jump seconds later.
-  for (const int64_t hiccup_ns : {30 * kMs, 80 * kMs}) {
+TEST(SoundFollower, AHoldUpOfTheAudioThreadBreaksTheSoundThenAndNotAgainLater) {
+  // The audio thread held up (a loaded machine; a slow disk under SDL's disk driver): the sound
+  // falls behind and jumps back to its place, as often as the hold-up demands. What held it up
+  // must not be taken for the device's pace, or the sound runs ahead into more jumps seconds
+  // after the hold-up is over.
+  struct Case {
+    const char* name;
+    int64_t for_ns;   // the callbacks due in this stretch from 10 s on...
+    int64_t late_ns;  // ...each come this much later
+  };
+  const Case cases[] = {
+      {"one callback 80 ms late", 5 * kMs, 80 * kMs},
+      {"one 30 ms late", 5 * kMs, 30 * kMs},
+      {"a second of callbacks 15 ms late each", 1 * kSecond_ns, 15 * kMs},
+  };
+  for (const Case& c : cases) {
     Sounding s(1.02, 5 * kMs, 97);
-    s.device.hiccupAt_ns = kHostStart_ns + 10 * kSecond_ns;
-    s.device.hiccup_ns = hiccup_ns;
+    s.device.holdFrom_ns = kHostStart_ns + 10 * kSecond_ns;
+    s.device.holdTo_ns = s.device.holdFrom_ns + c.for_ns;
+    s.device.holdLate_ns = c.late_ns;
     s.machine.screen.openScreen();
-    s.playUntil(40 * kSecond_ns);
-    EXPECT_EQ(s.follower.jumps(), 1u) << "hold-up " << hiccup_ns;
-    EXPECT_EQ(s.follower.overruns(), 0u) << "hold-up " << hiccup_ns;
+    s.playUntil(15 * kSecond_ns);
+    const uint64_t during = s.follower.jumps();
+    EXPECT_GE(during, 1u) << c.name;
+    s.playUntil(60 * kSecond_ns);
+    EXPECT_EQ(s.follower.jumps(), during) << c.name << ": jumps after the hold-up";
+    EXPECT_EQ(s.follower.overruns(), 0u) << c.name;
   }
 }
 
