@@ -252,13 +252,13 @@ void Video::presentToSurface(const Screen::Pixels& pixels) {
   if (dirty_) scaler_.invalidate();
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  const auto& spans =
+  const auto& drawn =
       scaler_.draw(pixels, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
   if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (spans.empty()) return;
+  if (drawn.empty()) return;
   updateRects_.clear();
-  for (const port::RowSpan& span : spans) {
-    updateRects_.push_back({0, span.firstRow, surfaceWidth_, span.rowCount});
+  for (const port::DrawnRect& rect : drawn) {
+    updateRects_.push_back({rect.x, rect.y, rect.width, rect.height});
   }
   SDL_UpdateWindowSurfaceRects(window_.get(), updateRects_.data(),
                                static_cast<int>(updateRects_.size()));

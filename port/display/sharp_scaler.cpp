@@ -33,6 +33,43 @@ std::vector<Tap> sharpTaps(int sourceSize, int prescale, int outputSize) {
   return taps;
 }
 
+namespace {
+
+// Where two rows of `count` pixels first and last differ; `first` is `count` when they are the
+// same. Eight pixels at a time: most of a changed row is as it was.
+struct Difference {
+  int first = 0;
+  int last = -1;
+};
+
+Difference difference(const uint8_t* a, const uint8_t* b, int count) {
+  Difference found;
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) break;
+  }
+  while (i < count && a[i] == b[i]) ++i;
+  found.first = i;
+  if (i == count) return found;
+  int end = count;
+  for (; end - 8 > i; end -= 8) {
+    uint64_t x = 0;
+    uint64_t y = 0;
+    std::memcpy(&x, a + end - 8, 8);
+    std::memcpy(&y, b + end - 8, 8);
+    if (x != y) break;
+  }
+  while (a[end - 1] == b[end - 1]) --end;
+  found.last = end - 1;
+  return found;
+}
+
+}  // namespace
+
 void SharpScaler::configure(const OutputGeometry& geometry, int outputWidth, int outputHeight,
                             const Colours& colours) {
   geometry_ = geometry;
@@ -41,28 +78,52 @@ void SharpScaler::configure(const OutputGeometry& geometry, int outputWidth, int
   colours_ = colours;
   columns_ = sharpTaps(Screen::kWidth, geometry.prescaleX, geometry.rect.width);
   rows_ = sharpTaps(Screen::kHeight, geometry.prescaleY, geometry.rect.height);
+  // The taps only move right, and mix neighbours: the output columns that show any of a run of
+  // source columns are those from the first whose right tap reaches the run to the last whose
+  // left tap is still in it.
+  const auto columnCount = static_cast<int>(columns_.size());
+  firstShowing_.assign(Screen::kWidth, columnCount);
+  lastShowing_.assign(Screen::kWidth, -1);
+  int source = 0;
+  for (int x = 0; x < columnCount; ++x) {
+    for (; source <= columns_[static_cast<std::size_t>(x)].second; ++source) {
+      firstShowing_[static_cast<std::size_t>(source)] = x;
+    }
+  }
+  source = Screen::kWidth - 1;
+  for (int x = columnCount - 1; x >= 0; --x) {
+    for (; source >= columns_[static_cast<std::size_t>(x)].first; --source) {
+      lastShowing_[static_cast<std::size_t>(source)] = x;
+    }
+  }
   const std::size_t scaledSize = static_cast<std::size_t>(Screen::kHeight) * columns_.size();
   scaledRows_.assign(scaledSize, 0);
   scaledDarkRows_.assign(colours.scanlines ? scaledSize : 0, 0);
-  spans_.reserve(rows_.size() + 1);
+  rects_.reserve(rows_.size() + 1);
   full_ = true;
 }
 
-void SharpScaler::scaleRow(const Screen::Pixels& pixels, int sourceRow,
+SharpScaler::Columns SharpScaler::outputColumns(int firstSource, int lastSource) const {
+  return {firstShowing_[static_cast<std::size_t>(firstSource)],
+          lastShowing_[static_cast<std::size_t>(lastSource)]};
+}
+
+void SharpScaler::scaleRow(const Screen::Pixels& pixels, int sourceRow, Columns columns,
                            const std::array<uint32_t, 4>& palette,
                            std::vector<uint32_t>& scaledRows) const {
   const uint8_t* source = pixels.data() + static_cast<std::size_t>(sourceRow) * Screen::kWidth;
   uint32_t* scaled = scaledRows.data() + static_cast<std::size_t>(sourceRow) * columns_.size();
-  for (const Tap& tap : columns_) {
+  for (int x = columns.first; x <= columns.last; ++x) {
+    const Tap& tap = columns_[static_cast<std::size_t>(x)];
     const uint32_t first = palette[source[tap.first] & 3u];
-    *scaled++ =
+    scaled[x] =
         tap.weight == 0 ? first : mixPixels(first, palette[source[tap.second] & 3u], tap.weight);
   }
 }
 
-const std::vector<RowSpan>& SharpScaler::draw(const Screen::Pixels& pixels, uint32_t* target,
-                                              int pitch_pixels) {
-  spans_.clear();
+const std::vector<DrawnRect>& SharpScaler::draw(const Screen::Pixels& pixels, uint32_t* target,
+                                                int pitch_pixels) {
+  rects_.clear();
   const auto pitch = static_cast<std::size_t>(pitch_pixels);
   if (full_) {
     for (int y = 0; y < outputHeight_; ++y) {
@@ -71,45 +132,62 @@ const std::vector<RowSpan>& SharpScaler::draw(const Screen::Pixels& pixels, uint
   }
   for (int row = 0; row < Screen::kHeight; ++row) {
     const std::size_t offset = static_cast<std::size_t>(row) * Screen::kWidth;
-    changed_[static_cast<std::size_t>(row)] =
-        full_ || std::memcmp(pixels.data() + offset, drawn_.data() + offset, Screen::kWidth) != 0;
-    if (!changed_[static_cast<std::size_t>(row)]) continue;
-    scaleRow(pixels, row, colours_.rows, scaledRows_);
-    if (colours_.scanlines) scaleRow(pixels, row, *colours_.scanlines, scaledDarkRows_);
+    Columns& changed = changed_[static_cast<std::size_t>(row)];
+    if (full_) {
+      changed = outputColumns(0, Screen::kWidth - 1);
+    } else {
+      const Difference found =
+          difference(pixels.data() + offset, drawn_.data() + offset, Screen::kWidth);
+      changed = found.last < found.first ? Columns{} : outputColumns(found.first, found.last);
+    }
+    if (changed.empty()) continue;
+    scaleRow(pixels, row, changed, colours_.rows, scaledRows_);
+    if (colours_.scanlines) scaleRow(pixels, row, changed, *colours_.scanlines, scaledDarkRows_);
   }
 
   const std::size_t width = columns_.size();
   for (std::size_t y = 0; y < rows_.size(); ++y) {
     const Tap& tap = rows_[y];
-    if (!changed_[static_cast<std::size_t>(tap.first)] &&
-        !changed_[static_cast<std::size_t>(tap.second)]) {
-      continue;
+    const Columns& above = changed_[static_cast<std::size_t>(tap.first)];
+    const Columns& below = changed_[static_cast<std::size_t>(tap.second)];
+    Columns columns = above.empty() ? below : above;
+    if (!above.empty() && !below.empty()) {
+      columns = {std::min(above.first, below.first), std::max(above.last, below.last)};
     }
+    if (columns.empty()) continue;
     const int outputRow = geometry_.rect.y + static_cast<int>(y);
     uint32_t* out = target + static_cast<std::size_t>(outputRow) * pitch +
                     static_cast<std::size_t>(geometry_.rect.x);
     const std::vector<uint32_t>& scaled =
         colours_.scanlines && isScanline(static_cast<int>(y)) ? scaledDarkRows_ : scaledRows_;
     const uint32_t* first = scaled.data() + static_cast<std::size_t>(tap.first) * width;
+    const auto from = static_cast<std::size_t>(columns.first);
+    const auto to = static_cast<std::size_t>(columns.last) + 1;
     if (tap.weight == 0) {
-      std::memcpy(out, first, width * sizeof(uint32_t));
+      std::memcpy(out + from, first + from, (to - from) * sizeof(uint32_t));
     } else {
       const uint32_t* second = scaled.data() + static_cast<std::size_t>(tap.second) * width;
-      for (std::size_t x = 0; x < width; ++x) out[x] = mixPixels(first[x], second[x], tap.weight);
+      for (std::size_t x = from; x < to; ++x) out[x] = mixPixels(first[x], second[x], tap.weight);
     }
-    if (!spans_.empty() && spans_.back().firstRow + spans_.back().rowCount == outputRow) {
-      ++spans_.back().rowCount;
+    const int left = geometry_.rect.x + columns.first;
+    const int right = geometry_.rect.x + columns.last + 1;
+    DrawnRect* last = rects_.empty() ? nullptr : &rects_.back();
+    if (last != nullptr && last->y + last->height == outputRow) {
+      const int unionLeft = std::min(last->x, left);
+      last->width = std::max(last->x + last->width, right) - unionLeft;
+      last->x = unionLeft;
+      ++last->height;
     } else {
-      spans_.push_back({outputRow, 1});
+      rects_.push_back({left, outputRow, right - left, 1});
     }
   }
   if (full_) {
-    spans_.clear();
-    spans_.push_back({0, outputHeight_});
+    rects_.clear();
+    rects_.push_back({0, 0, outputWidth_, outputHeight_});
   }
   drawn_ = pixels;
   full_ = false;
-  return spans_;
+  return rects_;
 }
 
 }  // namespace vexar::port

@@ -3,7 +3,8 @@
 // The picture scaled on the CPU, for a window without a GPU (a virtual display, a remote
 // desktop), where SDL's software renderer would blow up, filter and copy the whole window for
 // every present. This draws the same picture straight into the window's pixels, and only the
-// rows whose source rows changed: a menu cursor that moves redraws a strip, not the window.
+// part of the picture that changed: a menu cursor that moves redraws its own few pixels, not the
+// window or a strip across it.
 //
 // The picture is that of output_geometry.h in any of its modes: nearest-neighbour by whole
 // factors (1 for smooth), then linear to the output rectangle, worked out as two taps per output
@@ -43,11 +44,14 @@ inline uint32_t mixPixels(uint32_t a, uint32_t b, uint32_t weight) {
   return evenBytes | (oddBytes << 8);
 }
 
-// A run of output rows drawn, for the window's update.
-struct RowSpan {
-  int firstRow = 0;  // in output coordinates, the rectangle's offset included
-  int rowCount = 0;
-  friend bool operator==(const RowSpan&, const RowSpan&) = default;
+// A rectangle of output pixels drawn, for the window's update, in output coordinates (the
+// picture's offset included).
+struct DrawnRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const DrawnRect&, const DrawnRect&) = default;
 };
 
 class SharpScaler {
@@ -66,15 +70,23 @@ class SharpScaler {
   // The next draw() draws everything (the target's pixels were lost).
   void invalidate() { full_ = true; }
 
-  // Draws the output rows that changed since the last draw into `target` (32-bit pixels, rows
-  // `pitch_pixels` apart, at least the output's width) and returns them. After configure(), the
-  // first draw clears the whole target (the bars) and draws every row; it returns one span of
-  // the whole output then.
-  const std::vector<RowSpan>& draw(const platform::Screen::Pixels& pixels, uint32_t* target,
-                                   int pitch_pixels);
+  // Draws the output pixels that changed since the last draw into `target` (32-bit pixels, rows
+  // `pitch_pixels` apart, at least the output's width) and returns where: a rectangle for each
+  // run of output rows that changed, as wide as the columns that changed in them. After
+  // configure(), the first draw clears the whole target (the bars) and draws everything; it
+  // returns one rectangle of the whole output then.
+  const std::vector<DrawnRect>& draw(const platform::Screen::Pixels& pixels, uint32_t* target,
+                                     int pitch_pixels);
 
  private:
-  void scaleRow(const platform::Screen::Pixels& pixels, int sourceRow,
+  // Output columns [first, last]; empty when first > last.
+  struct Columns {
+    int first = 0;
+    int last = -1;
+    bool empty() const { return first > last; }
+  };
+  Columns outputColumns(int firstSource, int lastSource) const;
+  void scaleRow(const platform::Screen::Pixels& pixels, int sourceRow, Columns columns,
                 const std::array<uint32_t, 4>& palette, std::vector<uint32_t>& scaledRows) const;
 
   OutputGeometry geometry_;
@@ -83,12 +95,16 @@ class SharpScaler {
   Colours colours_;
   std::vector<Tap> columns_;
   std::vector<Tap> rows_;
+  // For each source column, the first output column that shows it or anything right of it, and
+  // the last that shows it or anything left of it.
+  std::vector<int> firstShowing_;
+  std::vector<int> lastShowing_;
   std::vector<uint32_t> scaledRows_;      // each source row at the output width
   std::vector<uint32_t> scaledDarkRows_;  // the same in the dark rows' colours (scanlines)
   platform::Screen::Pixels drawn_{};
   bool full_ = true;
-  std::array<bool, platform::Screen::kHeight> changed_{};
-  std::vector<RowSpan> spans_;
+  std::array<Columns, platform::Screen::kHeight> changed_{};  // output columns, per source row
+  std::vector<DrawnRect> rects_;
 };
 
 }  // namespace vexar::port

@@ -84,6 +84,16 @@ void StretchedRender::renderChunk(double rate, float* out, std::size_t count) {
   scratchNext_ = 0;
 
   std::array<float, 4>& h = history_;
+  // Silence in and around the chunk (the menu, most of a room): silence out, and the read point
+  // moved on as the interpolation below would have moved it.
+  const auto isSilent = [](float sample) { return sample == 0.0f; };
+  if (std::all_of(h.begin(), h.end(), isSilent) &&
+      std::all_of(scratch_.begin(), scratch_.begin() + static_cast<std::ptrdiff_t>(needed),
+                  isSilent)) {
+    std::fill(out, out + count, 0.0f);
+    fraction_ = fraction;
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     // Catmull-Rom between h[1] and h[2]: continuous in value and slope, exact at fraction 0,
     // zero where the wave is silent.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -63,7 +64,7 @@ class SharpScalerTest : public testing::Test {
   }
   static uint8_t pattern(int x, int y) { return static_cast<uint8_t>((x + 3 * y) % 4); }
   uint32_t at(int x, int y) const { return target_[static_cast<std::size_t>(y * width_ + x)]; }
-  const std::vector<RowSpan>& draw() { return scaler_.draw(pixels_, target_.data(), width_); }
+  const std::vector<DrawnRect>& draw() { return scaler_.draw(pixels_, target_.data(), width_); }
   void setPixel(int x, int y, uint8_t colour) {
     pixels_[static_cast<std::size_t>(y * Screen::kWidth + x)] = colour;
   }
@@ -79,7 +80,7 @@ TEST_F(SharpScalerTest, FirstDrawFillsTheBarsAndThePicture) {
   configure(1280, 720, ScalingMode::Sharp);  // bars of 160 left and right
   setPixel(0, 0, 3);
   setPixel(319, 199, 2);
-  EXPECT_EQ(draw(), (std::vector<RowSpan>{{0, 720}}));
+  EXPECT_EQ(draw(), (std::vector<DrawnRect>{{0, 0, 1280, 720}}));
   EXPECT_EQ(at(0, 0), kArgb[0]);
   EXPECT_EQ(at(1279, 719), kArgb[0]);
   EXPECT_EQ(at(160, 0), kArgb[3]);  // the top-left pixel, three wide
@@ -89,26 +90,106 @@ TEST_F(SharpScalerTest, FirstDrawFillsTheBarsAndThePicture) {
   EXPECT_EQ(at(1120, 719), kArgb[0]);
 }
 
-TEST_F(SharpScalerTest, RedrawsOnlyTheRowsThatChanged) {
-  configure(960, 720, ScalingMode::Sharp);
+TEST_F(SharpScalerTest, RedrawsOnlyWhatChanged) {
+  configure(960, 720, ScalingMode::Sharp);  // 3 x 3.6 output pixels a screen pixel
   draw();
   EXPECT_TRUE(draw().empty());  // nothing changed: nothing to send
 
-  setPixel(10, 100, 1);  // source row 100 shows in output rows 360-363
-  const auto spans = draw();
-  ASSERT_EQ(spans.size(), 1u);
-  EXPECT_LE(spans[0].firstRow, 360);
-  EXPECT_GE(spans[0].firstRow + spans[0].rowCount, 364);
-  EXPECT_LE(spans[0].rowCount, 6);
+  setPixel(10, 100, 1);  // shows in output columns 30-32 and rows 360-363
+  auto drawn = draw();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_LE(drawn[0].x, 30);
+  EXPECT_GE(drawn[0].x + drawn[0].width, 33);
+  EXPECT_LE(drawn[0].width, 5);
+  EXPECT_LE(drawn[0].y, 360);
+  EXPECT_GE(drawn[0].y + drawn[0].height, 364);
+  EXPECT_LE(drawn[0].height, 6);
   EXPECT_EQ(at(31, 361), kArgb[1]);
 
-  // Two changes far apart are two spans.
+  // Two changes far apart are two rectangles; two in the same rows, one as wide as both.
   setPixel(0, 0, 3);
   setPixel(0, 199, 3);
   EXPECT_EQ(draw().size(), 2u);
+  setPixel(5, 50, 2);
+  setPixel(300, 50, 2);
+  drawn = draw();
+  ASSERT_EQ(drawn.size(), 1u);
+  EXPECT_LE(drawn[0].x, 15);
+  EXPECT_GE(drawn[0].x + drawn[0].width, 903);
 
   scaler_.invalidate();
-  EXPECT_EQ(draw(), (std::vector<RowSpan>{{0, 720}}));
+  EXPECT_EQ(draw(), (std::vector<DrawnRect>{{0, 0, 960, 720}}));
+}
+
+// Drawn change by change, the output is what one draw of the last picture gives, in every mode
+// and at sizes with and without bars and blends; and nothing is drawn outside the rectangles
+// returned.
+TEST(SharpScalerChanges, DrawnChangeByChangeIsDrawnAsAWhole) {
+  constexpr std::array<uint32_t, 4> kDark = {0xFF000000u, 0xFF006666u, 0xFF660066u, 0xFF666666u};
+  struct Case {
+    int width;
+    int height;
+    ScalingMode mode;
+    bool scanlines;
+  };
+  const Case cases[] = {
+      {960, 720, ScalingMode::Sharp, false},   {1001, 677, ScalingMode::Sharp, false},
+      {1001, 677, ScalingMode::Smooth, false}, {1280, 1024, ScalingMode::Integer, true},
+      {700, 500, ScalingMode::Square, false},  {333, 250, ScalingMode::Sharp, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+    const OutputGeometry geometry = computeOutputGeometry(c.width, c.height, c.mode);
+    const SharpScaler::Colours colours{kArgb, c.scanlines ? std::optional(kDark) : std::nullopt};
+    const auto size = static_cast<std::size_t>(c.width * c.height);
+    SharpScaler stepwise;
+    stepwise.configure(geometry, c.width, c.height, colours);
+    std::vector<uint32_t> target(size, 0x12345678u);
+    Screen::Pixels pixels{};
+    stepwise.draw(pixels, target.data(), c.width);
+
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) & 0x7FFFu;
+    };
+    for (int step = 0; step < 40; ++step) {
+      // A few small sprites moved, and now and then a whole row or column, or nothing.
+      const int changes = static_cast<int>(next() % 4);
+      for (int i = 0; i < changes; ++i) {
+        const int x0 = static_cast<int>(next() % Screen::kWidth);
+        const int y0 = static_cast<int>(next() % Screen::kHeight);
+        const int w = step % 9 == 0 ? Screen::kWidth : 1 + static_cast<int>(next() % 12);
+        const int h = step % 11 == 0 ? Screen::kHeight : 1 + static_cast<int>(next() % 12);
+        for (int y = y0; y < std::min(Screen::kHeight, y0 + h); ++y) {
+          for (int x = x0; x < std::min(Screen::kWidth, x0 + w); ++x) {
+            pixels[static_cast<std::size_t>(y * Screen::kWidth + x)] =
+                static_cast<uint8_t>(next() % 4);
+          }
+        }
+      }
+      std::vector<uint32_t> before = target;
+      const std::vector<DrawnRect> drawn = stepwise.draw(pixels, target.data(), c.width);
+      for (int y = 0; y < c.height; ++y) {
+        for (int x = 0; x < c.width; ++x) {
+          const auto i = static_cast<std::size_t>(y * c.width + x);
+          if (target[i] == before[i]) continue;
+          const bool inside = std::any_of(drawn.begin(), drawn.end(), [&](const DrawnRect& r) {
+            return x >= r.x && x < r.x + r.width && y >= r.y && y < r.y + r.height;
+          });
+          ASSERT_TRUE(inside) << "step " << step << ": " << x << "," << y << " outside";
+        }
+      }
+    }
+    SharpScaler whole;
+    whole.configure(geometry, c.width, c.height, colours);
+    std::vector<uint32_t> expected(size, 0x12345678u);
+    whole.draw(pixels, expected.data(), c.width);
+    for (std::size_t i = 0; i < size; ++i) {
+      ASSERT_EQ(target[i], expected[i]) << "at " << i % static_cast<std::size_t>(c.width) << ","
+                                        << i / static_cast<std::size_t>(c.width);
+    }
+  }
 }
 
 TEST_F(SharpScalerTest, SquareScalingIsPlainNearestNeighbour) {

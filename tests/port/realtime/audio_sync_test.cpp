@@ -254,14 +254,18 @@ TEST(StretchedRender, AtRateOneGivesTheSynthesisersOwnSamples) {
 }
 
 TEST(StretchedRender, BlocksOfAnySizeGiveTheSameWave) {
-  const ToneSegment tone{0, 2 * kSecond_ns, 440.0};
-  auto a = makeSynth();
-  auto b = makeSynth();
-  a->push(tone);
-  b->push(tone);
-  const std::vector<float> whole = stretched(*a, 3 * kMs, 1.0173, {9600});
-  const std::vector<float> pieces = stretched(*b, 3 * kMs, 1.0173, {480, 1, 3000, 2047, 4072});
-  EXPECT_EQ(whole, pieces);
+  // A tone throughout, and one between stretches of silence (which take a short way through).
+  for (const ToneSegment tone :
+       {ToneSegment{0, 2 * kSecond_ns, 440.0}, ToneSegment{61 * kMs, 104 * kMs, 440.0}}) {
+    auto a = makeSynth();
+    auto b = makeSynth();
+    a->push(tone);
+    b->push(tone);
+    const std::vector<float> whole = stretched(*a, 3 * kMs, 1.0173, {9600});
+    const std::vector<float> pieces =
+        stretched(*b, 3 * kMs, 1.0173, {480, 1, 3000, 2047, 240, 240, 3592});
+    EXPECT_EQ(whole, pieces) << "tone from " << tone.start_ns;
+  }
 }
 
 TEST(StretchedRender, RendersRateTimesTheGameTimeAtRateTimesThePitch) {
