@@ -1,15 +1,11 @@
 #include "port/files/file_io.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <cstdint>
 #include <cstring>
 #include <system_error>
 
-#include "port/files/private/posix_calls.h"
+#include "port/files/private/new_files.h"
+#include "port/files/private/system_calls.h"
 
 namespace vexar::port::files {
 namespace {
@@ -21,16 +17,14 @@ class FileDescriptor {
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
-  ~FileDescriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  ~FileDescriptor() { close(); }
   int get() const { return fd_; }
   // Closes now, for the caller to see the error; returns close's errno, or 0.
   int close() {
     if (fd_ < 0) return 0;
-    const int result = ::close(fd_);
+    const int error = system::closeDescriptor(fd_);
     fd_ = -1;
-    return result == 0 ? 0 : errno;
+    return error;
   }
 
  private:
@@ -39,47 +33,39 @@ class FileDescriptor {
 
 std::string reason(int error_number) { return std::strerror(error_number); }
 
+ReadResult failed(std::string error) {
+  ReadResult result;
+  result.status = ReadResult::Status::Failed;
+  result.error = std::move(error);
+  return result;
+}
+
 }  // namespace
 
 ReadResult readFile(const std::filesystem::path& path, size_t max_bytes) {
   ReadResult result;
-  // Not blocking: a pipe at the path must not stall the game before its window opens.
-  const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.get() < 0) {
-    const int error = errno;
-    if (error == ENOENT) return result;
-    result.status = ReadResult::Status::Failed;
-    result.error = reason(error);
-    return result;
+  const int opened = system::openToRead(path);
+  if (opened < 0) return -opened == ENOENT ? result : failed(reason(-opened));
+  const FileDescriptor fd(opened);
+  // A folder, a device or a pipe is refused before any read, which could wait for ever.
+  system::Kind kind = system::Kind::Missing;
+  uint64_t size_bytes = 0;
+  if (const int error = system::describe(fd.get(), kind, size_bytes)) return failed(reason(error));
+  if (kind != system::Kind::Regular) {
+    return failed(kind == system::Kind::Folder ? reason(EISDIR) : "not a regular file");
   }
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) {
-    result.status = ReadResult::Status::Failed;
-    result.error = reason(errno);
-    return result;
-  }
-  if (S_ISDIR(info.st_mode) || !S_ISREG(info.st_mode)) {
-    result.status = ReadResult::Status::Failed;
-    result.error = (S_ISDIR(info.st_mode) ? reason(EISDIR) : "not a regular file");
-    return result;
-  }
-  if (info.st_size > 0 && uint64_t(info.st_size) > max_bytes) {
+  if (size_bytes > max_bytes) {
     result.status = ReadResult::Status::TooLarge;
     return result;
   }
   // Read to the end rather than trusting the size: the file may be growing. Room for what the
   // size says is made at once, so that a large file is not held twice while its string grows.
   std::string text;
-  text.reserve(static_cast<size_t>(info.st_size) + 1);
+  text.reserve(static_cast<size_t>(size_bytes) + 1);
   char buffer[16384];
   while (true) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      result.status = ReadResult::Status::Failed;
-      result.error = reason(errno);
-      return result;
-    }
+    const long got = system::readSome(fd.get(), buffer, sizeof buffer);
+    if (got < 0) return failed(reason(int(-got)));
     if (got == 0) break;
     if (text.size() + size_t(got) > max_bytes) {
       result.status = ReadResult::Status::TooLarge;
@@ -95,8 +81,7 @@ ReadResult readFile(const std::filesystem::path& path, size_t max_bytes) {
 std::string replaceFile(const std::filesystem::path& path, std::string_view text) {
   const std::string name = path.string();
   const fs::path target = followLinks(path);
-  fs::path folder = target.parent_path();
-  if (folder.empty()) folder = ".";
+  const fs::path folder = folderOf(target);
 
   std::error_code folder_error;
   fs::create_directories(folder, folder_error);
@@ -104,41 +89,30 @@ std::string replaceFile(const std::filesystem::path& path, std::string_view text
     return folder.string() + ": cannot create the folder: " + folder_error.message();
   }
 
-  // The new file starts with the permissions a new file gets (the umask applies); a file that
-  // replaces an old one takes the old one's.
-  struct stat old_info {};
-  const bool replacing = ::stat(target.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode);
-
+  // The new file starts as a new file does (the umask applies); one that replaces an old file
+  // takes the old one's permissions.
+  const system::OldFile old = system::inspect(target).old;
   fs::path temporary;
-  int create_error = EEXIST;
-  int fd_number = -1;
-  for (int attempt = 0; attempt < 100 && create_error == EEXIST; ++attempt) {
-    temporary = folder / ("." + target.filename().string() + ".new-" + std::to_string(::getpid()) +
-                          "-" + std::to_string(attempt));
-    fd_number = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    create_error = fd_number < 0 ? errno : 0;
-  }
+  const int fd_number = createHidden(target, temporary);
   if (fd_number < 0) {
-    return name + ": cannot create a new file beside it: " + reason(create_error);
+    return name + ": cannot create a new file beside it: " + reason(-fd_number);
   }
   FileDescriptor fd(fd_number);
   auto fail = [&](const std::string& what, int error) {
     fd.close();
-    ::unlink(temporary.c_str());
+    system::removeFile(temporary);
     return name + ": " + what + ": " + reason(error);
   };
 
-  if (replacing) (void)::fchmod(fd.get(), old_info.st_mode & 07777);  // a failure leaves it as made
-  if (const int error = writeAll(fd.get(), text)) return fail("cannot write", error);
-  if (::fsync(fd.get()) != 0) return fail("cannot write", errno);
+  system::keepOn(fd.get(), old);
+  if (const int error = system::writeAll(fd.get(), text)) return fail("cannot write", error);
+  if (const int error = system::syncFile(fd.get())) return fail("cannot write", error);
   if (const int error = fd.close()) return fail("cannot write", error);
-  if (::rename(temporary.c_str(), target.c_str()) != 0) {
-    return fail("cannot replace the file", errno);
+  if (const int error = system::moveOver(temporary, target, old)) {
+    return fail("cannot replace the file", error);
   }
-
   // Make the rename itself durable; the new file is in place whatever this says.
-  const FileDescriptor directory(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (directory.get() >= 0) (void)::fsync(directory.get());
+  system::syncFolder(folder);
   return {};
 }
 

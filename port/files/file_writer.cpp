@@ -1,9 +1,5 @@
 #include "port/files/file_writer.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -12,41 +8,12 @@
 #include <system_error>
 #include <thread>
 
-#include "port/files/private/posix_calls.h"
+#include "port/files/private/new_files.h"
+#include "port/files/private/system_calls.h"
 
 namespace vexar::port::files {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-fs::path folderOf(const fs::path& path) {
-  fs::path folder = path.parent_path();
-  return folder.empty() ? fs::path(".") : folder;
-}
-
-// A new file beside `target` under a hidden name of its own; returns its descriptor or -errno.
-int createHidden(const fs::path& target, fs::path& name) {
-  int error = EEXIST;
-  for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    name = folderOf(target) / ("." + target.filename().string() + ".new-" +
-                               std::to_string(::getpid()) + "-" + std::to_string(attempt));
-    const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    error = errno;
-  }
-  return -error;
-}
-
-// Makes a rename in `folder` durable; the rename has happened whatever this says.
-void syncFolder(const fs::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  (void)::fsync(fd);
-  ::close(fd);
-}
-
-}  // namespace
 
 // Pushes the written bytes to the disk every so often, off the game's thread: a sync can take
 // tens of milliseconds on a busy disk, which the game loop must never wait for.
@@ -66,66 +33,46 @@ struct FileWriter::Syncer {
       if (!dirty.exchange(false)) continue;
       // A copy of the descriptor, so that the writer can go on writing (and even swap its file)
       // while this one waits for the disk.
-      const int copy = ::dup(fd);
+      const int copy = system::duplicate(fd);
       if (copy < 0) continue;
       lock.unlock();
-      if (::fdatasync(copy) != 0) {
+      if (const int failure = system::syncData(copy)) {
         int expected = 0;
-        error.compare_exchange_strong(expected, errno);
+        error.compare_exchange_strong(expected, failure);
       }
-      ::close(copy);
+      system::closeDescriptor(copy);
       lock.lock();
     }
   }
 };
 
-namespace {
-
-// Puts `from` in place as `to` unless something has that name (EEXIST): a link and an unlink,
-// or on a file system without links a rename that refuses to replace.
-int moveToNewName(const fs::path& from, const fs::path& to) {
-  if (::link(from.c_str(), to.c_str()) == 0) {
-    ::unlink(from.c_str());
-    return 0;
-  }
-  const int linkError = errno;
-  if (linkError == EEXIST) return EEXIST;
-  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-  return errno == EINVAL || errno == ENOSYS ? linkError : errno;
-}
-
-}  // namespace
-
 FileWriter::FileWriter(const fs::path& path, const WriterOptions& options)
     : path_(path), neverReplace_(options.neverReplace) {
-  // The kernel follows the links to what the path names: /dev/stdout may lead to a pipe.
-  struct stat info {};
-  const bool exists = ::stat(path_.c_str(), &info) == 0;
-  if (exists && S_ISDIR(info.st_mode)) {
+  const system::PathInfo info = system::inspect(path_);
+  if (info.kind == system::Kind::Folder) {
     fail(EISDIR);
     return;
   }
-  if (exists && !S_ISREG(info.st_mode)) {
+  if (info.kind == system::Kind::Fifo || info.kind == system::Kind::Device) {
     // A device, a FIFO, a socket or a terminal: written in place. A FIFO nobody reads is
     // refused at once rather than waited on.
     direct_ = true;
     writingTo_ = path_;
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = system::openInPlace(path_);
     if (fd_ < 0) {
-      if (errno == ENXIO && S_ISFIFO(info.st_mode)) {
+      const int error = -fd_;
+      fd_ = -1;
+      if (error == ENXIO && info.kind == system::Kind::Fifo) {
         fail(ENXIO, "a FIFO that no program reads");
       } else {
-        fail(errno);
+        fail(error);
       }
-      return;
     }
-    const int flags = ::fcntl(fd_, F_GETFL);
-    if (flags >= 0) (void)::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     return;
   }
   target_ = followLinks(path_);
-  replacing_ = exists;
-  oldMode_ = static_cast<unsigned>(info.st_mode & 07777);
+  replacing_ = info.old.present;
+  oldPermissions_ = info.old.permissions;
 
   if (options.createFolder) {
     std::error_code folder_error;
@@ -137,31 +84,29 @@ FileWriter::FileWriter(const fs::path& path, const WriterOptions& options)
   }
   if (options.partSuffix.empty()) {
     fd_ = createHidden(target_, writingTo_);
-    if (fd_ < 0) {
-      const int error = -fd_;
-      fd_ = -1;
-      writingTo_.clear();  // the last name tried may be another writer's
-      fail(error);
-      return;
-    }
   } else {
     writingTo_ = target_;
     writingTo_ += options.partSuffix;
-    fd_ = ::open(writingTo_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd_ < 0) {
-      const int error = errno;
+    fd_ = system::createNew(writingTo_);
+  }
+  if (fd_ < 0) {
+    const int error = -fd_;
+    fd_ = -1;
+    if (options.partSuffix.empty()) {
+      writingTo_.clear();  // the last name tried may be another writer's
+      fail(error);
+    } else {
       // Another run's keys, perhaps, cut short: they are the player's, and stay.
       done_ = true;  // nothing of ours to remove
       fail(error, error == EEXIST ? writingTo_.string() +
                                         " is there already (a recording cut short?): replay it or "
                                         "move it away"
                                   : std::string());
-      return;
     }
+    return;
   }
-  // The new file replaces an old one: it takes the old one's permissions (a failure leaves it as
-  // made, with the umask's).
-  if (replacing_) (void)::fchmod(fd_, oldMode_);
+  // The new file replaces an old one: it takes the old one's permissions.
+  system::keepOn(fd_, system::OldFile{replacing_, oldPermissions_});
 
   if (options.syncEvery.count() > 0) {
     syncer_ = std::make_unique<Syncer>();
@@ -174,7 +119,7 @@ FileWriter::FileWriter(const fs::path& path, const WriterOptions& options)
 FileWriter::~FileWriter() {
   stopSyncer();
   closeFile();
-  if (!direct_ && !done_ && !writingTo_.empty()) ::unlink(writingTo_.c_str());
+  if (!direct_ && !done_ && !writingTo_.empty()) system::removeFile(writingTo_);
 }
 
 bool FileWriter::fail(int error_number, std::string reason) {
@@ -198,7 +143,7 @@ void FileWriter::stopSyncer() {
 
 void FileWriter::closeFile() {
   if (fd_ < 0) return;
-  ::close(fd_);
+  system::closeDescriptor(fd_);
   fd_ = -1;
 }
 
@@ -207,7 +152,7 @@ bool FileWriter::write(std::string_view bytes) {
   if (syncer_) {
     if (const int error = syncer_->error.load()) return fail(error);
   }
-  if (const int error = writeAll(fd_, bytes)) return fail(error);
+  if (const int error = system::writeAll(fd_, bytes)) return fail(error);
   if (syncer_) syncer_->dirty = true;
   return true;
 }
@@ -218,24 +163,20 @@ bool FileWriter::rewrite(std::string_view text) {
   fs::path fresh;
   const int fd = createHidden(target_, fresh);
   if (fd < 0) return fail(-fd);
-  int error = writeAll(fd, text);
-  if (error == 0 && ::fdatasync(fd) != 0) error = errno;
-  if (error == 0 && ::rename(fresh.c_str(), writingTo_.c_str()) != 0) error = errno;
+  system::keepOn(fd, system::OldFile{replacing_, oldPermissions_});
+  int error = system::writeAll(fd, text);
+  if (error == 0) error = system::syncData(fd);
   if (error != 0) {
-    ::close(fd);
-    ::unlink(fresh.c_str());
+    system::closeDescriptor(fd);
+    system::removeFile(fresh);
     return fail(error);
   }
-  if (replacing_) (void)::fchmod(fd, oldMode_);
-  if (syncer_) {
-    std::lock_guard lock(syncer_->mutex);
-    ::close(fd_);
-    fd_ = syncer_->fd = fd;
-  } else {
-    ::close(fd_);
-    fd_ = fd;
-  }
-  return true;
+  // The syncer does not copy the descriptor while it changes.
+  std::unique_lock<std::mutex> lock;
+  if (syncer_) lock = std::unique_lock(syncer_->mutex);
+  error = system::putInPlace(fd_, fd, fresh, writingTo_);
+  if (syncer_) syncer_->fd = fd_;
+  return error == 0 || fail(error);
 }
 
 bool FileWriter::commit() {
@@ -246,32 +187,29 @@ bool FileWriter::commit() {
   }
   if (direct_) {
     // A device or a pipe may not sync; what matters is that every write reached it.
-    const int result = ::close(fd_);
+    const int error = system::closeDescriptor(fd_);
     fd_ = -1;
     done_ = true;
-    return result == 0 || errno == EINTR || fail(errno);
+    return error == 0 || fail(error);
   }
-  int error = 0;
-  if (::fsync(fd_) != 0) error = errno;
-  const int closed = ::close(fd_);
+  int error = system::syncFile(fd_);
+  const int closed = system::closeDescriptor(fd_);
   fd_ = -1;
-  if (error == 0 && closed != 0 && errno != EINTR) error = errno;
+  if (error == 0) error = closed;
   if (error == 0) {
-    if (neverReplace_) {
-      error = moveToNewName(writingTo_, target_);
-    } else if (::rename(writingTo_.c_str(), target_.c_str()) != 0) {
-      error = errno;
-    }
+    error = neverReplace_ ? system::moveToNewName(writingTo_, target_)
+                          : system::moveOver(writingTo_, target_,
+                                             system::OldFile{replacing_, oldPermissions_});
   }
   if (error != 0) return fail(error);  // the destructor removes the new file
   done_ = true;
-  syncFolder(folderOf(target_));
+  system::syncFolder(folderOf(target_));
   return true;
 }
 
 void FileWriter::keepPart() {
   stopSyncer();
-  if (fd_ >= 0) (void)::fsync(fd_);
+  if (fd_ >= 0) (void)system::syncFile(fd_);
   closeFile();
   done_ = true;
 }

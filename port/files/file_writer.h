@@ -87,9 +87,9 @@ class FileWriter {
   std::filesystem::path writingTo_;  // the new file, or the path when direct
   int fd_ = -1;
   bool direct_ = false;
-  bool replacing_ = false;  // a regular file is there: the new one takes its permissions
+  bool replacing_ = false;       // a regular file is there: the new one takes its permissions
+  unsigned oldPermissions_ = 0;  // its mode on POSIX, its attributes on Windows
   bool neverReplace_ = false;
-  unsigned oldMode_ = 0;
   bool done_ = false;  // committed or kept: nothing to remove
   int error_ = 0;
   std::string reason_;

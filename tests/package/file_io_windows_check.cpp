@@ -1,4 +1,4 @@
-// port/files on Windows (file_io_windows.cpp, file_writer_windows.cpp), run under wine by
+// port/files on Windows (on private/windows_calls.cpp), run under wine by
 // windows-wine.sh: file_io.h and file_writer.h case by case, above all where Windows' calls
 // differ from Linux's (text mode, folders, renaming open or read-only files, devices). Built with
 // mingw-w64 alone (no test framework for Windows here); prints each failure and exits 1 if there
@@ -135,8 +135,8 @@ int main(int argc, char** argv) {
   expect(filesIn(writes) == 1, "FileWriter: an uncommitted writer leaves nothing beside it");
   {
     // rewrite(): replaced while open (Windows renames only closed files), then appended to.
-    FileWriter file(writes / "run.vxs",
-                    WriterOptions{false, ".part", std::chrono::milliseconds(1)});
+    FileWriter file(writes / "run.vxs", WriterOptions{.partSuffix = ".part",
+                                                      .syncEvery = std::chrono::milliseconds(1)});
     expect(file.ok(), "FileWriter with a part suffix: " + file.reason());
     expect(file.writingTo() == writes / "run.vxs.part", "FileWriter: writes to NAME.part");
     file.write("key p\n");
@@ -158,6 +158,22 @@ int main(int argc, char** argv) {
            "FileWriter: a part left by another run is refused: '" + again.reason() + "'");
   }
   expect(contents(writes / "cut.vxs.part") == "key p\n", "FileWriter: the part left stays");
+  {
+    // A read-only file is replaced by commit() as by replaceFile, and stays read-only.
+    const fs::path kept = writes / "kept.json";
+    write(kept, "old");
+    SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_READONLY);
+    {
+      FileWriter file(kept);
+      file.write("new");
+      expect(file.commit(), "FileWriter, read-only: commit(): " + file.reason());
+    }
+    expect(contents(kept) == "new", "FileWriter, read-only: the new bytes");
+    expect((GetFileAttributesW(kept.c_str()) & FILE_ATTRIBUTE_READONLY) != 0,
+           "FileWriter, read-only: still read-only");
+    SetFileAttributesW(kept.c_str(), FILE_ATTRIBUTE_NORMAL);
+    fs::remove(kept);
+  }
 
   // What cannot be written, and what is written in place.
   struct WriterCase {

@@ -1,0 +1,21 @@
+#pragma once
+
+// Where a new file is made before it is renamed over the old one, the same for replaceFile and
+// the writer on both systems.
+
+#include <filesystem>
+
+namespace vexar::port::files {
+
+// Where the bytes really go: through any symbolic links at the path, so that a file kept
+// elsewhere and linked in stays linked.
+std::filesystem::path followLinks(std::filesystem::path path);
+
+// The folder of `path`, "." for a bare name.
+std::filesystem::path folderOf(const std::filesystem::path& path);
+
+// A new file beside `target` under a hidden name of its own (".NAME.new-PID-N"), set in `name`;
+// returns its descriptor, or -errno.
+int createHidden(const std::filesystem::path& target, std::filesystem::path& name);
+
+}  // namespace vexar::port::files
