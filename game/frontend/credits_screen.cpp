@@ -3,17 +3,12 @@
 // and then lets two small heroes hop in the top corners until Enter.
 #include <string_view>
 
-#include "game/frontend/frontend.h"
+#include "game/frontend/private/screen_names.h"
 #include "game/frontend/texts.h"
 #include "game/images/tables.h"
 #include "game/pc/keyboard.h"
 
 namespace vexar {
-
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
 
 const std::array<std::string_view, 5> titleTune = {
     "t130 o4 l16 d e d l12 g l16 d l12 e l16 d l12 g l16 d l12 e l16 d",

@@ -4,18 +4,12 @@
 #include <span>
 #include <string_view>
 
-#include "game/frontend/frontend.h"
+#include "game/frontend/private/screen_names.h"
 #include "game/frontend/texts.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/wipes.h"
-#include "game/frontend/frontend.h"
 
 namespace vexar {
-
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
 
 namespace {
 

@@ -4,16 +4,11 @@
 #include <optional>
 #include <string_view>
 
+#include "game/frontend/private/screen_names.h"
 #include "game/frontend/texts.h"
 #include "game/pc/keyboard.h"
-#include "game/frontend/frontend.h"
 
 namespace vexar {
-
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
 
 namespace {
 

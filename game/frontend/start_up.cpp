@@ -3,16 +3,10 @@
 // the two areas the frame leaves free (the status column and the play area below the banner).
 #include <algorithm>
 
-#include "game/frontend/frontend.h"
+#include "game/frontend/private/screen_names.h"
 #include "game/images/tables.h"
-#include "game/frontend/frontend.h"
 
 namespace vexar {
-
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
 
 namespace {
 
