@@ -60,21 +60,25 @@ int stopRequested() noexcept { return stopSignal; }
 
 void ScriptRunner::onCheckpoint() {
   backend_.onCheckpoint();
-  if (stopSignal != 0) throw platform::RunStopped{};
-  runCommands();
+  if (stopSignal != 0 || runCommands(false)) throw platform::RunStopped{};
 }
 
-void ScriptRunner::runCommands() {
+bool ScriptRunner::runCommands(bool gameEnded) {
   while (next_ < script_.commands.size()) {
     const Command& command = current();
+    if (gameEnded &&
+        (command.kind == Command::Kind::Snapshot || command.kind == Command::Kind::Restore)) {
+      return false;
+    }
     switch (command.kind) {
       case Command::Kind::Wait:
       case Command::Kind::Frames:
       case Command::Kind::Until:
-        if (!waitFor(command)) return;
+        // Back to the game; after its end, what does not hold on the final state never will.
+        if (!waitFor(command)) return false;
         break;
       case Command::Kind::Quit:
-        throw platform::RunStopped{};
+        return true;
       case Command::Kind::Restore:
         if (session_ == nullptr) {
           failCommand(command, "restore needs a headless run (vexar --headless --script FILE)",
@@ -89,35 +93,11 @@ void ScriptRunner::runCommands() {
     }
     ++next_;
   }
-  throw platform::RunStopped{};
-}
-
-bool ScriptRunner::runCommandsAfterEnd() {
-  while (next_ < script_.commands.size()) {
-    const Command& command = current();
-    switch (command.kind) {
-      case Command::Kind::Wait:
-      case Command::Kind::Frames:
-      case Command::Kind::Until:
-        // Game time stands still now: what does not hold on the final state never will.
-        if (!waitFor(command)) return false;
-        break;
-      case Command::Kind::Snapshot:
-      case Command::Kind::Restore:
-        return false;
-      case Command::Kind::Quit:
-        return true;
-      default:
-        runInstant(command);
-        break;
-    }
-    ++next_;
-  }
   return true;
 }
 
 void ScriptRunner::finishAfterGameEnded(bool mustFinish) {
-  if (runCommandsAfterEnd()) return;
+  if (runCommands(true)) return;
   const Command& command = current();
   if (mustFinish) {
     failCommand(command, "the game ended before this line", platform::StopReason::CheckFailed);

@@ -52,10 +52,10 @@ class ScriptRunner : public platform::ClockListener {
  private:
   // The command at `next_`.
   const Command& current();
-  // Runs commands from `next_` on; returns when one waits.
-  void runCommands();
-  // The instant commands from `next_` on, after the game's end; false at one that waits.
-  bool runCommandsAfterEnd();
+  // Runs commands from `next_` on: true once the script is through (its end, or `quit`), false
+  // at one that waits. After the game's end (`gameEnded`) game time stands still, so a wait is
+  // checked once, and a snapshot or restore cannot run either.
+  bool runCommands(bool gameEnded);
   // Starts or continues a waiting command: true once it is done.
   bool waitFor(const Command& command);
   void runInstant(const Command& command);
