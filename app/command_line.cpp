@@ -78,7 +78,7 @@ const Flag kFlags[] = {
     {.name = "--integer-scale",
      .help = "the same as --scaling integer",
      .runs = kSettingRuns,
-     .take = [](Options& o, auto, auto) { o.scaling = port::Scaling::Integer; }},
+     .take = [](Options& o, auto, auto) { o.scaling = port::ScalingMode::Integer; }},
     {.name = "--scale",
      .value = "N",
      .help = "open the window at N times 320 x 240 (1-10; default 3)",

@@ -35,7 +35,7 @@ struct Options {
   // Settings for this run only, over the settings file's; a flag not given leaves the file's
   // value (false, or nothing, here). --integer-scale sets `scaling` to Integer.
   bool fullscreen = false;
-  std::optional<port::Scaling> scaling;
+  std::optional<port::ScalingMode> scaling;
   std::optional<int> windowScale;  // --scale N: the window at N x 320 x 240
   std::optional<std::string> palette;
   bool scanlines = false;

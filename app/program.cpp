@@ -398,17 +398,6 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
 }
 
 #ifdef VEXAR_HAVE_WINDOW
-// The settings' scaling as the display's mode: the same four modes.
-port::ScalingMode scalingModeOf(port::Scaling scaling) {
-  switch (scaling) {
-    case port::Scaling::Sharp: return port::ScalingMode::Sharp;
-    case port::Scaling::Integer: return port::ScalingMode::Integer;
-    case port::Scaling::Square: return port::ScalingMode::Square;
-    case port::Scaling::Smooth: return port::ScalingMode::Smooth;
-  }
-  return port::ScalingMode::Sharp;
-}
-
 void runWindow(const Options& options, const RunStats& runStats, std::ostream& out,
                std::ostream& err, Verdict& verdict) {
   std::optional<Script> replay;
@@ -424,7 +413,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   platform::WindowOptions windowOptions;
   windowOptions.fullscreen = settings.display.fullscreen;
   windowOptions.picture.palette = paletteOf(settings);
-  windowOptions.picture.scaling = scalingModeOf(settings.display.scaling);
+  windowOptions.picture.scaling = settings.display.scaling;
   windowOptions.picture.scanlines = settings.display.scanlines;
   windowOptions.scale = settings.display.windowScale;
   windowOptions.mute = settings.sound.mute;
@@ -436,7 +425,8 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   // types follows the game's scene.
   for (const port::ControlBinding& binding : settings.controls.bindings) {
     windowOptions.bindings.push_back(
-        {binding.name, binding.keys, port::describe(settings.sourceOf("controls." + binding.name))});
+        {binding.name, binding.keys,
+         port::describe(settings.sourceOf("controls." + binding.name))});
   }
   windowOptions.cursorWalk = settings.controls.cursorWalk;
   windowOptions.padDeadZone_percent = settings.controls.deadZone_percent;
@@ -444,11 +434,9 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
 
   // The port menu shows the run's settings and saves what the player changes, that line alone.
   windowOptions.paletteName = settings.display.palette;
-  windowOptions.scalingNames.resize(4);
-  for (const port::Scaling scaling : {port::Scaling::Sharp, port::Scaling::Integer,
-                                      port::Scaling::Square, port::Scaling::Smooth}) {
-    windowOptions.scalingNames[static_cast<std::size_t>(scalingModeOf(scaling))] =
-        port::scalingName(scaling);
+  for (const port::ScalingMode scaling : {port::ScalingMode::Sharp, port::ScalingMode::Integer,
+                                          port::ScalingMode::Square, port::ScalingMode::Smooth}) {
+    windowOptions.scalingNames.emplace_back(port::scalingName(scaling));
   }
   SettingsSaver saver(settings, run.file, run.saveBlocked,
                       options.noConfig ? "--no-config: changes last for this run only"

@@ -182,11 +182,11 @@ std::optional<setting_rules::Value> valueFromText(const setting_rules::Rule& rul
 
 }  // namespace
 
-std::string_view scalingName(Scaling scaling) { return kScalingNames[size_t(scaling)]; }
+std::string_view scalingName(ScalingMode scaling) { return kScalingNames[size_t(scaling)]; }
 
-std::optional<Scaling> findScaling(std::string_view name) {
+std::optional<ScalingMode> findScaling(std::string_view name) {
   for (size_t i = 0; i < std::size(kScalingNames); ++i) {
-    if (kScalingNames[i] == name) return Scaling(i);
+    if (kScalingNames[i] == name) return ScalingMode(i);
   }
   return std::nullopt;
 }

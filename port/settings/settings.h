@@ -7,20 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "port/display/output_geometry.h"
 #include "port/sound/voice.h"
 
 namespace vexar::port {
 
-// How the 320 x 200 picture is scaled to the window (port/display gives each its geometry).
-enum class Scaling {
-  Sharp,    // whole-factor upscale, then linear to the 4:3 frame (the default)
-  Integer,  // whole-factor blocks only
-  Square,
-  Smooth,
-};
-
-std::string_view scalingName(Scaling scaling);
-std::optional<Scaling> findScaling(std::string_view name);
+// The scaling modes (port/display's) as the settings file and the command line spell them.
+std::string_view scalingName(ScalingMode scaling);
+std::optional<ScalingMode> findScaling(std::string_view name);
 inline constexpr std::string_view kScalingNameList = "sharp, integer, square, smooth";
 
 // Where a value came from.
@@ -57,7 +51,7 @@ struct Settings {
 
   struct Display {
     bool fullscreen = false;
-    Scaling scaling = Scaling::Sharp;
+    ScalingMode scaling = ScalingMode::Sharp;
     int windowScale = 3;  // window_scale, 1-10: the window is this many times 320 x 240
     std::string palette = "cga1";
     bool scanlines = false;

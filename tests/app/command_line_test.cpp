@@ -58,7 +58,7 @@ TEST(CommandLine, WindowOptionsOverrideTheSettingsOnlyWhenGiven) {
       parse({"--fullscreen", "--scaling", "square", "--palette", "amber", "--scale", "3",
              "--scanlines", "--mute", "--volume=0", "--record", "keys.vxs", "--no-config"});
   EXPECT_TRUE(options.fullscreen);
-  EXPECT_EQ(options.scaling, port::Scaling::Square);
+  EXPECT_EQ(options.scaling, port::ScalingMode::Square);
   EXPECT_EQ(options.palette, "amber");
   EXPECT_EQ(options.windowScale, 3);
   EXPECT_TRUE(options.scanlines);
@@ -70,7 +70,7 @@ TEST(CommandLine, WindowOptionsOverrideTheSettingsOnlyWhenGiven) {
   const Options replay = parse({"--replay", "k.vxs", "--speed", "100"});
   EXPECT_EQ(replay.replayPath, "k.vxs");
   EXPECT_EQ(replay.replaySpeed, 100);
-  EXPECT_EQ(parse({"--integer-scale"}).scaling, port::Scaling::Integer);
+  EXPECT_EQ(parse({"--integer-scale"}).scaling, port::ScalingMode::Integer);
 }
 
 TEST(CommandLine, EachRunOfItsOwn) {

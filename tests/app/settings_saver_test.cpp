@@ -131,7 +131,7 @@ TEST_F(SettingsSaverTest, WithoutAFileChangesLastForTheRun) {
                       errors_);
   EXPECT_EQ(saver.status(), "--no-config: not saved");
   EXPECT_EQ(saver.save("display.scaling", "smooth"), "--no-config: not saved");
-  EXPECT_EQ(saver.settings().display.scaling, port::Scaling::Smooth);
+  EXPECT_EQ(saver.settings().display.scaling, port::ScalingMode::Smooth);
   EXPECT_FALSE(fs::exists(file_));
 }
 

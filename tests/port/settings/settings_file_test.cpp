@@ -77,7 +77,7 @@ TEST(LoadSettings, GoodFileGivesEveryValueAndItsLine) {
 
   Settings expected;
   expected.display = {.fullscreen = true,
-                      .scaling = Scaling::Integer,
+                      .scaling = ScalingMode::Integer,
                       .windowScale = 4,
                       .palette = "amber",
                       .scanlines = true};

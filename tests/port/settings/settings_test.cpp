@@ -48,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"display.scaling",
                 "smooth",
                 {},
-                [](Settings& s) { s.display.scaling = Scaling::Smooth; }},
+                [](Settings& s) { s.display.scaling = ScalingMode::Smooth; }},
         SetCase{"display.fullscreen", "true", {}, [](Settings& s) { s.display.fullscreen = true; }},
         SetCase{"display.window_scale", "10", {}, [](Settings& s) { s.display.windowScale = 10; }},
         SetCase{"sound.volume", "0", {}, [](Settings& s) { s.sound.volume = 0; }},
@@ -97,7 +97,8 @@ TEST(Settings, BindingsKeepTheirOrderAndReplaceByName) {
 }
 
 TEST(Settings, ScalingNamesRoundTrip) {
-  for (Scaling scaling : {Scaling::Sharp, Scaling::Integer, Scaling::Square, Scaling::Smooth}) {
+  for (ScalingMode scaling :
+       {ScalingMode::Sharp, ScalingMode::Integer, ScalingMode::Square, ScalingMode::Smooth}) {
     EXPECT_EQ(findScaling(scalingName(scaling)), scaling);
   }
   EXPECT_EQ(findScaling("Sharp"), std::nullopt);
