@@ -67,6 +67,9 @@ class GamepadInput {
   bool handleEvent(const SDL_Event& event);
   // The test hook's commands, if it is on: call before taking the host's events.
   void poll();
+  // Whether SDL's events must be taken at every look: a pad is attached (its buttons and sticks
+  // come in through them) or the test hook is on.
+  bool wantsEveryLook() const { return testPad_ != nullptr || !pads_.empty(); }
 
   std::vector<std::string> padNames() const;
   // What the overlay says while the game waits for a pad ("" when it does not).

@@ -11,6 +11,10 @@
 
 #include "port/display/scanlines.h"
 
+#if defined(__unix__)
+#include <poll.h>
+#endif
+
 // Last: with the X11 driver it brings in Xlib's headers and their macros.
 #include <SDL_syswm.h>
 
@@ -306,6 +310,22 @@ void Video::presentWithRenderer(const Screen::Pixels& pixels) {
     if (scanlines_) SDL_RenderCopy(renderer, scanlines_.get(), nullptr, &target);
   }
   SDL_RenderPresent(renderer);
+}
+
+bool Video::displayMayHaveEvents() const {
+#if defined(SDL_VIDEO_DRIVER_X11) && defined(__unix__)
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window_.get(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return true;
+  }
+  Display* display = info.info.x11.display;
+  if (XQLength(display) > 0) return true;
+  pollfd connection{ConnectionNumber(display), POLLIN, 0};
+  return poll(&connection, 1, 0) != 0;
+#else
+  return true;
+#endif
 }
 
 bool Video::setFullscreen(bool on) {

@@ -72,6 +72,9 @@ class Video {
   void setWindowScale(int scale);
 
   void setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
+  // Whether the display may have sent anything since the last look: on X11, data waiting on the
+  // connection or events already read from it; true wherever that cannot be told.
+  bool displayMayHaveEvents() const;
   // The display's refresh period; presents come at most once per period.
   int64_t refreshPeriod_ns() const { return refreshPeriod_ns_; }
   const std::string& rendererName() const { return rendererName_; }

@@ -172,9 +172,19 @@ void WindowBackend::waitForEvents(int timeout_ms) {
     SDL_Delay(static_cast<Uint32>(timeout_ms));
   }
   if (gamepad_) gamepad_->poll();
-  SDL_PumpEvents();
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
-    handleEvent(event);
+  // Taking SDL's events costs as much as the sleep before it; most looks find none. They are
+  // taken whenever anything may have come: the display sent something, a pad is attached, a
+  // picture went out; and every 50 ms whatever happens (a pad plugged in, a signal, the
+  // screensaver's keep-alive).
+  const int64_t now_ns = wallNow_ns();
+  if (presentedSinceLook_ || now_ns - lastLook_ns_ >= kEventWait_ms * 1'000'000 ||
+      (gamepad_ && gamepad_->wantsEveryLook()) || video_.displayMayHaveEvents()) {
+    lastLook_ns_ = now_ns;
+    presentedSinceLook_ = false;
+    SDL_PumpEvents();
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+      handleEvent(event);
+    }
   }
   // Destroyed by another client: as if it were closed.
   if (windowDestroyed) throw RunStopped{};

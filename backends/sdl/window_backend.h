@@ -55,6 +55,7 @@ class WindowBackend final : public Backend,
   // The picture with the port's overlay (the menu, "Paused", a message) laid over it.
   void present(const Screen::Pixels& pixels) override {
     video_.present(overlay_->compose(pixels));
+    presentedSinceLook_ = true;
   }
   int64_t refreshPeriod_ns() const override { return video_.refreshPeriod_ns(); }
   void followSound(const port::SoundTimeline& timeline) override;
@@ -97,6 +98,10 @@ class WindowBackend final : public Backend,
   bool overlayStale_ = false;
   bool quitWanted_ = false;  // Quit VEXAR: ends the run as a close does, once the menu is done
   bool soundHeld_ = false;   // rewinding: the sound is silent until F8 is released
+  // When SDL's events were last taken, and whether a picture was sent since (the display's
+  // answer to it may have brought events in with it).
+  int64_t lastLook_ns_ = 0;
+  bool presentedSinceLook_ = true;
 };
 
 }  // namespace vexar::platform::sdl

@@ -1,6 +1,7 @@
 #include "port/display/sharp_scaler.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -35,40 +36,30 @@ std::vector<Tap> sharpTaps(int sourceSize, int prescale, int outputSize) {
 
 namespace {
 
-// Where two rows of `count` pixels first and last differ; `first` is `count` when they are the
-// same. Eight pixels at a time: most of a changed row is as it was.
-struct Difference {
-  int first = 0;
-  int last = -1;
-};
-
-Difference difference(const uint8_t* a, const uint8_t* b, int count) {
-  Difference found;
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    std::memcpy(&x, a + i, 8);
-    std::memcpy(&y, b + i, 8);
-    if (x != y) break;
+// Calls `run(first, last)` for each run of set bits of `bands`, left to right.
+template <typename Run>
+void forEachRun(uint32_t bands, Run run) {
+  while (bands != 0) {
+    const int first = std::countr_zero(bands);
+    const int last = first + std::countr_one(bands >> first) - 1;
+    run(first, last);
+    bands &= last + 1 >= 32 ? 0u : ~((1u << (last + 1)) - 1);
   }
-  while (i < count && a[i] == b[i]) ++i;
-  found.first = i;
-  if (i == count) return found;
-  int end = count;
-  for (; end - 8 > i; end -= 8) {
-    uint64_t x = 0;
-    uint64_t y = 0;
-    std::memcpy(&x, a + end - 8, 8);
-    std::memcpy(&y, b + end - 8, 8);
-    if (x != y) break;
-  }
-  while (a[end - 1] == b[end - 1]) --end;
-  found.last = end - 1;
-  return found;
 }
 
 }  // namespace
+
+uint32_t SharpScaler::changedBands(const uint8_t* a, const uint8_t* b) {
+  uint32_t bands = 0;
+  for (int band = 0; band < kBands; ++band) {
+    uint64_t x[2];
+    uint64_t y[2];
+    std::memcpy(x, a + band * kBandWidth, sizeof x);
+    std::memcpy(y, b + band * kBandWidth, sizeof y);
+    if (((x[0] ^ y[0]) | (x[1] ^ y[1])) != 0) bands |= 1u << band;
+  }
+  return bands;
+}
 
 void SharpScaler::configure(const OutputGeometry& geometry, int outputWidth, int outputHeight,
                             const Colours& colours) {
@@ -132,54 +123,55 @@ const std::vector<DrawnRect>& SharpScaler::draw(const Screen::Pixels& pixels, ui
   }
   for (int row = 0; row < Screen::kHeight; ++row) {
     const std::size_t offset = static_cast<std::size_t>(row) * Screen::kWidth;
-    Columns& changed = changed_[static_cast<std::size_t>(row)];
-    if (full_) {
-      changed = outputColumns(0, Screen::kWidth - 1);
-    } else {
-      const Difference found =
-          difference(pixels.data() + offset, drawn_.data() + offset, Screen::kWidth);
-      changed = found.last < found.first ? Columns{} : outputColumns(found.first, found.last);
-    }
-    if (changed.empty()) continue;
-    scaleRow(pixels, row, changed, colours_.rows, scaledRows_);
-    if (colours_.scanlines) scaleRow(pixels, row, changed, *colours_.scanlines, scaledDarkRows_);
+    uint32_t& changed = changed_[static_cast<std::size_t>(row)];
+    changed = full_ ? kAllBands : changedBands(pixels.data() + offset, drawn_.data() + offset);
+    forEachRun(changed, [&](int firstBand, int lastBand) {
+      const Columns columns = bandColumns(firstBand, lastBand);
+      scaleRow(pixels, row, columns, colours_.rows, scaledRows_);
+      if (colours_.scanlines) scaleRow(pixels, row, columns, *colours_.scanlines, scaledDarkRows_);
+    });
   }
 
   const std::size_t width = columns_.size();
+  // The rectangles of the output row before, which the next row extends when its bands are the
+  // same.
+  std::size_t rowRects = 0;
+  uint32_t rowBands = 0;
+  int lastRow = -2;
   for (std::size_t y = 0; y < rows_.size(); ++y) {
     const Tap& tap = rows_[y];
-    const Columns& above = changed_[static_cast<std::size_t>(tap.first)];
-    const Columns& below = changed_[static_cast<std::size_t>(tap.second)];
-    Columns columns = above.empty() ? below : above;
-    if (!above.empty() && !below.empty()) {
-      columns = {std::min(above.first, below.first), std::max(above.last, below.last)};
-    }
-    if (columns.empty()) continue;
+    const uint32_t bands = changed_[static_cast<std::size_t>(tap.first)] |
+                           changed_[static_cast<std::size_t>(tap.second)];
+    if (bands == 0) continue;
     const int outputRow = geometry_.rect.y + static_cast<int>(y);
     uint32_t* out = target + static_cast<std::size_t>(outputRow) * pitch +
                     static_cast<std::size_t>(geometry_.rect.x);
     const std::vector<uint32_t>& scaled =
         colours_.scanlines && isScanline(static_cast<int>(y)) ? scaledDarkRows_ : scaledRows_;
     const uint32_t* first = scaled.data() + static_cast<std::size_t>(tap.first) * width;
-    const auto from = static_cast<std::size_t>(columns.first);
-    const auto to = static_cast<std::size_t>(columns.last) + 1;
-    if (tap.weight == 0) {
-      std::memcpy(out + from, first + from, (to - from) * sizeof(uint32_t));
-    } else {
-      const uint32_t* second = scaled.data() + static_cast<std::size_t>(tap.second) * width;
-      for (std::size_t x = from; x < to; ++x) out[x] = mixPixels(first[x], second[x], tap.weight);
-    }
-    const int left = geometry_.rect.x + columns.first;
-    const int right = geometry_.rect.x + columns.last + 1;
-    DrawnRect* last = rects_.empty() ? nullptr : &rects_.back();
-    if (last != nullptr && last->y + last->height == outputRow) {
-      const int unionLeft = std::min(last->x, left);
-      last->width = std::max(last->x + last->width, right) - unionLeft;
-      last->x = unionLeft;
-      ++last->height;
-    } else {
-      rects_.push_back({left, outputRow, right - left, 1});
-    }
+    const uint32_t* second = scaled.data() + static_cast<std::size_t>(tap.second) * width;
+    const bool extends = bands == rowBands && outputRow == lastRow + 1;
+    if (!extends) rowRects = rects_.size();
+    forEachRun(bands, [&](int firstBand, int lastBand) {
+      const Columns columns = bandColumns(firstBand, lastBand);
+      if (columns.empty()) return;
+      const auto from = static_cast<std::size_t>(columns.first);
+      const auto to = static_cast<std::size_t>(columns.last) + 1;
+      if (tap.weight == 0) {
+        std::memcpy(out + from, first + from, (to - from) * sizeof(uint32_t));
+      } else {
+        for (std::size_t x = from; x < to; ++x) {
+          out[x] = mixPixels(first[x], second[x], tap.weight);
+        }
+      }
+      if (!extends) {
+        rects_.push_back(
+            {geometry_.rect.x + columns.first, outputRow, columns.last - columns.first + 1, 0});
+      }
+    });
+    for (std::size_t i = rowRects; i < rects_.size(); ++i) ++rects_[i].height;
+    rowBands = bands;
+    lastRow = outputRow;
   }
   if (full_) {
     rects_.clear();

@@ -71,8 +71,9 @@ class SharpScaler {
   void invalidate() { full_ = true; }
 
   // Draws the output pixels that changed since the last draw into `target` (32-bit pixels, rows
-  // `pitch_pixels` apart, at least the output's width) and returns where: a rectangle for each
-  // run of output rows that changed, as wide as the columns that changed in them. After
+  // `pitch_pixels` apart, at least the output's width) and returns where: rectangles that cover
+  // what changed, in bands of 16 screen columns (two walkers at the two ends of a row are two
+  // small rectangles, not one as wide as the screen). After
   // configure(), the first draw clears the whole target (the bars) and draws everything; it
   // returns one rectangle of the whole output then.
   const std::vector<DrawnRect>& draw(const platform::Screen::Pixels& pixels, uint32_t* target,
@@ -85,7 +86,16 @@ class SharpScaler {
     int last = -1;
     bool empty() const { return first > last; }
   };
+  static constexpr int kBandWidth = 16;  // screen columns
+  static constexpr int kBands = platform::Screen::kWidth / kBandWidth;
+  static constexpr uint32_t kAllBands = (1u << kBands) - 1;
+  static_assert(kBands * kBandWidth == platform::Screen::kWidth && kBands < 32);
+  // The bands in which two screen rows differ, a bit each.
+  static uint32_t changedBands(const uint8_t* a, const uint8_t* b);
   Columns outputColumns(int firstSource, int lastSource) const;
+  Columns bandColumns(int firstBand, int lastBand) const {
+    return outputColumns(firstBand * kBandWidth, (lastBand + 1) * kBandWidth - 1);
+  }
   void scaleRow(const platform::Screen::Pixels& pixels, int sourceRow, Columns columns,
                 const std::array<uint32_t, 4>& palette, std::vector<uint32_t>& scaledRows) const;
 
@@ -103,7 +113,7 @@ class SharpScaler {
   std::vector<uint32_t> scaledDarkRows_;  // the same in the dark rows' colours (scanlines)
   platform::Screen::Pixels drawn_{};
   bool full_ = true;
-  std::array<Columns, platform::Screen::kHeight> changed_{};  // output columns, per source row
+  std::array<uint32_t, platform::Screen::kHeight> changed_{};  // bands changed, per screen row
   std::vector<DrawnRect> rects_;
 };
 

@@ -95,27 +95,29 @@ TEST_F(SharpScalerTest, RedrawsOnlyWhatChanged) {
   draw();
   EXPECT_TRUE(draw().empty());  // nothing changed: nothing to send
 
-  setPixel(10, 100, 1);  // shows in output columns 30-32 and rows 360-363
+  // Shows in output columns 30-32 and rows 360-363; redrawn with its band of 16 screen columns.
+  setPixel(10, 100, 1);
   auto drawn = draw();
   ASSERT_EQ(drawn.size(), 1u);
   EXPECT_LE(drawn[0].x, 30);
   EXPECT_GE(drawn[0].x + drawn[0].width, 33);
-  EXPECT_LE(drawn[0].width, 5);
+  EXPECT_LE(drawn[0].width, 3 * 16 + 2);
   EXPECT_LE(drawn[0].y, 360);
   EXPECT_GE(drawn[0].y + drawn[0].height, 364);
   EXPECT_LE(drawn[0].height, 6);
   EXPECT_EQ(at(31, 361), kArgb[1]);
 
-  // Two changes far apart are two rectangles; two in the same rows, one as wide as both.
+  // Two changes far apart are two small rectangles, in the same rows as well.
   setPixel(0, 0, 3);
   setPixel(0, 199, 3);
   EXPECT_EQ(draw().size(), 2u);
   setPixel(5, 50, 2);
   setPixel(300, 50, 2);
   drawn = draw();
-  ASSERT_EQ(drawn.size(), 1u);
+  ASSERT_EQ(drawn.size(), 2u);
+  for (const DrawnRect& rect : drawn) EXPECT_LE(rect.width, 3 * 16 + 2);
   EXPECT_LE(drawn[0].x, 15);
-  EXPECT_GE(drawn[0].x + drawn[0].width, 903);
+  EXPECT_GE(drawn[1].x + drawn[1].width, 903);
 
   scaler_.invalidate();
   EXPECT_EQ(draw(), (std::vector<DrawnRect>{{0, 0, 960, 720}}));
