@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The window's figures on the finished game, Release build, under a virtual display (Xvfb
-# 1280x1024x24) with SDL's disk audio driver (its file in /dev/shm where there is one):
+# 1280x1024x24) with SDL's disk audio driver writing to /dev/null (BENCH_AUDIO_FILE=PATH keeps
+# the sound in a file instead):
 #   - start-up to the first presented frame (target 50 ms or less): a small preloaded library
 #     notes the wall time of the first SDL present call; the clock starts just before exec;
 #   - CPU use while the options menu animates (target 1 % of a core or less): the CPU time the
@@ -30,12 +31,13 @@ if [ "${VEXAR_INSIDE_XVFB:-}" != 1 ]; then
   VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/window.sh" "$@"
 fi
 work=$(mktemp -d)
-# The disk driver's file goes to memory where it can: a sound card never waits for a disk, and a
-# disk shared with other work would hold the audio thread up now and then.
-audio_dir=$work
-[ -d /dev/shm ] && [ -w /dev/shm ] && audio_dir=$(mktemp -d /dev/shm/vexar-bench.XXXXXX)
-trap 'rm -rf "$work" "$audio_dir"' EXIT
-export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$audio_dir/audio.raw"
+trap 'rm -rf "$work"' EXIT
+# The disk driver paces itself like a sound card (a block, then a sleep of the block's length) and
+# hands each block to its file. A sound card's driver copies the block into a buffer that is
+# already there; a growing file takes new memory every few blocks, which cost the audio thread
+# 0.15-0.2 % of a core more in the menu (in /dev/shm, 0.50-0.55 % against 0.35-0.40 %), and a
+# disk shared with other work would hold it up now and then. So the blocks go to /dev/null.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="${BENCH_AUDIO_FILE:-/dev/null}"
 
 # The first present, whichever way the backend presents.
 cat >"$work/first_present.c" <<'C'
