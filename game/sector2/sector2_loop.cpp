@@ -7,22 +7,11 @@
 
 namespace vexar {
 
-namespace {
-
-// The loop's two checks of a lost life: after playerFrame and after the room logic.
-std::optional<Scene> afterLostLife(const GameState& s) {
-  if (s.outcome == Outcome::GameOver) return Scene::GameOver;
-  if (s.outcome == Outcome::LifeLost) return Scene::RestartAfterLoss;
-  return std::nullopt;
-}
-
-}  // namespace
-
 Scene sector2Loop(Game& game) {
   GameState& s = game.state;
   for (;;) {
     playerFrame(game);  // also charges the pass's fixed logic cost
-    if (const auto next = afterLostLife(s)) return *next;
+    if (const auto next = sceneAfterLostLife(game)) return *next;
 
     // Each test reads the room left by the steps before it, so the drop is followed by room 22
     // in the same pass and a vaporize by the next room's first frame.
@@ -39,7 +28,7 @@ Scene sector2Loop(Game& game) {
       platform::wipeScreen(game.pc.screen);
       return Scene::Menu;
     }
-    if (const auto next = afterLostLife(s)) return *next;
+    if (const auto next = sceneAfterLostLife(game)) return *next;
   }
 }
 

@@ -35,6 +35,21 @@ void moveFloorBug(Game& game, const FloorBug& bug) {
   if (x > bug.upperLimit) step = -step;
 }
 
+// The vapor transfer into a room of this sector: it runs while the state still describes the
+// room left, and the new room starts after it (its floor, its disk code, the hero standing).
+void vaporizeToRoom(Game& game, int room, int arrivalX, int floorY) {
+  GameState& state = game.state;
+  state.targetX = arrivalX;
+  state.targetY = floorY;
+  vaporizeTransfer(game);
+  state.room = room;
+  state.heroFloorY = floorY;
+  state.diskInRoom = 1;
+  state.heroX = arrivalX;
+  state.walkingLeft = 0;
+  state.walkingRight = 0;
+}
+
 }  // namespace
 
 void checkRoom31(Game& game) { checkEdgeRoom(game.state, kLedgeRoom); }
@@ -58,22 +73,14 @@ void runRoom31(Game& game) {
 // The hero does not land in the floor's chamber but at a place of his own; the transfer runs
 // while the state still describes the ledge.
 void enterRoom32(Game& game) {
+  vaporizeToRoom(game, 32, kFloorArrivalX, kFloorFloorY);
   GameState& state = game.state;
-  state.targetX = kFloorArrivalX;
-  state.targetY = kFloorFloorY;
-  vaporizeTransfer(game);
   state.bugX = kFloorBugs[0].startX;
   state.secondBugX = kFloorBugs[1].startX;
   state.bugStep = state.gameSpeed;
   state.secondBugStep = state.gameSpeed;
-  state.room = 32;
-  state.heroFloorY = kFloorFloorY;
-  state.diskInRoom = 1;
   state.secondDiskInRoom = 1;
-  state.heroX = kFloorArrivalX;
   state.bugTurn = 0;
-  state.walkingLeft = 0;
-  state.walkingRight = 0;
 }
 
 // Unlike a jump step, the room routine checks before it moves a bug.
@@ -86,26 +93,14 @@ void runRoom32(Game& game) {
   if (spaceOnChamberSpot(game, kFloorChamber.x)) enterRoom33(game);
 }
 
-void enterRoom33(Game& game) {
-  GameState& state = game.state;
-  state.targetX = kPlatformArrivalX;
-  state.targetY = kPlatformFloorY;
-  vaporizeTransfer(game);
-  state.room = 33;
-  state.heroFloorY = kPlatformFloorY;
-  state.diskInRoom = 1;
-  state.heroX = kPlatformArrivalX;
-  state.walkingRight = 0;
-  state.walkingLeft = 0;
-}
+void enterRoom33(Game& game) { vaporizeToRoom(game, 33, kPlatformArrivalX, kPlatformFloorY); }
 
 void runRoom33(Game& game) {
   GameState& state = game.state;
   standOnFloor(game);
   checkRoom33(game);
   collectDiskCode(game, kPlatformDisk.x, &GameState::diskInRoom);
-  if (spaceOnChamberSpot(game, kPlatformChamber.x) &&
-      state.diskCodes == kDiskCodesToWin) {
+  if (spaceOnChamberSpot(game, kPlatformChamber.x) && state.diskCodes == kDiskCodesToWin) {
     completeControlCentre(game);
   }
 }
