@@ -1,7 +1,5 @@
 #include "app/quoted_text.h"
 
-#include <cstdio>
-
 namespace vexar::app {
 
 namespace {
@@ -54,7 +52,10 @@ std::optional<std::string> decodeQuoted(std::string_view line, std::size_t& at,
   return std::nullopt;
 }
 
-std::string quoteText(std::string_view text) {
+std::string quoteText(std::string_view text) { return quoteBytes(text, "\\x"); }
+
+std::string quoteBytes(std::string_view text, std::string_view byteEscape) {
+  static constexpr char kHexDigits[] = "0123456789ABCDEF";
   std::string quoted = "\"";
   for (const char c : text) {
     const auto code = static_cast<unsigned char>(c);
@@ -64,9 +65,9 @@ std::string quoteText(std::string_view text) {
     } else if (code >= 0x20 && code < 0x7F) {
       quoted += c;
     } else {
-      char hex[8];
-      std::snprintf(hex, sizeof hex, "\\x%02X", code);
-      quoted += hex;
+      quoted += byteEscape;
+      quoted += kHexDigits[code >> 4];
+      quoted += kHexDigits[code & 0xF];
     }
   }
   quoted += '"';

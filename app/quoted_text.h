@@ -18,4 +18,8 @@ std::optional<std::string> decodeQuoted(std::string_view line, std::size_t& at, 
 // is, `"` and `\` escaped, every other byte as \xHH.
 std::string quoteText(std::string_view text);
 
+// The same with another escape for the bytes outside printable ASCII: `byteEscape` and the
+// byte's two hex digits (quoteText's is "\\x", a JSON string's "\\u00").
+std::string quoteBytes(std::string_view text, std::string_view byteEscape);
+
 }  // namespace vexar::app
