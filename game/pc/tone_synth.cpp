@@ -173,6 +173,14 @@ void ToneSynth::render(float* out, std::size_t count) {
   const uint8_t wave = wave_.load(std::memory_order_relaxed);
   const bool hard = (wave & kHardEdgesBit) != 0;
   runOn_ = (wave & kPhaseRunsOnBit) != 0;
+  if (pendingCount_ == 0 && level_ == 0.0 && carry_ == 0.0) {
+    // Nothing sounding, nothing to come, no edge left to finish: the loop below would give
+    // exact zeros.
+    std::fill(out, out + count, 0.0f);
+    nowCorrection_ = 0.0;
+    sample_ += static_cast<int64_t>(count);
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const double levelNow = level_;
     nowCorrection_ = carry_;
