@@ -5,6 +5,7 @@
 namespace vexar::platform {
 
 std::string Keyboard::readKey() {
+  ++reads_;
   clock_.checkpoint();
   clock_.spend(clock_.costs().keyPoll_ns);
   if (buffer_.empty()) return {};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <string>
 
@@ -37,6 +38,9 @@ class Keyboard {
 
   // The game's operation: returns at once with "" or the oldest waiting key.
   std::string readKey();
+  // How many reads the game has made; counted before the read's checkpoint, so a listener can
+  // tell a read's checkpoint from the others (the pacer takes the host's keys there).
+  uint64_t reads() const { return reads_; }
 
   // Backends and the script runner type keys here. Returns false when the key was dropped.
   bool press(const std::string& key);
@@ -51,6 +55,7 @@ class Keyboard {
 
  private:
   Clock& clock_;
+  uint64_t reads_ = 0;
   KeyObserver* observer_ = nullptr;
   std::deque<std::string> buffer_;
 };

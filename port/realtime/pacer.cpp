@@ -41,6 +41,9 @@ void Pacer::start(int64_t game_ns, int64_t now_ns) {
 
 void Pacer::service() {
   const int64_t game_ns = machine_.clock.now_ns();
+  const uint64_t reads = machine_.keyboard.reads();
+  const bool keyRead = reads != seenReads_;
+  seenReads_ = reads;
   int64_t now_ns = clock_.now_ns();
   if (!started_) start(game_ns, now_ns);
 
@@ -58,12 +61,17 @@ void Pacer::service() {
     ++stats_.rebases;
   }
   notePicture(game_ns);
-  if (const std::optional<int64_t> at_ns = presentTime(game_ns, now_ns)) {
+  if (const std::optional<int64_t> at_ns = presentTime(game_ns, now_ns, keyRead)) {
     syncTo(*at_ns);
     // Unless a lost picture was shown meanwhile, which showed this one.
     if (drawn_ || redrawWanted_ || !everPresented_) present();
   }
-  if (decidePacing(hostTimeOf(game_ns) - clock_.now_ns(), options_.limits) == PacingAction::Sync) {
+  const int64_t lead_ns = hostTimeOf(game_ns) - clock_.now_ns();
+  if (decidePacing(lead_ns, options_.limits) == PacingAction::Sync) {
+    syncTo(game_ns);
+  } else if (keyRead && options_.typeHostKeys && lead_ns > 0 &&
+             hostTimeOf(game_ns) - lastWait_ns_ > options_.limits.keyLag_ns) {
+    // The game reads the keyboard: the keys the host saw up to this game time go in first.
     syncTo(game_ns);
   }
   followSound(clock_.now_ns());
@@ -175,13 +183,13 @@ void Pacer::notePicture(int64_t game_ns) {
   }
 }
 
-std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns) {
+std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns, bool atKeyRead) {
   // The first picture and a lost one are shown at once.
   if (!everPresented_ || redrawWanted_) return std::min(game_ns, gameTimeAt(now_ns));
   if (!drawn_) return std::nullopt;
   const int64_t refreshedAt_ns = gameTimeAt(lastPresent_ns_ + output_.refreshPeriod_ns());
   const std::optional<int64_t> at_ns =
-      port::presentTime(*drawn_, game_ns, refreshedAt_ns, options_.limits);
+      port::presentTime(*drawn_, game_ns, refreshedAt_ns, options_.limits, atKeyRead);
   if (!at_ns) return std::nullopt;
   // The screen's version moves with every drawing operation, also one that draws what was
   // there (the menu redraws its chevron in the same colours every pass): only a picture that

@@ -8,7 +8,9 @@
 // checkpoint(); there the pacer types the keys the host saw and the typematic repeats that are
 // due, and keeps game time in step with the host's clock: it lets the game run a little ahead
 // (PacingLimits::runAhead_ns), then stops it at a sync, sleeps in the host's event wait until the
-// host's clock has caught up. A changed picture is presented when the host's clock reaches the
+// host's clock has caught up; and at a read of the keyboard it does so if the host's keys were
+// last taken too long before (PacingLimits::keyLag_ns), so the read finds the keys pressed
+// meanwhile. A changed picture is presented when the host's clock reaches the
 // game time it stood at: once it has stood still a moment (quiet_ns), so a frame the game draws
 // in several operations is never shown half drawn, at most once per display refresh, and never
 // when it did not change. After a stall it moves the origin instead of racing to catch up; Pause
@@ -61,7 +63,9 @@ class Pacer {
 
   // The clock's checkpoint (Backend::onCheckpoint). Most return at once (CheckpointGate).
   void checkpoint() {
-    if (gate_.due(machine_.clock.now_ns())) service();
+    // A read of the keyboard is serviced whatever the gate says: the host's keys may be due.
+    const bool due = gate_.due(machine_.clock.now_ns());
+    if (due || machine_.keyboard.reads() != seenReads_) service();
   }
 
   // --- The host's events, from the backend's event handler ---
@@ -97,7 +101,7 @@ class Pacer {
   void start(int64_t game_ns, int64_t now_ns);
   void type(const std::string& key);
   void notePicture(int64_t game_ns);
-  std::optional<int64_t> presentTime(int64_t game_ns, int64_t now_ns);
+  std::optional<int64_t> presentTime(int64_t game_ns, int64_t now_ns, bool atKeyRead);
   void syncTo(int64_t game_ns);
   void present();
   void wait(int timeout_ms);
@@ -118,8 +122,9 @@ class Pacer {
   Typematic typematic_;
 
   bool started_ = false;
-  int64_t origin_ns_ = 0;  // host time at game time 0
-  int64_t lastWait_ns_ = 0;
+  int64_t origin_ns_ = 0;    // host time at game time 0
+  int64_t lastWait_ns_ = 0;  // host time: the host's events were taken then
+  uint64_t seenReads_ = 0;   // the keyboard's reads when last serviced
   bool paused_ = false;
   bool hostHeld_ = false;
 

@@ -15,11 +15,17 @@
 namespace vexar::port {
 
 struct PacingLimits {
-  // Game time may run this far ahead of the host's clock (in host time) before the pacer stops
-  // it: a key pressed meanwhile reaches the game at most this late. As long as the longest
-  // single cost of the game (a play loop's logic, 20 ms), so a play frame costs no more syncs
-  // than it must.
-  int64_t runAhead_ns = 20'000'000;
+  // When the game reads the keyboard, the host's keys were last taken at most this long before
+  // (in game time): else the pacer stops it there until the host's clock has caught up, and the
+  // read finds every key pressed meanwhile. A key reaches the game at most this late after its
+  // next read. As long as the longest single cost of the game (a play loop's logic, 20 ms), so a
+  // play frame costs no more syncs than it must.
+  int64_t keyLag_ns = 20'000'000;
+  // Between reads of the keyboard, game time may run this far ahead of the host's clock (in host
+  // time) before the pacer stops it: longer than a pass of the options menu (41 ms, one read),
+  // so that the menu costs one sleep a pass; short enough that the port's own keys (the menu,
+  // Pause) act within a few frames.
+  int64_t runAhead_ns = 60'000'000;
   // A changed picture is presented once it has stood still this long in game time: the game
   // draws a frame in several operations (the menu's walkers are erased, then put back one by
   // one, 5 ms apart), and a present in between would show it half drawn. Longer than any one
@@ -64,10 +70,11 @@ struct DrawnSince {
 // When to present a picture drawn on (`drawn`), now that the game has got to `game_ns`: the
 // game time whose picture it is, at or before `game_ns`, or nothing yet. A picture that has
 // stood still for `quiet_ns` is presented as it stood then; one that keeps changing, as it is
-// now once its first change is `mostDelay_ns` old. Never before `refreshedAt_ns`, the game time
-// a refresh after the last present.
+// now once its first change is `mostDelay_ns` old; and when the game reads the keyboard
+// (`atKeyRead`), which it does between frames, as it is now. Never before `refreshedAt_ns`, the
+// game time a refresh after the last present.
 std::optional<int64_t> presentTime(const DrawnSince& drawn, int64_t game_ns, int64_t refreshedAt_ns,
-                                   const PacingLimits& limits);
+                                   const PacingLimits& limits, bool atKeyRead = false);
 
 // A wait of `wait_ns` in the whole milliseconds of a host's event wait: rounded up, so that the
 // pacer never wakes before it is due and never spins, and no longer than the longest wait.

@@ -30,7 +30,7 @@ int litInWalkerBand(const platform::Screen::Pixels& pixels) {
 
 struct PacedMenu : vexar::testing::WatchedGame {};
 
-TEST_F(PacedMenu, PresentsEachPassWholeOnceAndWaitsAboutTwiceAPass) {
+TEST_F(PacedMenu, PresentsEachPassWholeOnceAndWaitsOnceAPass) {
   startGame();
   FakeHost host(pc);
   Pacer pacer(pc, host, host);
@@ -62,9 +62,10 @@ TEST_F(PacedMenu, PresentsEachPassWholeOnceAndWaitsAboutTwiceAPass) {
   EXPECT_GE(passes, expected - 2);
   EXPECT_LE(passes, expected + 2);
   const auto presents = static_cast<int64_t>(host.presents.size());
-  // The host's cost: about two waits a pass (one for its present, one when the game has run
-  // ahead), where a wait at every operation would be some fifteen.
-  EXPECT_LE(host.waits, 2 * presents + 10);
+  // The host's cost: one wait a pass, where the menu reads the keyboard (its present comes
+  // after it, when its picture has stood still), where a wait at every operation would be some
+  // fifteen.
+  EXPECT_LE(host.waits, presents + 10);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -170,7 +171,9 @@ TEST(Pacer, KeepsGameTimeInStepRunningOnlyALittleAheadAndWaitsRarely) {
     PacerOptions options;
     options.speed = c.speed;
     PacedMachine m(options);
-    const int64_t runAhead_ns = options.limits.runAhead_ns;
+    // The game reads the keyboard all the time: the pacer stops it once the host's keys are a
+    // key lag old.
+    const int64_t keyLag_ns = options.limits.keyLag_ns;
     int64_t mostLead_ns = INT64_MIN;
     int64_t leastLead_ns = INT64_MAX;
     m.watch = [&] {
@@ -185,15 +188,53 @@ TEST(Pacer, KeepsGameTimeInStepRunningOnlyALittleAheadAndWaitsRarely) {
     // A poll costs 5 ms of game time: the game is never further ahead than the pacer lets it
     // run and one poll, and never behind.
     const auto poll_ns = static_cast<int64_t>(5 * kMs / c.speed);
-    EXPECT_LE(mostLead_ns, runAhead_ns + poll_ns) << "speed " << c.speed;
+    EXPECT_LE(mostLead_ns, keyLag_ns + poll_ns) << "speed " << c.speed;
     EXPECT_GE(leastLead_ns, -1 * kMs) << "speed " << c.speed;
-    // The game waits once per run-ahead, not once per operation: at speed 1, 2000 polls in
+    // The game waits once per key lag, not once per operation: at speed 1, 2000 polls in
     // 10 s cost some 500 waits.
-    const int64_t mostWaits = c.host_ns / runAhead_ns + 2;
+    const int64_t mostWaits = c.host_ns / keyLag_ns + 2;
     EXPECT_LE(m.host.waits, mostWaits) << "speed " << c.speed;
     EXPECT_GE(m.host.waits, mostWaits / 2) << "speed " << c.speed;
     EXPECT_EQ(m.host.sound.silent, c.speed != 1.0) << "sound only at real time";
     EXPECT_EQ(m.pacer.stats().rebases, 0);
+  }
+}
+
+TEST(Pacer, StopsTheGameWhereItReadsTheKeyboardAndLetsItRunAheadBetweenReads) {
+  // A game of 1 ms operations that reads the keyboard (5 ms a read) after every 36 of them, a
+  // read every 41 ms (the options menu's pass), or never. A key typed on the host 3 ms after a
+  // read is found by the next read.
+  struct Case {
+    int readEvery;  // operations; 0: no reads
+    int64_t mostLead_ns;
+    int64_t waits;  // in 4 s
+  };
+  const int64_t runAhead_ns = PacingLimits{}.runAhead_ns;
+  for (const Case c : {Case{36, 41 * kMs, 4000 / 41}, Case{0, runAhead_ns, 4000 / 61}}) {
+    PacedMachine m;
+    int64_t mostLead_ns = 0;
+    m.watch = [&] { mostLead_ns = std::max(mostLead_ns, m.game_ns() - m.hostElapsed_ns()); };
+    std::vector<std::pair<std::string, int64_t>> found;
+    int64_t readBefore_ns = 0;
+    m.machine.screen.openScreen();
+    for (int n = 1; m.game_ns() < 4 * kSecond_ns; ++n) {
+      m.machine.clock.checkpoint();
+      m.machine.clock.spend(kMs);
+      if (c.readEvery == 0 || n % c.readEvery != 0) continue;
+      const int64_t read_ns = m.game_ns();
+      if (read_ns >= kSecond_ns && readBefore_ns == 0) {
+        readBefore_ns = read_ns;
+        m.host.at(kHostStart_ns + read_ns + 3 * kMs, [&] { m.pacer.keyTyped("q"); });
+      }
+      const std::string key = m.machine.keyboard.readKey();
+      if (!key.empty()) found.emplace_back(key, read_ns);
+    }
+    EXPECT_LE(mostLead_ns, c.mostLead_ns + kMs) << "reads every " << c.readEvery;
+    EXPECT_GE(m.host.waits, c.waits - 3) << "reads every " << c.readEvery;
+    EXPECT_LE(m.host.waits, c.waits + 3) << "reads every " << c.readEvery;
+    if (c.readEvery == 0) continue;
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].second, readBefore_ns + 41 * kMs);
   }
 }
 
@@ -305,8 +346,9 @@ TEST(Pacer, AStallOfTheHostDoesNotMakeTheGameRaceToCatchUp) {
       m.machine.screen.plotPoint(n % 320, 0, n % 2 == 0 ? kWhite : kBlack);
       m.machine.keyboard.readKey();
     }
-    const int64_t runAhead_ns = PacingLimits{}.runAhead_ns;
-    EXPECT_LE(mostRace_ns, c.caughtUp_ns + runAhead_ns + 6 * kMs) << c.name;
+    // The game reads the keyboard at every step: it runs at most a key lag ahead.
+    const int64_t keyLag_ns = PacingLimits{}.keyLag_ns;
+    EXPECT_LE(mostRace_ns, c.caughtUp_ns + keyLag_ns + 6 * kMs) << c.name;
     if (c.stall_ns >= PacingLimits{}.stall_ns || c.presentCost_ns > 0) {
       EXPECT_GE(m.pacer.stats().rebases, 1) << c.name;
     } else {
@@ -331,9 +373,10 @@ TEST(Pacer, AJumpOfGameTimeIsTakenUpFromThereWithoutRacingOrWaiting) {
     EXPECT_EQ(m.host.sound.reached_ns, game_ns) << jump_ns;
     EXPECT_EQ(m.host.sound.origin_ns, host_ns - game_ns) << jump_ns;
     m.pollUntil(game_ns + 500 * kMs);
-    // Half a second of game in half a second of host time, give or take the run-ahead.
+    // Half a second of game in half a second of host time, give or take the key lag (the game
+    // polls the keyboard).
     EXPECT_NEAR(static_cast<double>(m.host.now_ns() - host_ns), 500e6,
-                static_cast<double>(PacingLimits{}.runAhead_ns + 6 * kMs))
+                static_cast<double>(PacingLimits{}.keyLag_ns + 6 * kMs))
         << jump_ns;
     EXPECT_EQ(m.pacer.stats().rebases, 0) << jump_ns;
   }
@@ -357,9 +400,9 @@ TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   ASSERT_EQ(told.size(), 8u);
   const int64_t down_ns = told[0].second;
   // Typed at the game time the game had got to when the host saw it: no earlier than the
-  // host's clock, and no further ahead than the game runs.
+  // host's clock, and no later than a key lag and a poll after it.
   EXPECT_GE(down_ns, 300 * kMs);
-  EXPECT_LE(down_ns, 300 * kMs + PacingLimits{}.runAhead_ns + 5 * kMs);
+  EXPECT_LE(down_ns, 300 * kMs + PacingLimits{}.keyLag_ns + 5 * kMs);
   for (std::size_t i = 1; i < 7; ++i) {
     EXPECT_EQ(told[i].first, "p");
     // Each repeat at the first serviced checkpoint at or after its time.

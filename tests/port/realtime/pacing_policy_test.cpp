@@ -8,15 +8,15 @@ namespace {
 constexpr int64_t kMs = 1'000'000;
 
 TEST(DecidePacing, RunsAheadALittleThenSyncsAndRebasesOnlyAfterAStallOrALeap) {
-  const PacingLimits limits;  // 20 ms run-ahead, 100 ms stall, 1 s leap
+  const PacingLimits limits;  // 60 ms run-ahead, 100 ms stall, 1 s leap
   struct Case {
     int64_t lead_ns;
     PacingAction action;
   };
   const Case cases[] = {
       {0, PacingAction::Run},
-      {20 * kMs, PacingAction::Run},  // ahead, but within the run-ahead
-      {20 * kMs + 1, PacingAction::Sync},
+      {60 * kMs, PacingAction::Run},  // ahead, but within the run-ahead
+      {60 * kMs + 1, PacingAction::Sync},
       {640 * kMs, PacingAction::Sync},  // one costly operation: wait it out
       {-100 * kMs, PacingAction::Run},  // behind: catch up by running
       {-100 * kMs - 1, PacingAction::Rebase},
@@ -37,9 +37,28 @@ TEST(PresentTime, APictureIsShownAsItStoodOnceStillOrWhileItKeepsChangingEveryTw
     int64_t game_ns;
     int64_t refreshedAt_ns;
     std::optional<int64_t> at_ns;
+    bool atKeyRead = false;
   };
   const Case cases[] = {
       {"drawn on 5 ms ago: maybe not done", {95 * kMs, 95 * kMs}, 100 * kMs, 0, std::nullopt},
+      {"drawn on 5 ms ago, and the game reads the keyboard: done, as it is now",
+       {95 * kMs, 95 * kMs},
+       100 * kMs,
+       0,
+       100 * kMs,
+       true},
+      {"still for 7 ms at a read: shown as it stood then",
+       {93 * kMs, 93 * kMs},
+       110 * kMs,
+       0,
+       100 * kMs,
+       true},
+      {"a read under a refresh after the last present: not yet",
+       {95 * kMs, 95 * kMs},
+       100 * kMs,
+       104 * kMs,
+       std::nullopt,
+       true},
       {"still for 7 ms: shown as it stood then", {93 * kMs, 93 * kMs}, 100 * kMs, 0, 100 * kMs},
       {"still since long ago", {10 * kMs, 50 * kMs}, 200 * kMs, 0, 57 * kMs},
       {"a frame drawn over 15 ms, done", {100 * kMs, 115 * kMs}, 130 * kMs, 0, 122 * kMs},
@@ -62,7 +81,8 @@ TEST(PresentTime, APictureIsShownAsItStoodOnceStillOrWhileItKeepsChangingEveryTw
        std::nullopt},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(presentTime(c.drawn, c.game_ns, c.refreshedAt_ns, limits), c.at_ns) << c.what;
+    EXPECT_EQ(presentTime(c.drawn, c.game_ns, c.refreshedAt_ns, limits, c.atKeyRead), c.at_ns)
+        << c.what;
   }
 }
 
