@@ -92,6 +92,7 @@ void RunScores::checkpoint() {
   if (!inRun_) {
     if (game.scene == Scene::NewGame) {
       inRun_ = true;
+      ++run_;
       runAssisted_ = false;
       runStart_ns_ = now_ns;
       endingSeen_ = false;
@@ -117,6 +118,7 @@ void RunScores::restored() {
   const Game& game = session_.game();
   inRun_ = inGame(game.scene);
   endingSeen_ = game.scene == Scene::Ending;
+  ++run_;  // whatever it was entered as before, from here it is another run
   if (inRun_) {
     runAssisted_ = true;
     if (runStart_ns_ > game.pc.clock.now_ns()) runStart_ns_ = 0;
@@ -137,6 +139,7 @@ void RunScores::runEnded() {
   job.entry.date = utcNow();
   job.entry.play_s = static_cast<double>(end.time_ns - runStart_ns_) * 1e-9;
   job.capsule = capsuleText(end, session_.keys(), job.entry.date);
+  job.run = run_;
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));
@@ -189,12 +192,16 @@ RunScores::Result RunScores::check(const Check& job) {
   result.verified = true;
   std::ostringstream warnings;
   const fs::path scores = session::scoresFilePath(*folder_);
-  result.listed = session::recordScore(scores, result.entry, warnings);
+  const auto earlier = listedCapsules_.find(job.run);
+  const std::string replacing = earlier == listedCapsules_.end() ? "" : earlier->second;
+  result.listed = session::recordScore(scores, result.entry, warnings, replacing);
   result.problem = warnings.str();
   if (!result.listed) {
     fs::remove(file, ignored);
     return result;
   }
+  if (!replacing.empty()) fs::remove(replacing, ignored);
+  listedCapsules_[job.run] = file.string();
   const std::vector<session::ScoreEntry> entries =
       session::loadScores(scores).table.list(result.entry.gameSpeed, result.entry.assisted);
   // The table keeps its times to a tenth of a second: the capsule names the run.

@@ -6,6 +6,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,7 +24,8 @@ namespace vexar::app {
 // replayed headless on a thread of its own while the game goes on; only if the replay reaches
 // the stated end does its score enter the table (scores.toml), and a run that went back to a
 // save state or was rewound is entered as assisted, listed apart. The capsule of a run that made
-// a list is kept; the others are removed.
+// a list is kept; the others are removed. A run that reached the ending and played on is entered
+// at the ending and again when it ends: its later entry takes the place of the earlier one.
 class RunScores : public session::SessionObserver {
  public:
   // What became of a run that ended.
@@ -62,6 +64,7 @@ class RunScores : public session::SessionObserver {
   struct Check {
     std::string capsule;  // the text
     session::ScoreEntry entry;
+    int run = 0;  // which run of this watcher's: a second check of one run replaces its entry
   };
 
   void runEnded();
@@ -74,6 +77,9 @@ class RunScores : public session::SessionObserver {
   std::function<void(const Result&)> onResult_;
 
   bool inRun_ = false;
+  int run_ = 0;  // counts the runs begun
+  // The worker's: the capsule of each run's listed entry.
+  std::map<int, std::string> listedCapsules_;
   bool endingSeen_ = false;  // the run stands in the ending, recorded there
   bool runAssisted_ = false;
   int64_t runStart_ns_ = 0;

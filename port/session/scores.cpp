@@ -132,6 +132,10 @@ bool ScoresTable::add(const ScoreEntry& entry) {
   return true;
 }
 
+bool ScoresTable::remove(const std::string& capsule) {
+  return std::erase_if(entries_, [&](const ScoreEntry& e) { return e.capsule == capsule; }) > 0;
+}
+
 std::vector<ScoreEntry> ScoresTable::list(int gameSpeed, bool assisted) const {
   std::vector<ScoreEntry> result;
   for (const ScoreEntry& entry : entries_) {
@@ -204,10 +208,15 @@ std::string saveScores(const fs::path& file, const ScoresTable& table) {
   return port::files::replaceFile(file, scoresToml(table));
 }
 
-bool recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream& warnings) {
+bool recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream& warnings,
+                 const std::string& replacing) {
   LoadedScores loaded = loadScores(file);
   if (loaded.warning) warnings << "vexar: " << *loaded.warning << "\n";
-  if (!loaded.writable || !loaded.table.add(entry)) return false;
+  if (!loaded.writable) return false;
+  ScoresTable table = loaded.table;
+  if (!replacing.empty()) table.remove(replacing);
+  if (!table.add(entry)) return false;  // the earlier entry, if any, stays
+  loaded.table = std::move(table);
   const std::string error = saveScores(file, loaded.table);
   if (!error.empty()) {
     warnings << "vexar: " << error << "\n";

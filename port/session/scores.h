@@ -30,6 +30,8 @@ class ScoresTable {
 
   // Adds a run; false when it is not among the ten best of its list (and the table is as it was).
   bool add(const ScoreEntry& entry);
+  // Takes out the entry that names `capsule`; false when there is none.
+  bool remove(const std::string& capsule);
   // One list, best first.
   std::vector<ScoreEntry> list(int gameSpeed, bool assisted) const;
   const std::vector<ScoreEntry>& entries() const { return entries_; }
@@ -64,8 +66,10 @@ std::string saveScores(const std::filesystem::path& file, const ScoresTable& tab
 
 // Enters a verified run into the table in `file`: reads it, adds, writes it back if the run made
 // a list. Warnings (a file kept aside, a write that failed) go to `warnings`, one line each.
-bool recordScore(const std::filesystem::path& file, const ScoreEntry& entry,
-                 std::ostream& warnings);
+// `replacing` names the capsule of an entry the run made before (a run that reached the ending
+// and played on): that entry goes if the new one is listed, so that one run stands once.
+bool recordScore(const std::filesystem::path& file, const ScoreEntry& entry, std::ostream& warnings,
+                 const std::string& replacing = {});
 
 // The tables as `vexar --scores` prints them.
 std::string formatScores(const ScoresTable& table, const std::filesystem::path& file);

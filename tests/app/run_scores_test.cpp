@@ -7,11 +7,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/recorder.h"
+#include "app/script.h"
+#include "app/script_runner.h"
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
 
@@ -157,6 +160,70 @@ TEST(RunScores, ARunWithoutPointsIsNotEnteredAndAPendingCheckOutlivesTheWatcher)
   const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
   EXPECT_EQ(loaded.table.list(2, false).size(), 1u);
   EXPECT_FALSE(fs::exists(folder.path() / "scores.toml.bad"));
+}
+
+// The script's route, with the scores watching after it at every checkpoint.
+class ScriptedPlayer : public platform::ClockListener {
+ public:
+  ScriptedPlayer(const Script& script, const fs::path& folder)
+      : runner_(script, game_, *this, errors, &session_) {
+    session_.setListener(&runner_);
+    scores_.emplace(session_, folder);
+    scores_->onResult([this](const RunScores::Result& result) { results.push_back(result); });
+  }
+  void onCheckpoint() override { scores_->checkpoint(); }
+  void play() {
+    try {
+      session_.run();
+    } catch (const platform::RunStopped&) {
+    }
+  }
+
+  platform::Machine machine_;
+  Game game_{machine_};
+  session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
+  std::ostringstream errors;
+  ScriptRunner runner_;
+  std::optional<RunScores> scores_;
+  std::vector<RunScores::Result> results;
+};
+
+TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
+  // The whole game at Fast speed, the ending, a disk code of lap 2, then ESC to the menu: the
+  // run is entered at the ending and again at the menu, and the table holds it once, with its
+  // last score.
+  std::ifstream file(std::string(VEXAR_SOURCE_DIR) + "/tests/e2e/route_fast_win.vxs");
+  ASSERT_TRUE(file) << "the route script";
+  std::string text;
+  for (std::string line; std::getline(file, line);) {
+    if (line.rfind("screenshot", 0) != 0) text += line + "\n";
+  }
+  text += "key ESC\nwait 4\n";
+  std::vector<ScriptError> problems;
+  const Script script = parseScript(text, "route.vxs", problems);
+  ASSERT_TRUE(problems.empty());
+
+  TempFolder folder;
+  ScriptedPlayer player(script, folder.path());
+  player.play();
+  player.scores_->waitForChecks();
+  EXPECT_EQ(player.errors.str(), "");
+
+  ASSERT_EQ(player.results.size(), 2u);
+  const RunScores::Result& atEnding = player.results[0];
+  const RunScores::Result& atMenu = player.results[1];
+  EXPECT_TRUE(atEnding.verified) << atEnding.problem;
+  EXPECT_TRUE(atMenu.verified) << atMenu.problem;
+  EXPECT_EQ(atMenu.entry.score, 89500);
+  EXPECT_LT(atEnding.entry.score, atMenu.entry.score);
+  const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
+  const std::vector<session::ScoreEntry> fast = loaded.table.list(2, false);
+  ASSERT_EQ(fast.size(), 1u);
+  EXPECT_EQ(fast[0].score, 89500);
+  EXPECT_EQ(fast[0].capsule, atMenu.entry.capsule);
+  // The ending's capsule went with its entry; the one that proves the run's end stays.
+  EXPECT_FALSE(fs::exists(atEnding.entry.capsule));
+  EXPECT_TRUE(fs::exists(atMenu.entry.capsule));
 }
 
 }  // namespace

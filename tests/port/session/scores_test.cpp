@@ -140,6 +140,28 @@ TEST_F(ScoresFile, RecordingARunStartsANewTableAfterABadOne) {
   EXPECT_EQ(scoresOf(loadScores(file()).table.list(2, false)), (std::vector<int32_t>{800, 700, 1}));
 }
 
+TEST_F(ScoresFile, ALaterEntryOfARunTakesThePlaceOfItsEarlierOneOnlyIfItIsListed) {
+  std::ostringstream quiet;
+  for (int32_t score = 100; score <= 1000; score += 100) {
+    ASSERT_TRUE(recordScore(file(), run(score), quiet));
+  }
+  // The run entered at 300 ends at 950: one entry, the later.
+  EXPECT_TRUE(recordScore(file(), run(950), quiet, run(300).capsule));
+  EXPECT_EQ(scoresOf(loadScores(file()).table.list(2, false)),
+            (std::vector<int32_t>{1000, 950, 900, 800, 700, 600, 500, 400, 200, 100}));
+  // An assisted end of the run entered at 200 is listed apart, and its unassisted entry goes.
+  EXPECT_TRUE(recordScore(file(), run(250, 2, true), quiet, run(200).capsule));
+  EXPECT_EQ(scoresOf(loadScores(file()).table.list(2, false)),
+            (std::vector<int32_t>{1000, 950, 900, 800, 700, 600, 500, 400, 100}));
+  // A later entry that makes no list leaves the earlier where it was.
+  for (int32_t score = 2000; score < 2010; ++score) {
+    ASSERT_TRUE(recordScore(file(), run(score, 2, true), quiet));
+  }
+  EXPECT_FALSE(recordScore(file(), run(5, 2, true), quiet, run(1000).capsule));
+  EXPECT_EQ(loadScores(file()).table.list(2, false).front().score, 1000);
+  EXPECT_EQ(quiet.str(), "");
+}
+
 TEST_F(ScoresFile, PrintsEachListBestFirst) {
   ScoresTable table;
   table.add(run(88'500));
