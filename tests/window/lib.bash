@@ -19,9 +19,11 @@ window_test_start() {  # "$0" "$@"
     out=$(realpath "$out")
     # -fbdir: Xvfb keeps its screen in a file, so what the window shows can be read back.
     # VEXAR_XVFB_SERVER gives the display a number of its own (ctest gives each window test
-    # one), so that tests run side by side never race for the same free number.
+    # one), so that tests run side by side never race for the same free number; a number taken
+    # by something else (another checkout's tests) gives way to the next free one (-n, then -a:
+    # xvfb-run looks for a free one from there, and tries the next if Xvfb cannot start).
     local display=(-a)
-    [ -n "${VEXAR_XVFB_SERVER:-}" ] && display=(-n "$VEXAR_XVFB_SERVER")
+    [ -n "${VEXAR_XVFB_SERVER:-}" ] && display=(-n "$VEXAR_XVFB_SERVER" -a)
     VEXAR_INSIDE_XVFB=1 exec xvfb-run "${display[@]}" -s "-screen 0 1280x1024x24 -fbdir $out" \
       "$script" "$binary" "$out"
   fi
