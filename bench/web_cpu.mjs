@@ -4,16 +4,22 @@
 //   - navigation to the first frame on the canvas, with the player's gesture as soon as the
 //     page can take one (target 300 ms or less);
 //   - CPU while the options menu animates for 20 s (target: the tab and the GPU process 5 % of
-//     a core or less), from the CPU times in /proc of every Chromium process, by its type.
+//     a core or less), from the CPU times in /proc of every Chromium process, by its type, with
+//     the pictures presented and the game's sleeps (each a timer that wakes the tab) a second.
 //
-//   node bench/web_cpu.mjs [SITE_DIR] [SECONDS] [RUNS]
+//   node bench/web_cpu.mjs [SITE_DIR] [SECONDS] [RUNS] [--floor] [--trace FILE]
 //       SITE_DIR default build/web/site (./web --build-only makes it); SECONDS default 20;
 //       RUNS of the first-visit measure, default 5.
+//       --floor: the same CPU measure of pages that do no more than Chromium must (an empty
+//       page; a 320 x 200 canvas drawn 24.4 times a second as the menu is, with one timer a
+//       picture, and with two as the game sleeps), so that the page's figure has a floor.
+//       --trace FILE: 5 s of Chromium's trace of the menu into FILE (JSON, for a trace viewer),
+//       and the tasks a second of the tab's main thread and of the GPU process's compositor.
 //
 // Needs tests/web's playwright-core (npm ci there, or a run of the browser test) and Debian's
 // chromium. The site is served by tools/serve_web.py, as ./web serves it.
 import {spawn} from 'node:child_process';
-import {readdirSync, readFileSync} from 'node:fs';
+import {readdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {createRequire} from 'node:module';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -23,9 +29,18 @@ const root = resolve(here, '..');
 const require = createRequire(join(root, 'tests/web/package.json'));
 const {chromium} = require('playwright-core');
 
-const site = resolve(process.argv[2] || join(root, 'build/web/site'));
-const seconds = Number(process.argv[3] || 20);
-const runs = Number(process.argv[4] || 5);
+const flags = process.argv.slice(2);
+const traceAt = flags.indexOf('--trace');
+const tracePath = traceAt >= 0 ? flags.splice(traceAt, 2)[1] : '';
+const floorAt = flags.indexOf('--floor');
+const floor = floorAt >= 0 && flags.splice(floorAt, 1).length > 0;
+if (traceAt >= 0 && !tracePath) {
+  console.error('web_cpu: --trace needs a file');
+  process.exit(2);
+}
+const site = resolve(flags[0] || join(root, 'build/web/site'));
+const seconds = Number(flags[1] || 20);
+const runs = Number(flags[2] || 5);
 const kClockTicks = 100;  // USER_HZ: /proc's CPU times are in hundredths of a second
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
@@ -104,6 +119,104 @@ function cpuBetween(before, after, wall_s) {
     byType[type] = (byType[type] ?? 0) + spent / wall_s;
   }
   return byType;
+}
+
+// The CPU of every Chromium process over `seconds` of `page` doing what it does, by type.
+async function cpuOver(seconds) {
+  const before = chromiumProcesses();
+  const wall0 = performance.now();
+  await sleep(seconds * 1000);
+  const after = chromiumProcesses();
+  const wall_s = (performance.now() - wall0) / 1000;
+  return {byType: cpuBetween(before, after, wall_s), wall_s};
+}
+
+const percent = (share) => (share * 100).toFixed(1);
+const tabAndGpu = (byType) => (byType['renderer'] ?? 0) + (byType['gpu-process'] ?? 0);
+
+// Pages that do no more than Chromium must, laid out as the game's page is (a 320 x 200 canvas
+// as large as 4:3 allows in 1000 x 640, sharp pixels, drawn as the page draws it): the floor
+// under the page's figure. The canvas's picture changes as the menu's does, 24.4 times a second
+// in a small rectangle (a walker moving 2 pixels).
+const floorStyle = '<style>html,body{margin:0;height:100%;background:#000;overflow:hidden}' +
+    '#stage{position:fixed;inset:0;display:flex;align-items:center;justify-content:center}' +
+    'canvas{width:853px;height:640px;image-rendering:pixelated}</style>';
+function floorPage(timersAPicture) {
+  return `<!doctype html><html><head>${floorStyle}</head><body><div id="stage">
+<canvas id="screen" width="320" height="200"></canvas></div><script>
+const context = document.getElementById('screen').getContext('2d', {alpha: false, desynchronized: true});
+const image = context.createImageData(320, 200);
+const pixels = new Uint32Array(image.data.buffer);
+let x = 70;
+function picture() {
+  pixels.fill(0xff000000);
+  x = x > 300 ? 70 : x + 2;
+  for (let y = 184; y < 193; ++y) pixels.fill(0xffaaaa00, y * 320 + x, y * 320 + x + 8);
+  context.putImageData(image, 0, 0, x - 2, 184, 10, 9);
+  if (${timersAPicture} === 1) setTimeout(picture, 41);
+  else setTimeout(() => setTimeout(picture, 21), 20);
+}
+picture();
+</script></body></html>`;
+}
+const floorPages = [
+  ['an empty page', `<!doctype html><html><head>${floorStyle}</head><body></body></html>`],
+  ['the canvas, 24.4 pictures a second, a timer each', floorPage(1)],
+  ['the same with two timers a picture, as the game sleeps', floorPage(2)],
+];
+
+async function measureFloor(browser) {
+  console.log(`the floor: pages that only draw, CPU over ${seconds} s, % of a core (tab + GPU):`);
+  for (const [what, html] of floorPages) {
+    const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+    const page = await context.newPage();
+    await page.setContent(html);
+    await sleep(1000);
+    const {byType} = await cpuOver(seconds);
+    console.log(`  ${what}: ${percent(tabAndGpu(byType))} (tab ${
+        percent(byType['renderer'] ?? 0)}, GPU ${percent(byType['gpu-process'] ?? 0)})`);
+    await context.close();
+  }
+}
+
+// 5 s of Chromium's trace while the menu animates, written to `path`; the tasks a second of
+// the tab's main thread and of the GPU process's compositor thread.
+async function traceMenu(browser, path) {
+  const session = await browser.newBrowserCDPSession();
+  const events = [];
+  session.on('Tracing.dataCollected', (data) => events.push(...data.value));
+  const complete = new Promise((done) => session.once('Tracing.tracingComplete', done));
+  await session.send('Tracing.start', {
+    transferMode: 'ReportEvents',
+    traceConfig: {
+      includedCategories: ['toplevel', 'blink', 'cc', 'viz', 'gpu', 'disabled-by-default-devtools.timeline'],
+    },
+  });
+  const trace_s = 5;
+  await sleep(trace_s * 1000);
+  await session.send('Tracing.end');
+  await complete;
+  writeFileSync(path, JSON.stringify({traceEvents: events}));
+  const names = new Map();
+  for (const e of events) {
+    if (e.ph === 'M' && e.name === 'thread_name') names.set(`${e.pid}:${e.tid}`, e.args.name);
+  }
+  const tasks = new Map();
+  for (const e of events) {
+    if (e.ph !== 'X' || e.name !== 'ThreadControllerImpl::RunTask') continue;
+    const thread = names.get(`${e.pid}:${e.tid}`);
+    if (thread !== 'CrRendererMain' && thread !== 'VizCompositorThread') continue;
+    const key = `${e.pid}:${e.tid}`;
+    const entry = tasks.get(key) ?? {thread, count: 0, busy_us: 0};
+    entry.count += 1;
+    entry.busy_us += e.dur ?? 0;
+    tasks.set(key, entry);
+  }
+  console.log(`the trace of ${trace_s} s of the menu: ${path}`);
+  for (const {thread, count, busy_us} of [...tasks.values()].filter((t) => t.count > 10)) {
+    console.log(`  ${thread}: ${(count / trace_s).toFixed(0)} tasks a second, ${
+        (busy_us / 1000 / trace_s).toFixed(1)} ms a second (with the trace's own cost)`);
+  }
 }
 
 async function launch() {
@@ -187,22 +300,26 @@ async function main() {
     await page.mouse.click(500, 320);
     await reachMenu(page);
     await sleep(1000);
-    const before = chromiumProcesses();
-    const wall0 = performance.now();
-    await sleep(seconds * 1000);
-    const after = chromiumProcesses();
-    const wall_s = (performance.now() - wall0) / 1000;
-    const byType = cpuBetween(before, after, wall_s);
+    const counts = () => page.evaluate(() => [VexarPage.stats.presents, VexarPage.stats.sleeps]);
+    const [presents0, sleeps0] = await counts();
+    const {byType, wall_s} = await cpuOver(seconds);
+    const [presents1, sleeps1] = await counts();
     console.log(`CPU while the menu animates (${wall_s.toFixed(1)} s), % of a core:`);
     for (const [type, share] of Object.entries(byType).sort((a, b) => b[1] - a[1])) {
-      console.log(`  ${type}: ${(share * 100).toFixed(1)}`);
+      console.log(`  ${type}: ${percent(share)}`);
     }
-    const target = (byType['renderer'] ?? 0) + (byType['gpu-process'] ?? 0);
     const total = Object.values(byType).reduce((a, b) => a + b, 0);
     const stats = await page.evaluate(() => VexarPage.stats);
-    console.log(`  tab + GPU process: ${(target * 100).toFixed(1)} (target 5.0); all of Chromium ${
-        (total * 100).toFixed(1)}`);
-    console.log(`  presents ${stats.presents}, sound ${stats.audio}, underruns ${stats.underruns}`);
+    console.log(`  tab + GPU process: ${percent(tabAndGpu(byType))} (target 5.0); all of Chromium ${
+        percent(total)}`);
+    // (A page older than the count of sleeps has none to tell.)
+    const sleeps = typeof sleeps0 === 'number' ? ((sleeps1 - sleeps0) / wall_s).toFixed(1) : '?';
+    console.log(`  a second: ${((presents1 - presents0) / wall_s).toFixed(1)} pictures presented, ${
+        sleeps} sleeps of the game (timers that wake the tab)`);
+    console.log(`  sound ${stats.audio}, underruns ${stats.underruns}`);
+    if (tracePath) await traceMenu(browser, tracePath);
+    await context.close();
+    if (floor) await measureFloor(browser);
   } finally {
     await browser.close();
     server.kill();

@@ -7,7 +7,9 @@
 
 // clang-format off
 EM_JS(double, vexar_page_now_ms, (), { return performance.now(); });
-EM_JS(void, vexar_page_present, (const uint8_t* rgba), { VexarPage.present(rgba); });
+EM_JS(void, vexar_page_present, (const uint8_t* rgba, int x, int y, int width, int height), {
+  VexarPage.present(rgba, x, y, width, height);
+});
 EM_JS(double, vexar_page_audio_rate, (), { return VexarPage.audioRate(); });
 EM_JS(void, vexar_page_push_audio, (const float* samples, int count), {
   VexarPage.pushAudio(samples, count);
@@ -21,7 +23,9 @@ namespace vexar::platform::web {
 
 int64_t pageNow_ns() { return static_cast<int64_t>(vexar_page_now_ms() * 1e6); }
 
-void presentPixels(const uint8_t* rgba) { vexar_page_present(rgba); }
+void presentPixels(const uint8_t* rgba, const PictureRect& rect) {
+  vexar_page_present(rgba, rect.x, rect.y, rect.width, rect.height);
+}
 
 double audioRate_hz() { return vexar_page_audio_rate(); }
 

@@ -13,8 +13,17 @@ namespace vexar::platform::web {
 // The page's monotonic clock (performance.now) in nanoseconds.
 int64_t pageNow_ns();
 
-// Draws 320 x 200 RGBA pixels (four bytes each, in the wasm heap) into the canvas.
-void presentPixels(const uint8_t* rgba);
+// A rectangle of the 320 x 200 picture; 0 x 0 is none.
+struct PictureRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+};
+
+// Draws the rectangle `rect` of 320 x 200 RGBA pixels (four bytes each, in the wasm heap) into
+// the canvas; the rest of the canvas stays as it is. An empty rectangle draws nothing.
+void presentPixels(const uint8_t* rgba, const PictureRect& rect);
 
 // The sample rate of the page's sound output, or 0 when there is none (no Web Audio, or the
 // player asked for silence).

@@ -1,5 +1,6 @@
-// What the page calls in the game: its key, focus, pause and visibility handlers (browser/page.js),
-// and the browser test, which reads the game's clock. Each reaches the attached WebBackend.
+// What the page calls in the game: its key, focus, pause and visibility handlers (page/page.js),
+// the browser test, which reads the game's clock, and the bench, which counts the game's sleeps.
+// Each reaches the attached WebBackend.
 #include <emscripten.h>
 
 #include <string>
@@ -49,6 +50,13 @@ EMSCRIPTEN_KEEPALIVE double vexar_game_time_ms() {
 EMSCRIPTEN_KEEPALIVE double vexar_rebases() {
   WebBackend* backend = WebBackend::active();
   return backend == nullptr ? 0.0 : static_cast<double>(backend->rebases());
+}
+
+// The game's sleeps so far (each gives the page its thread until a browser timer wakes it):
+// bench/web_cpu.mjs counts them.
+EMSCRIPTEN_KEEPALIVE double vexar_sleeps() {
+  WebBackend* backend = WebBackend::active();
+  return backend == nullptr ? 0.0 : static_cast<double>(backend->sleeps());
 }
 
 }  // extern "C"

@@ -4,7 +4,9 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,47 @@ namespace vexar::platform::web {
 namespace {
 
 constexpr int kVolumeMaximum = 100;
+constexpr PictureRect kWholePicture{0, 0, Screen::kWidth, Screen::kHeight};
+
+// Whether row `y` of `a` and `b` differs: eight pixels at a time, for the library's memcmp
+// in wasm goes byte by byte.
+bool rowDiffers(const Screen::Pixels& a, const Screen::Pixels& b, int y) {
+  const uint8_t* rowA = a.data() + y * Screen::kWidth;
+  const uint8_t* rowB = b.data() + y * Screen::kWidth;
+  for (int x = 0; x < Screen::kWidth; x += 8) {
+    uint64_t wordA = 0;
+    uint64_t wordB = 0;
+    std::memcpy(&wordA, rowA + x, sizeof wordA);
+    std::memcpy(&wordB, rowB + x, sizeof wordB);
+    if (wordA != wordB) return true;
+  }
+  return false;
+}
+
+// The smallest rectangle that holds every pixel in which `shown` and `next` differ; empty
+// (0 x 0) when none does. Rows are compared whole first: most of the screen does not change.
+PictureRect changedRect(const Screen::Pixels& shown, const Screen::Pixels& next) {
+  static_assert(Screen::kWidth % 8 == 0);
+  int top = -1;
+  int bottom = -1;
+  int left = Screen::kWidth;
+  int right = -1;
+  for (int y = 0; y < Screen::kHeight; ++y) {
+    if (!rowDiffers(shown, next, y)) continue;
+    if (top < 0) top = y;
+    bottom = y;
+    const uint8_t* a = shown.data() + y * Screen::kWidth;
+    const uint8_t* b = next.data() + y * Screen::kWidth;
+    int x = 0;
+    while (a[x] == b[x]) ++x;
+    left = std::min(left, x);
+    x = Screen::kWidth - 1;
+    while (a[x] == b[x]) --x;
+    right = std::max(right, x);
+  }
+  if (top < 0) return {};
+  return {left, top, right - left + 1, bottom - top + 1};
+}
 
 class PageMenu {
  public:
@@ -61,6 +104,7 @@ class PageMenu {
                       [this](const std::string& name) {
                         palette_ = name;
                         rgb_ = port::findPalette(name).value_or(kPaletteRgb);
+                        redrawAll_ = true;
                         keep();
                       }}};
     hooks.volume = {[this] { return volume_; },
@@ -100,18 +144,18 @@ class PageMenu {
     redraw();
   }
 
-  void convert(const Screen::Pixels& pixels, uint8_t* rgba) {
-    last_ = pixels;
-    const auto plane = overlay_.pixels();
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      const uint8_t drawn = plane[i];
-      const uint32_t rgb = rgb_[(drawn == port::Overlay::kClear ? pixels[i] : drawn) & 3];
-      rgba[4 * i + 0] = static_cast<uint8_t>(rgb >> 16);
-      rgba[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
-      rgba[4 * i + 2] = static_cast<uint8_t>(rgb);
-      rgba[4 * i + 3] = 0xFF;
-    }
+  // The pixels that differ from those the canvas shows (all of them when the palette or the
+  // menu changed) are converted and handed to the canvas as one rectangle.
+  void present(const Screen::Pixels& pixels) {
+    const PictureRect changed = redrawAll_ ? kWholePicture : changedRect(last_, pixels);
+    // Only the rows of the rectangle can differ.
+    const auto first = static_cast<std::ptrdiff_t>(changed.y * Screen::kWidth);
+    const auto count = static_cast<std::ptrdiff_t>(changed.height * Screen::kWidth);
+    std::copy(pixels.begin() + first, pixels.begin() + first + count, last_.begin() + first);
+    show(changed);
   }
+
+  const Screen::Pixels& shown() const { return last_; }
 
  private:
   void keep() { vexar_page_keep_settings(palette_.c_str(), volume_, mute_ ? 1 : 0); }
@@ -121,8 +165,28 @@ class PageMenu {
     port::OverlayContent content;
     content.menu = &menu_;
     port::drawPortOverlay(content, overlay_);
-    convert(last_, rgba_.data());
-    presentPixels(rgba_.data());
+    show(kWholePicture);
+  }
+
+  void show(const PictureRect& rect) {
+    redrawAll_ = false;
+    convert(rect);
+    presentPixels(rgba_.data(), rect);
+  }
+
+  void convert(const PictureRect& rect) {
+    const auto plane = overlay_.pixels();
+    for (int y = rect.y; y < rect.y + rect.height; ++y) {
+      const auto row = static_cast<std::size_t>(y * Screen::kWidth);
+      for (std::size_t i = row + rect.x; i < row + rect.x + rect.width; ++i) {
+        const uint8_t drawn = plane[i];
+        const uint32_t rgb = rgb_[(drawn == port::Overlay::kClear ? last_[i] : drawn) & 3];
+        rgba_[4 * i + 0] = static_cast<uint8_t>(rgb >> 16);
+        rgba_[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
+        rgba_[4 * i + 2] = static_cast<uint8_t>(rgb);
+        rgba_[4 * i + 3] = 0xFF;
+      }
+    }
   }
 
   std::vector<std::string> paletteNames_;
@@ -132,8 +196,10 @@ class PageMenu {
   bool mute_ = false;
   port::PortMenu menu_;
   port::Overlay overlay_;
+  // What the canvas shows: the game's pixels it was last given, and those pixels as its RGBA.
   Screen::Pixels last_{};
-  alignas(4) std::array<uint8_t, Screen::kWidth * Screen::kHeight * 4> rgba_{};
+  std::array<uint8_t, Screen::kWidth * Screen::kHeight * 4> rgba_{};
+  bool redrawAll_ = true;  // the canvas shows nothing yet, or another palette or menu
 };
 
 PageMenu& pageMenu() {
@@ -143,9 +209,7 @@ PageMenu& pageMenu() {
 
 }  // namespace
 
-void convertPicture(const Screen::Pixels& pixels, uint8_t* rgba) {
-  pageMenu().convert(pixels, rgba);
-}
+void presentPicture(const Screen::Pixels& pixels) { pageMenu().present(pixels); }
 
 }  // namespace vexar::platform::web
 
@@ -158,6 +222,10 @@ EMSCRIPTEN_KEEPALIVE int vexar_menu_toggle() {
   pageMenu().toggle();
   return pageMenu().isOpen() ? 1 : 0;
 }
+
+// The game's pixels (colour indices, 320 x 200, row by row) that the canvas was last given: the
+// browser test compares them with the canvas, animations and all.
+EMSCRIPTEN_KEEPALIVE const uint8_t* vexar_canvas_picture() { return pageMenu().shown().data(); }
 
 // A key while the menu is open, as a port::MenuKey; returns whether the menu is still open
 // (Resume and ESC on the main page close it).

@@ -13,9 +13,10 @@
 
 namespace vexar::platform::web {
 
-// The game's `pixels` as the canvas's RGBA (four bytes each): in the chosen palette, with the
-// open menu over them. Remembers them, so that the menu can be drawn again while the game is
-// held and presents nothing.
-void convertPicture(const Screen::Pixels& pixels, uint8_t* rgba);
+// Shows the game's `pixels` in the canvas: in the chosen palette, with the open menu over them.
+// The canvas keeps what it was last given, so only the rectangle of pixels that differ from it
+// is converted and drawn (nothing at all when none does). Remembers them, so that the menu can
+// be drawn again while the game is held and presents nothing.
+void presentPicture(const Screen::Pixels& pixels);
 
 }  // namespace vexar::platform::web

@@ -62,6 +62,7 @@ void WebBackend::waitForEvents(int timeout_ms) {
   // Unwinds the game to the browser (Asyncify) and comes back after the timer: the page paints,
   // runs its handlers and plays on meanwhile. The handlers' events wait for the sleep's end,
   // which costs them nothing: the game stands at its checkpoint until then.
+  ++sleeps_;
   emscripten_sleep(static_cast<unsigned>(timeout_ms));
   takeEvents();
 }
@@ -89,10 +90,7 @@ void WebBackend::takeEvents() {
 
 void WebBackend::pausedChanged(bool paused) { setPageTitle(paused ? kPausedTitle : kTitle); }
 
-void WebBackend::present(const Screen::Pixels& pixels) {
-  convertPicture(pixels, rgba_.data());
-  presentPixels(rgba_.data());
-}
+void WebBackend::present(const Screen::Pixels& pixels) { presentPicture(pixels); }
 
 void WebBackend::followSound(const port::SoundTimeline& timeline) {
   if (!synth_) return;

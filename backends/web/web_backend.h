@@ -58,6 +58,8 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
 
   int64_t gameTime_ns() const { return machine_ ? machine_->clock.now_ns() : 0; }
   int64_t rebases() const { return pacer_ ? pacer_->stats().rebases : 0; }
+  // Times the game gave the page its thread (each a browser timer that wakes it again).
+  int64_t sleeps() const { return sleeps_; }
 
   // The backend the page's handlers reach (the one attached), or nullptr.
   static WebBackend* active() { return active_; }
@@ -89,9 +91,7 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   int pauseToggles_ = 0;
   bool hidden_ = false;
   bool hostHeld_ = false;  // the pacer was told of hidden_
-
-  // The page reads the pixels four bytes at a time.
-  alignas(4) std::array<uint8_t, Screen::kWidth * Screen::kHeight * 4> rgba_{};
+  int64_t sleeps_ = 0;
 
   double audioRate_hz_ = 0.0;  // 0: no sound output
   std::optional<ToneSynth> synth_;

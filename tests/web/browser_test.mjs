@@ -326,6 +326,22 @@ async function main() {
     const audioIdle = await page.evaluate(() => VexarPage.stats.audioIdle);
     check(audioIdle > 0, 'the sound output sleeps while the menu is silent');
 
+    // The canvas is the picture the game last presented, pixel for pixel, its walkers and
+    // chevron too: the page draws only the rectangle that changed since the picture before, so
+    // a rectangle one pixel short would leave a trail. Sampled over two chevron colours.
+    const trails = [];
+    for (let i = 0; i < 8; ++i) {
+      trails.push(await page.evaluate(() => {
+        const picture = Module._vexar_canvas_picture();
+        const given = HEAPU8.subarray(picture, picture + 320 * 200);
+        return VexarPage.readScreen().filter((index, i) => index !== given[i]).length;
+      }));
+      await sleep(170);
+    }
+    check(
+        trails.every((count) => count === 0),
+        `the canvas shows each picture the game gave it, whole (${trails.join(' ')} pixels off)`);
+
     // --- Pause: a hidden tab, a lost focus, the Pause key, the button ---
     const soundOnMenu = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
     await setHidden(page, true);

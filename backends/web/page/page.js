@@ -36,15 +36,17 @@ var VexarPage = (function() {
     trims: {get: () => VexarSound.stats.trims, enumerable: true},
     peak: {get: () => VexarSound.stats.peak, enumerable: true},
   });
+  // The game's sleeps so far: each gives the page its thread until a timer wakes the game.
+  Object.defineProperty(stats, 'sleeps', {
+    get: () => (started && !stopped ? Module['_vexar_sleeps']() : 0),
+    enumerable: true,
+  });
 
   const search = new URLSearchParams(location.search);
 
   let canvas = null;
   let context = null;
-  let image = null;      // what the canvas shows, as RGBA
-  let shown = null;      // the same pixels, one 32-bit word each, for the comparison
-  let unaligned = null;  // a copy of a picture not on a 4-byte boundary
-  let hasPicture = false;
+  let image = null;  // the game's picture in the wasm heap, as the ImageData drawn from
   const elements = {};
 
   let runtimeReady = false;
@@ -428,49 +430,22 @@ var VexarPage = (function() {
 
   // --- The screen ---
 
-  // Draws the game's picture (320 x 200 RGBA in the wasm heap). Only the rectangle that changed
-  // is drawn, so the browser composites only that part; a picture the canvas already shows is
-  // not drawn at all.
-  function present(pointer) {
-    // A word a pixel; a buffer off a 4-byte boundary is copied first.
-    let next = null;
-    if (pointer % 4 === 0) {
-      next = new Uint32Array(HEAPU8.buffer, pointer, kWidth * kHeight);
-    } else {
-      if (!unaligned) unaligned = new Uint32Array(kWidth * kHeight);
-      new Uint8Array(unaligned.buffer)
-          .set(HEAPU8.subarray(pointer, pointer + kWidth * kHeight * 4));
-      next = unaligned;
-    }
-    let top = -1;
-    let bottom = -1;
-    let left = kWidth;
-    let right = -1;
-    for (let y = 0; y < kHeight; ++y) {
-      const row = y * kWidth;
-      let x = 0;
-      while (x < kWidth && next[row + x] === shown[row + x]) ++x;
-      if (x === kWidth) continue;
-      let last = kWidth - 1;
-      while (next[row + last] === shown[row + last]) --last;
-      if (top < 0) top = y;
-      bottom = y;
-      if (x < left) left = x;
-      if (last > right) right = last;
-    }
-    if (hasPicture && top < 0) {
+  // Draws the rectangle (x, y, width, height) of the game's picture (320 x 200 RGBA in the wasm
+  // heap) into the canvas. The game hands over only what changed since the picture it gave
+  // before, already in the canvas's colours, so the browser copies and composites only that
+  // part; an empty rectangle is a picture the canvas already shows.
+  function present(pointer, x, y, width, height) {
+    if (width <= 0 || height <= 0) {
       stats.unchanged += 1;
       return;
     }
-    shown.set(next);
-    if (!hasPicture) {
-      hasPicture = true;
-      top = 0;
-      bottom = kHeight - 1;
-      left = 0;
-      right = kWidth - 1;
+    // The picture read in place: an ImageData over the wasm heap, made again only when the heap
+    // has grown (its old buffer is then gone) or the picture lies elsewhere.
+    if (!image || image.data.buffer !== HEAPU8.buffer || image.data.byteOffset !== pointer) {
+      image = new ImageData(
+          new Uint8ClampedArray(HEAPU8.buffer, pointer, kWidth * kHeight * 4), kWidth, kHeight);
     }
-    context.putImageData(image, 0, 0, left, top, right - left + 1, bottom - top + 1);
+    context.putImageData(image, 0, 0, x, y, width, height);
     stats.presents += 1;
     if (stats.firstFrame_ms === 0) stats.firstFrame_ms = performance.now();
     noteScene();
@@ -600,13 +575,11 @@ var VexarPage = (function() {
     elements.overlayText = document.getElementById('overlay-text');
     elements.playAgain = document.getElementById('play-again');
     canvas = document.getElementById('screen');
-    // An offscreen canvas hands its frames to the compositor without a pass of the page's
-    // layout and paint for each.
-    const surface =
-        canvas.transferControlToOffscreen ? canvas.transferControlToOffscreen() : canvas;
-    context = surface.getContext('2d', {alpha: false});
-    image = context.createImageData(kWidth, kHeight);
-    shown = new Uint32Array(image.data.buffer);
+    // A desynchronized canvas hands each frame straight to the display compositor: no pass of
+    // the page's style, layout and paint, no commit of its layers, and none of the messages an
+    // offscreen canvas's placeholder costs (about a hundred tasks a second fewer in the menu).
+    // Drawn by the processor, as without a GPU, it keeps two buffers: a frame is shown whole.
+    context = canvas.getContext('2d', {alpha: false, desynchronized: true});
 
     if (navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches) {
       document.body.classList.add('touch');
