@@ -177,7 +177,15 @@ const std::vector<DrawnRect>& SharpScaler::draw(const Screen::Pixels& pixels, ui
     rects_.clear();
     rects_.push_back({0, 0, outputWidth_, outputHeight_});
   }
-  drawn_ = pixels;
+  // Only the bands that changed differ from what was drawn.
+  for (int row = 0; row < Screen::kHeight; ++row) {
+    const std::size_t offset = static_cast<std::size_t>(row) * Screen::kWidth;
+    forEachRun(changed_[static_cast<std::size_t>(row)], [&](int firstBand, int lastBand) {
+      const std::size_t from = offset + static_cast<std::size_t>(firstBand * kBandWidth);
+      const auto count = static_cast<std::size_t>((lastBand - firstBand + 1) * kBandWidth);
+      std::memcpy(drawn_.data() + from, pixels.data() + from, count);
+    });
+  }
   full_ = false;
   return rects_;
 }
