@@ -15,6 +15,7 @@ EM_JS(void, vexar_page_push_audio, (const float* samples, int count), {
   VexarPage.pushAudio(samples, count);
 });
 EM_JS(void, vexar_page_reset_audio, (), { VexarPage.resetAudio(); });
+EM_JS(int, vexar_page_audio_awake, (), { return VexarPage.audioAwake() ? 1 : 0; });
 EM_JS(void, vexar_page_set_title, (const char* title), { document.title = UTF8ToString(title); });
 EM_JS(void, vexar_page_show_end, (const char* message), { VexarPage.end(UTF8ToString(message)); });
 // clang-format on
@@ -34,6 +35,8 @@ void pushAudio(const float* samples, std::size_t count) {
 }
 
 void resetAudio() { vexar_page_reset_audio(); }
+
+bool audioAwake() { return vexar_page_audio_awake() != 0; }
 
 void setPageTitle(const std::string& title) { vexar_page_set_title(title.c_str()); }
 

@@ -32,6 +32,9 @@ double audioRate_hz();
 void pushAudio(const float* samples, std::size_t count);
 // Empties the sound output's queue; it waits for a full latency of sound before it plays again.
 void resetAudio();
+// Whether the sound output plays what it is given (false while it sleeps on silence): it must
+// then be fed before its queue runs dry.
+bool audioAwake();
 
 // Shows `title` as the tab's title.
 void setPageTitle(const std::string& title);

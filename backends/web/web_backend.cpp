@@ -20,8 +20,6 @@ port::PacerOptions pageLimits() {
   // A game that keeps falling behind never sleeps: it gives the page its thread back this
   // often all the same, or the page would neither paint nor hear a key.
   options.limits.pumpEvery_ns = 50'000'000;
-  // The sound queue is fed between waits: no wait is longer than half its latency.
-  options.limits.maxWait_ns = WebBackend::kAudioLatency_ns / 2;
   return options;
 }
 
@@ -59,6 +57,14 @@ void WebBackend::finish() {
 int64_t WebBackend::now_ns() { return pageNow_ns(); }
 
 void WebBackend::waitForEvents(int timeout_ms) {
+  // The sound queue is fed between sleeps, so while the output plays a sleep ends in time for
+  // the next feed, and the pacer sleeps again for the rest. Asleep on silence (the options menu)
+  // the output needs nothing, and the game sleeps as long as the pacer asks: in the menu one
+  // sleep a pass instead of two. Each sleep costs the page's thread more than the game's own
+  // work between two (Asyncify's unwinding and rewinding, a timer, all of it run cold).
+  if (timeout_ms > kFeedEvery_ms && synth_ && !soundSilent_ && audioAwake()) {
+    timeout_ms = kFeedEvery_ms;
+  }
   // Unwinds the game to the browser (Asyncify) and comes back after the timer: the page paints,
   // runs its handlers and plays on meanwhile. The handlers' events wait for the sleep's end,
   // which costs them nothing: the game stands at its checkpoint until then.

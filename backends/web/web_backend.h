@@ -37,6 +37,9 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   static constexpr double kAmplitude = 0.25;
   // The page paints at most once per display refresh.
   static constexpr int64_t kRefreshPeriod_ns = 16'666'667;
+  // While the sound output plays, no sleep is longer than half its latency, so that its queue is
+  // fed before it runs dry.
+  static constexpr int kFeedEvery_ms = static_cast<int>(kAudioLatency_ns / 2 / 1'000'000);
 
   WebBackend();
   ~WebBackend() override;

@@ -686,6 +686,7 @@ var VexarPage = (function() {
     audioRate: () => VexarSound.rate(),
     pushAudio: (pointer, count) => VexarSound.push(HEAPF32, pointer, count),
     resetAudio: () => VexarSound.reset(),
+    audioAwake: () => VexarSound.awake(),
     end,
     gameEnded,
     translateKey,

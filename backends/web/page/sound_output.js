@@ -115,6 +115,9 @@ var VexarSound = (function() {
 
   // The browser keeps the output from playing although it should.
   function refused() { return context !== null && wanted && !idle && context.state !== 'running'; }
+  // Whether the output plays what it is given, so that the game must go on feeding it: not
+  // while it sleeps on silence (nor when there is none).
+  function awake() { return (toneNode !== null || fallbackFifo !== null) && !idle; }
 
   function post(message) {
     if (toneNode) {
@@ -173,5 +176,5 @@ var VexarSound = (function() {
     fallbackFifo = null;
   }
 
-  return {setUp, rate, setWanted, retry, refused, push, reset, close, setGain, stats};
+  return {setUp, rate, setWanted, retry, refused, awake, push, reset, close, setGain, stats};
 })();
