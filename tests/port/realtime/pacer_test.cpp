@@ -100,6 +100,15 @@ TEST(Pacer, PresentsOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
        },
        // Never still: shown as it is every two refreshes or so.
        50, 61},
+      {"the screen's last pixel lit and put out every 100 ms",
+       [&](PacedMachine& m) {
+         // A change in the last bytes of the picture is a change like any other.
+         for (int colour = kWhite; m.game_ns() < 2 * kSecond_ns; colour ^= kWhite) {
+           m.machine.screen.plotPoint(319, 199, colour);
+           m.pollUntil(m.game_ns() + 100 * kMs);
+         }
+       },
+       1 + 20, 1 + 20},
       {"a point drawn and wiped out again before it settles",
        [&](PacedMachine& m) {
          while (m.game_ns() < 2 * kSecond_ns) {
