@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "backends/web/page.h"
@@ -122,6 +123,9 @@ void WebBackend::followSound(const port::SoundTimeline& timeline) {
   if (target_ns - synth_->position_ns() > 4 * kAudioLatency_ns) {
     synth_->seek(target_ns - kAudioLatency_ns);
   }
+  // Asleep on silence, the output drops silent blocks and wakes at the first that sounds: such
+  // blocks need not reach it at all.
+  bool awake = audioAwake();
   for (;;) {
     const int64_t ahead_ns = target_ns - synth_->position_ns();
     const auto wanted = static_cast<std::size_t>(std::max<int64_t>(
@@ -129,7 +133,13 @@ void WebBackend::followSound(const port::SoundTimeline& timeline) {
     if (wanted < kMinAudioBlock) return;
     const std::size_t count = std::min(wanted, kMaxAudioBlock);
     synth_->render(audioBlock_.data(), count);
+    const float* block = audioBlock_.data();
+    if (!awake &&
+        std::all_of(block, block + count, [](float x) { return std::abs(x) <= kSilence; })) {
+      continue;
+    }
     pushAudio(audioBlock_.data(), count);
+    awake = true;
   }
 }
 

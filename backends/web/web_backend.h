@@ -35,6 +35,9 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   static constexpr std::size_t kMaxAudioBlock = 4096;
   // The wave's height: as the window's at full volume.
   static constexpr double kAmplitude = 0.25;
+  // A sample no louder than this is silence, as the sound output counts it (sound_output.js):
+  // between tones the band-limited wave settles to 0.
+  static constexpr float kSilence = 1e-6F;
   // The page paints at most once per display refresh.
   static constexpr int64_t kRefreshPeriod_ns = 16'666'667;
   // While the sound output plays, no sleep is longer than half its latency, so that its queue is
