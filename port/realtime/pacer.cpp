@@ -77,20 +77,25 @@ void Pacer::service() {
     ++stats_.rebases;
   }
   notePicture(game_ns);
+  // The host's clock is read again only after a wait or a present: most checkpoints do neither,
+  // and a reading costs the page a call out of its wasm.
   if (const std::optional<int64_t> at_ns = presentTime(game_ns, now_ns, keyRead)) {
     syncTo(*at_ns);
     // Unless a lost picture was shown meanwhile, which showed this one.
     if (drawn_ || redrawWanted_ || !everPresented_) present();
+    now_ns = clock_.now_ns();
   }
-  const int64_t lead_ns = hostTimeOf(game_ns) - clock_.now_ns();
+  const int64_t lead_ns = hostTimeOf(game_ns) - now_ns;
   if (decidePacing(lead_ns, options_.limits) == PacingAction::Sync) {
     syncTo(game_ns);
+    now_ns = clock_.now_ns();
   } else if (keyRead && options_.typeHostKeys && lead_ns > 0 &&
              hostTimeOf(game_ns) - lastWait_ns_ > options_.limits.keyLag_ns) {
     // The game reads the keyboard: the keys the host saw up to this game time go in first.
     syncTo(game_ns);
+    now_ns = clock_.now_ns();
   }
-  followSound(clock_.now_ns());
+  followSound(now_ns);
 }
 
 void Pacer::syncTo(int64_t game_ns) {
