@@ -44,13 +44,32 @@ struct Step {
   std::string key;  // a game key, or "snapshot", "restore", "stop"
 };
 
-// Plays planned keys under a session, as the window does, with the scores watching.
-class Player : public platform::ClockListener {
- public:
-  Player(std::vector<Step> plan, const fs::path& folder) : plan_(std::move(plan)) {
-    session_.setListener(this);
+// A game under a session, as the window runs it, with the scores watching.
+struct WatchedRuns {
+  explicit WatchedRuns(const fs::path& folder) {
     scores_.emplace(session_, folder);
     scores_->onResult([this](const RunScores::Result& result) { results.push_back(result); });
+  }
+  void play() {
+    try {
+      session_.run();
+    } catch (const platform::RunStopped&) {
+    }
+  }
+
+  platform::Machine machine_;
+  Game game_{machine_};
+  session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
+  std::optional<RunScores> scores_;
+  std::vector<RunScores::Result> results;
+};
+
+// Plays planned keys.
+class Player : public WatchedRuns, public platform::ClockListener {
+ public:
+  Player(std::vector<Step> plan, const fs::path& folder)
+      : WatchedRuns(folder), plan_(std::move(plan)) {
+    session_.setListener(this);
   }
 
   void onCheckpoint() override {
@@ -69,19 +88,6 @@ class Player : public platform::ClockListener {
     }
     scores_->checkpoint();
   }
-
-  void play() {
-    try {
-      session_.run();
-    } catch (const platform::RunStopped&) {
-    }
-  }
-
-  platform::Machine machine_;
-  Game game_{machine_};
-  session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
-  std::optional<RunScores> scores_;
-  std::vector<RunScores::Result> results;
 
  private:
   std::vector<Step> plan_;
@@ -162,30 +168,19 @@ TEST(RunScores, ARunWithoutPointsIsNotEnteredAndAPendingCheckOutlivesTheWatcher)
   EXPECT_FALSE(fs::exists(folder.path() / "scores.toml.bad"));
 }
 
-// The script's route, with the scores watching after it at every checkpoint.
-class ScriptedPlayer : public platform::ClockListener {
+// Plays a script, the scores watching after it at every checkpoint.
+class ScriptedPlayer : public WatchedRuns, public platform::ClockListener {
  public:
   ScriptedPlayer(const Script& script, const fs::path& folder)
-      : runner_(script, game_, *this, errors, &session_) {
+      : WatchedRuns(folder), runner_(script, game_, *this, errors, &session_) {
     session_.setListener(&runner_);
-    scores_.emplace(session_, folder);
-    scores_->onResult([this](const RunScores::Result& result) { results.push_back(result); });
   }
   void onCheckpoint() override { scores_->checkpoint(); }
-  void play() {
-    try {
-      session_.run();
-    } catch (const platform::RunStopped&) {
-    }
-  }
 
-  platform::Machine machine_;
-  Game game_{machine_};
-  session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
   std::ostringstream errors;
+
+ private:
   ScriptRunner runner_;
-  std::optional<RunScores> scores_;
-  std::vector<RunScores::Result> results;
 };
 
 TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
