@@ -1,11 +1,12 @@
 // The file writer every output goes through: the old file or the new one, never a mix; a
 // device, FIFO or terminal written in place, never replaced; the reason of the call that failed.
 // The full-disk cases run on a real full disk: /dev/full for the direct path, a 64 KiB tmpfs
-// (mounted when the tests run as root) for the atomic one.
+// (mounted as root, or in a user namespace of the test's own) for the atomic one.
 #include "port/files/file_writer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,11 +63,38 @@ class FileWriterTest : public ::testing::Test {
     fs::remove_all(dir_, ignored);
   }
 
-  // The folder becomes a tmpfs of `bytes`; false (and the test skips) when this is not root.
-  bool smallDisk(const char* size) {
+  // The folder becomes a tmpfs of `size`, or the reason it could not. As root it is mounted
+  // here; otherwise the test's process (ctest runs each test in a process of its own) first
+  // takes a user and a mount namespace of its own, in which it may mount a tmpfs.
+  std::string smallDisk(const char* size) {
     const std::string options = std::string("size=") + size;
     mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    return mounted_;
+    if (!mounted_ && errno == EPERM && ::getuid() != 0) {
+      if (const std::string reason = ownNamespaces(); !reason.empty()) return reason;
+      mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    return mounted_ ? "" : std::string("mount tmpfs: ") + std::strerror(errno);
+  }
+
+  // This process as root of a user namespace of its own (its user and group mapped to 0), with
+  // a mount namespace of its own.
+  static std::string ownNamespaces() {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
+      return std::string("unshare (user namespaces turned off?): ") + std::strerror(errno);
+    }
+    const auto write = [](const char* file, const std::string& text) {
+      std::ofstream out(file);
+      out << text;
+      return static_cast<bool>(out.flush());
+    };
+    if (!write("/proc/self/setgroups", "deny") ||
+        !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
+        !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
+      return "cannot map this user in its own namespace";
+    }
+    return "";
   }
 
   fs::path dir_;
@@ -249,7 +278,8 @@ TEST_F(FileWriterTest, APartFileIsVisibleRewrittenWholeAndKeptOnRequest) {
 }
 
 TEST_F(FileWriterTest, AFullDiskKeepsTheOldFileAndSaysSo) {
-  if (!smallDisk("64k")) GTEST_SKIP() << "mounting a tmpfs needs root";
+  const std::string noDisk = smallDisk("64k");
+  ASSERT_EQ(noDisk, "") << "a 64 KiB tmpfs for the full disk";
   const fs::path path = dir_ / "keep.wav";
   const std::string old(20'000, 'o');
   put(path, old);
