@@ -17,27 +17,14 @@
 #include "app/script_runner.h"
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("vexar-runs-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using vexar::testing::TempFolder;
 
 struct Step {
   double time_s = 0;

@@ -14,26 +14,14 @@
 #include "game/pc/platform_error.h"
 #include "port/menu/standard_pages.h"
 #include "port/session/state_hash.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::app {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("vexar-window-session-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using vexar::testing::TempFolder;
 
 // The window: presses keys at game times, hands the checkpoints to the session keys, and does
 // what the test asks at a time.

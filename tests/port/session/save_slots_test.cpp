@@ -11,27 +11,14 @@
 #include "game/pc/platform_error.h"
 #include "port/session/save_file.h"
 #include "port/session/state_hash.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::session {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempFolder {
- public:
-  TempFolder() {
-    path_ = fs::temp_directory_path() /
-            ("vexar-slots-" + std::to_string(::getpid()) + "-" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~TempFolder() { fs::remove_all(path_); }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using vexar::testing::TempFolder;
 
 // A save state of a game a few seconds into sector 1.
 std::shared_ptr<const SaveState> savedInPlay() {

@@ -7,13 +7,13 @@
 #include <map>
 #include <optional>
 
-#include "tests/port/settings/temp_folder.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::port {
 namespace {
 
-using testing::TempFolder;
-using testing::writeText;
+using vexar::testing::TempFolder;
+using vexar::testing::writeText;
 
 using Variables = std::map<std::string, std::string, std::less<>>;
 

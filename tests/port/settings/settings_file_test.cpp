@@ -11,16 +11,16 @@
 #include <random>
 
 #include "port/display/palette.h"
-#include "tests/port/settings/temp_folder.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::port {
 namespace {
 
 using ::testing::EndsWith;
-using testing::readText;
 using ::testing::StartsWith;
-using testing::TempFolder;
-using testing::writeText;
+using vexar::testing::readText;
+using vexar::testing::TempFolder;
+using vexar::testing::writeText;
 
 // "PATH" in an expected warning stands for the file's path.
 std::vector<std::string> withPath(const std::vector<std::string>& lines,

@@ -11,14 +11,14 @@
 #include <optional>
 
 #include "port/settings/settings_file.h"
-#include "tests/port/settings/temp_folder.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::port {
 namespace {
 
-using testing::readText;
-using testing::TempFolder;
-using testing::writeText;
+using vexar::testing::readText;
+using vexar::testing::TempFolder;
+using vexar::testing::writeText;
 
 void expectSameValues(const Settings& actual, const Settings& expected) {
   EXPECT_EQ(actual.display, expected.display);

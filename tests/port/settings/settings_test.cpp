@@ -8,13 +8,13 @@
 #include <optional>
 
 #include "port/settings/settings_file.h"
-#include "tests/port/settings/temp_folder.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::port {
 namespace {
 
-using testing::TempFolder;
-using testing::writeText;
+using vexar::testing::TempFolder;
+using vexar::testing::writeText;
 
 struct SetCase {
   const char* name;

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-namespace vexar::port::testing {
+namespace vexar::testing {
 
 class TempFolder {
  public:
   TempFolder() {
     const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = "vexar-settings-" + std::to_string(::getpid()) + "-" +
-                       test->test_suite_name() + "-" + test->name();
+    std::string name =
+        "vexar-" + std::to_string(::getpid()) + "-" + test->test_suite_name() + "-" + test->name();
     for (char& c : name) {
       if (c == '/') c = '_';  // parameterised tests are named Suite/Test/0
     }
@@ -49,4 +49,4 @@ inline std::string readText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-}  // namespace vexar::port::testing
+}  // namespace vexar::testing
