@@ -44,17 +44,26 @@ bool mayHaveGpu() {
 #endif
 }
 
+#if defined(SDL_VIDEO_DRIVER_X11)
+// The window's X display and window, when it is on X11.
+std::optional<SDL_SysWMinfo> x11Info(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
+    return std::nullopt;
+  }
+  return info;
+}
+#endif
+
 // The window's size as the X server has it, not as SDL believes it to be; nothing off X11. SDL
 // takes a fullscreen request for done once it has asked the window manager, and without one
 // nothing happens to the window. Xlib's function is looked up in the library SDL itself has
 // loaded, so the program links to no X library of its own.
 std::optional<Video::PixelSize> serverWindowSize(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return std::nullopt;
-  }
+  const std::optional<SDL_SysWMinfo> info = x11Info(window);
+  if (!info) return std::nullopt;
   using GetAttributes = Status (*)(Display*, Window, XWindowAttributes*);
   static const GetAttributes getAttributes = [] {
     void* xlib = SDL_LoadObject("libX11.so.6");  // kept for the program's life
@@ -64,7 +73,7 @@ std::optional<Video::PixelSize> serverWindowSize(SDL_Window* window) {
   }();
   XWindowAttributes attributes{};
   if (getAttributes == nullptr ||
-      getAttributes(info.info.x11.display, info.info.x11.window, &attributes) == 0) {
+      getAttributes(info->info.x11.display, info->info.x11.window, &attributes) == 0) {
     return std::nullopt;
   }
   return Video::PixelSize{attributes.width, attributes.height};
@@ -314,12 +323,9 @@ void Video::presentWithRenderer(const Screen::Pixels& pixels) {
 
 bool Video::displayMayHaveEvents() const {
 #if defined(SDL_VIDEO_DRIVER_X11) && defined(__unix__)
-  SDL_SysWMinfo info;
-  SDL_VERSION(&info.version);
-  if (SDL_GetWindowWMInfo(window_.get(), &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) {
-    return true;
-  }
-  Display* display = info.info.x11.display;
+  const std::optional<SDL_SysWMinfo> info = x11Info(window_.get());
+  if (!info) return true;
+  Display* display = info->info.x11.display;
   if (XQLength(display) > 0) return true;
   pollfd connection{ConnectionNumber(display), POLLIN, 0};
   return poll(&connection, 1, 0) != 0;
