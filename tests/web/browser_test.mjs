@@ -2,7 +2,11 @@
 // driven with playwright-core, plays the page served by tools/serve_web.py and compares what its
 // canvas shows with the headless game's screenshots of the same moments, pixel for pixel.
 //
-//   node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR
+//   node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more]
+//
+// A part runs alone, so that the three can run side by side: `first` the first visit (credits,
+// menu, the end, offline), `pauses` every way to pause, `more` the other ways in (a key, the
+// port menu, a slow line, no WebAssembly).
 //
 // SITE_DIR is the folder to serve (./web --build-only makes build/web/site); VEXAR_BINARY is the
 // native game, for the headless screenshots. Screenshots of each state go to OUT_DIR. Prints what
@@ -12,7 +16,13 @@ import {join} from 'node:path';
 
 import {check, creditsRegion, differences, finish, headlessReference, kWidth, launchBrowser, menuRegion, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
-const {site, binary, out} = parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR');
+const {site, binary, out} =
+    parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more]');
+const part = process.argv[5] ?? 'all';
+if (!['all', 'first', 'pauses', 'more'].includes(part)) {
+  console.error(`browser_test.mjs: no part "${part}" (first, pauses, more)`);
+  process.exit(2);
+}
 const kSiteFiles = ['index.html', 'vexar.js', 'vexar.wasm', 'sw.js', 'manifest.webmanifest'];
 
 // The canvas is 4:3 on the page, its pixels drawn crisp.
@@ -214,353 +224,388 @@ async function checkPortMenu(browser, server, errors, out) {
   await context.close();
 }
 
+// The first visit on a desktop, through the credits, the menu, every pause, the end and
+// another game, then offline from the service worker. Gives what it measured.
+async function playOnDesktop(browser, server, reference, errors) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const browserSession = await browser.newBrowserCDPSession();
+
+  // --- A newcomer arrives: the title, the icon, the prompt ---
+  await page.goto(server.url);
+  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  const prompt = await page.textContent('#message');
+  check(
+      prompt === 'Click or press a key to start' && await page.isVisible('#message'),
+      `the page asks for a gesture first ("${prompt}")`);
+  check(await page.title() === 'VEXAR', 'the title says VEXAR');
+  const icon = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="icon"][sizes="32x32"]');
+    const response = await fetch(link.href);
+    const bitmap = await createImageBitmap(await response.blob());
+    return {type: response.headers.get('Content-Type'), width: bitmap.width};
+  });
+  check(
+      icon.type === 'image/png' && icon.width === 32,
+      `the favicon is the game's 32 px icon (${JSON.stringify(icon)})`);
+  const manifest = await page.evaluate(async () => {
+    const response = await fetch(document.querySelector('link[rel="manifest"]').href);
+    return {type: response.headers.get('Content-Type'), body: await response.json()};
+  });
+  check(
+      manifest.type === 'application/manifest+json' && manifest.body.name === 'VEXAR' &&
+          manifest.body.icons.some((i) => i.sizes === '256x256') &&
+          manifest.body.display === 'fullscreen',
+      'the manifest makes the page an installable app');
+  await page.screenshot({path: join(out, 'desktop-1-prompt.png')});
+  check(await page.evaluate(() => VexarPage.stats.started_ms === 0), 'the game waits for it');
+  await checkLayout(page);
+  await checkKeyTranslation(page);
+
+  // Browser shortcuts neither start the game nor are kept from the browser.
+  const shortcuts =
+      ['Alt+ArrowLeft', 'Alt+ArrowRight', 'Control+r', 'Control+w', 'Control+l', 'F5'];
+  const shortcutPrevented = await keysPrevented(page, shortcuts);
+  check(
+      shortcutPrevented.length >= shortcuts.length && shortcutPrevented.every((p) => !p) &&
+          await page.evaluate(() => VexarPage.stats.started_ms === 0),
+      `the browser keeps its shortcuts (${shortcuts.join(' ')}) and they start nothing (${
+          JSON.stringify(shortcutPrevented)})`);
+
+  // --- The start: a click, then the credits as the headless game draws them ---
+  await page.click('#screen');
+  await page.waitForFunction(() => VexarPage.stats.firstFrame_ms > 0, null, {timeout: 10000});
+  check(!(await page.isVisible('#message')), 'the prompt is gone once the game starts');
+  const times = await page.evaluate(() => VexarPage.stats);
+  console.log(`audio output: ${times.audio}`);
+  let credits = null;
+  await waitFor('the credits screen', 10, async () => {
+    credits = await readCanvas(page);
+    return differences(credits, reference.credits, creditsRegion).count === 0;
+  });
+  const creditsDiff = differences(credits, reference.credits, creditsRegion);
+  if (!check(
+          creditsDiff.count === 0,
+          `the credits appear as headless (${creditsDiff.count} pixels differ)`)) {
+    console.log(`  first difference ${JSON.stringify(creditsDiff.first)}; canvas: ${
+        savePicture(out, credits, 'credits-canvas.ppm')}`);
+  }
+  check(await scene(page) === 'credits', 'the page knows the game is on its credits');
+  await page.screenshot({path: join(out, 'desktop-2-credits.png')});
+
+  // The title tune reaches the sound output: the square wave at its height of 0.25.
+  await waitFor(
+      'the title tune at the sound output', 3,
+      () => page.evaluate(() => VexarPage.stats.peak > 0));
+  const peak = await page.evaluate(() => VexarPage.stats.peak);
+  check(
+      times.audio === 'none' || (peak > 0.2 && peak <= 0.26),
+      `the title tune sounds (${times.audio}, peak ${peak.toFixed(3)})`);
+  const tunePace = await pace(page, 2000);
+  check(
+      Math.abs(tunePace.game_s / tunePace.page_s - 1) < 0.1,
+      `game time keeps pace with the page: ${tunePace.game_s.toFixed(3)} s in ${
+          tunePace.page_s.toFixed(3)} s`);
+
+  // The game's keys are the page's: SPACE, the arrows and Enter do not scroll or submit.
+  const gamePrevented = await keysPrevented(page, ['Space', 'ArrowDown', 'x']);
+  check(gamePrevented.every((p) => p), 'the game\'s keys are kept from the browser');
+
+  // Enter once the tune has played: the menu. (Only one Enter: a second would toggle the
+  // menu's sound row.)
+  check(await waitForCreditsPrompt(page, reference), 'the prompt for Enter shows after the tune');
+  await page.keyboard.press('Enter');
+  check(
+      await waitFor('the menu after Enter', 10, async () => await scene(page) === 'menu') &&
+          await waitFor(
+              'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
+      'Enter after the tune opens the menu');
+  await sleep(1000);
+  await page.screenshot({path: join(out, 'desktop-3-menu.png')});
+
+  // The tab's CPU while the menu animates (bench/web_cpu.mjs measures it properly).
+  const cpu = await rendererCpu(browserSession, 2000);
+  check(cpu < 0.3, `no busy loop: the renderer uses ${(cpu * 100).toFixed(1)} % of a core`);
+  const audioIdle = await page.evaluate(() => VexarPage.stats.audioIdle);
+  check(audioIdle > 0, 'the sound output sleeps while the menu is silent');
+
+  // The canvas is the picture the game last presented, pixel for pixel, its walkers and
+  // chevron too: the page draws only the rectangle that changed since the picture before, so
+  // a rectangle one pixel short would leave a trail. Sampled over two chevron colours.
+  const trails = [];
+  for (let i = 0; i < 8; ++i) {
+    trails.push(await page.evaluate(() => {
+      const picture = Module._vexar_canvas_picture();
+      const given = HEAPU8.subarray(picture, picture + 320 * 200);
+      return VexarPage.readScreen().filter((index, i) => index !== given[i]).length;
+    }));
+    await sleep(170);
+  }
+  check(
+      trails.every((count) => count === 0),
+      `the canvas shows each picture the game gave it, whole (${trails.join(' ')} pixels off)`);
+
+  // F11 and Alt+Enter toggle fullscreen (the Fullscreen API, not the browser's own), and the
+  // canvas then fills the screen at 4:3.
+  const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
+  await page.keyboard.press('F11');
+  const wentFull = await waitFor('fullscreen after F11', 3, fullscreen);
+  check(wentFull, 'F11 goes fullscreen');
+  if (wentFull) await checkLayout(page);
+  await page.keyboard.press('Alt+Enter');
+  check(
+      await waitFor('a window after Alt+Enter', 3, async () => !(await fullscreen())),
+      'Alt+Enter leaves fullscreen');
+
+  // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
+  // as it did not before.
+  await page.keyboard.press('E');
+  await sleep(500);
+  const menu = await readCanvas(page);
+  const after = differences(menu, reference.menuSoundOff, menuRegion);
+  if (!check(
+          after.count === 0,
+          `after "E" the menu matches the headless one (${after.count} pixels differ)`)) {
+    console.log(`  first difference ${JSON.stringify(after.first)}; canvas: ${
+        savePicture(out, menu, 'menu-canvas.ppm')}`);
+  }
+  check(await page.evaluate(() => scrollX === 0 && scrollY === 0), 'the page did not scroll');
+  const stats = await page.evaluate(() => VexarPage.stats);
+  const rebases = await page.evaluate(() => Module._vexar_rebases());
+
+  // --- The end: ESC in the menu, thanks, and another game ---
+  await page.keyboard.press('Escape');
+  const thanked = await waitFor(
+      'the thanks after ESC', 5, async () => await overlay(page) === 'Thanks for playing');
+  check(
+      thanked && (await readCanvas(page)).every((c) => c === 0) &&
+          await page.isVisible('#play-again'),
+      'ESC in the menu ends the game: a black screen, "Thanks for playing" and "Play again"');
+  await page.screenshot({path: join(out, 'desktop-5-thanks.png')});
+  await page.keyboard.press('Enter');  // on the focused button
+  const again = await waitFor('a new game', 10, async () => await scene(page) === 'credits');
+  const newGameTime = await page.evaluate(() => Module._vexar_game_time_ms() / 1000);
+  check(
+      again && await overlay(page) === '' && newGameTime < 5 &&
+          await page.evaluate(() => VexarPage.stats.games === 2),
+      `"Play again" starts the program afresh (credits, game time ${newGameTime.toFixed(1)} s)`);
+  let secondCredits = null;
+  await waitFor('the credits again', 10, async () => {
+    secondCredits = await readCanvas(page);
+    return differences(secondCredits, reference.credits, creditsRegion).count === 0;
+  });
+  check(
+      differences(secondCredits, reference.credits, creditsRegion).count === 0,
+      'the new game shows the credits as the first did');
+
+  // --- A second visit works offline, from the service worker's copy ---
+  const version = await page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.ready;
+    return registration.active ? registration.active.scriptURL : '';
+  });
+  check(version.endsWith('/sw.js'), 'the service worker is installed');
+  await context.setOffline(true);
+  const fromWorker = [];
+  page.on('response', (response) => fromWorker.push(response.fromServiceWorker()));
+  await page.reload();
+  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await page.click('#screen');
+  const offlineFrame = await waitFor(
+      'a frame offline', 10, () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
+  check(
+      offlineFrame && fromWorker.length >= 3 && fromWorker.every((f) => f),
+      `offline, the page reloads from the service worker and plays (${
+          fromWorker.filter((f) => f).length} of ${fromWorker.length} responses)`);
+  await page.screenshot({path: join(out, 'desktop-6-offline.png')});
+  await context.setOffline(false);
+  await context.close();
+  return {stats, cpu, rebases};
+}
+
+// Every way the page pauses: a hidden tab, a lost focus, the Pause key, the button; and how
+// each goes on. In the menu, where a key that resumes must not reach the game.
+async function pausesOnDesktop(browser, server, reference, errors) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+  const page = await context.newPage();
+  watchPage(page, errors);
+  await page.goto(server.url);
+  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await page.click('#screen');
+  check(await waitForCreditsPrompt(page, reference), 'pauses: the credits\' prompt');
+  await page.keyboard.press('Enter');
+  check(
+      await waitFor('the menu after Enter', 10, async () => await scene(page) === 'menu') &&
+          await waitFor(
+              'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
+      'pauses: the menu');
+  await sleep(300);
+
+  // --- Pause: a hidden tab, a lost focus, the Pause key, the button ---
+  const soundOnMenu = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
+  await setHidden(page, true);
+  await sleep(300);
+  const hidden = await pace(page, 1500);
+  check(
+      hidden.game_s < 0.05,
+      `hidden, the game stands still (${hidden.game_s.toFixed(3)} s of game time in ${
+          hidden.page_s.toFixed(3)} s)`);
+  await setHidden(page, false);
+  await sleep(300);
+  const stillPaused = await pace(page, 1000);
+  check(
+      stillPaused.game_s < 0.05 && await overlay(page) === 'Paused',
+      'shown again, it waits under "Paused" for the player');
+  await page.screenshot({path: join(out, 'desktop-4-paused.png')});
+  // "E" would turn the sound row off: as the key that resumes, it must not reach the game.
+  await page.keyboard.press('E');
+  await sleep(300);
+  const resumed = await pace(page, 1500);
+  const afterResume = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
+  check(
+      Math.abs(resumed.game_s / resumed.page_s - 1) < 0.15 && await overlay(page) === '' &&
+          afterResume.count === soundOnMenu.count && soundOnMenu.count > 0,
+      `a key resumes it, and only resumes (${resumed.game_s.toFixed(3)} s of game time in ${
+          resumed.page_s.toFixed(3)} s)`);
+
+  await page.evaluate(() => window.dispatchEvent(new Event('blur')));
+  await sleep(300);
+  const away = await pace(page, 1000);
+  check(
+      away.game_s < 0.05 && await overlay(page) === 'Paused' &&
+          await page.title() === 'VEXAR (paused)',
+      `the page losing the focus pauses the game (${away.game_s.toFixed(3)} s of game time)`);
+  await page.mouse.click(500, 320);
+  await sleep(300);
+  const clicked = await pace(page, 1000);
+  check(
+      Math.abs(clicked.game_s / clicked.page_s - 1) < 0.15 && await overlay(page) === '' &&
+          await page.title() === 'VEXAR',
+      `a click resumes it (${clicked.game_s.toFixed(3)} s of game time in ${
+          clicked.page_s.toFixed(3)} s)`);
+
+  await page.keyboard.press('Pause');
+  await sleep(300);
+  const paused = await pace(page, 1000);
+  check(
+      paused.game_s < 0.05 && await overlay(page) === 'Paused',
+      `Pause stops the game (${paused.game_s.toFixed(3)} s of game time)`);
+  await page.keyboard.press('Pause');
+  await sleep(300);
+  check(
+      Math.abs((await pace(page, 1000)).game_s - 1) < 0.15 && await overlay(page) === '',
+      'Pause again, and it goes on');
+  await page.mouse.move(900, 100);  // the toolbar shows when the mouse moves
+  await page.click('#pause-button');
+  await sleep(300);
+  const buttonPaused = (await pace(page, 800)).game_s;
+  await page.click('#pause-button');
+  await sleep(300);
+  const buttonResumed = (await pace(page, 800)).game_s;
+  check(
+      buttonPaused < 0.05 && buttonResumed > 0.6,
+      `the pause button pauses and resumes (${buttonPaused.toFixed(3)} s, then ${
+          buttonResumed.toFixed(3)} s of game time)`);
+
+  await context.close();
+}
+
+// The other ways in: a key for a start, the port menu, a slow line without Web Audio, and
+// a browser without WebAssembly.
+async function otherWaysIn(browser, server, errors) {
+  // A key starts the game as well as a click does, and is not the game's.
+  const second = await browser.newPage({viewport: {width: 640, height: 480}});
+  watchPage(second, errors);
+  await second.goto(server.url);
+  await second.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await second.keyboard.press('Space');
+  const keyStarted = await waitFor(
+      'a frame after a key', 10, () => second.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
+  check(keyStarted && !(await second.isVisible('#message')), 'a key starts the game too');
+  await second.close();
+
+  await checkPortMenu(browser, server, errors, out);
+
+  // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game
+  // plays and says it is silent. Integer scaling: rows of two pixels here, at 4:3.
+  const slow = await browser.newContext({viewport: {width: 640, height: 480}});
+  await slow.addInitScript(() => {
+    delete window.AudioContext;
+    delete window.webkitAudioContext;
+  });
+  const slowPage = await slow.newPage();
+  watchPage(slowPage, errors);
+  const slowSession = await slow.newCDPSession(slowPage);
+  await slowSession.send('Network.enable');
+  await slowSession.send(
+      'Network.emulateNetworkConditions',
+      {offline: false, latency: 20, downloadThroughput: 150000, uploadThroughput: 150000});
+  const loading = [];
+  slowPage.on('console', () => {});
+  await slowPage.goto(server.url + '?integer');
+  await waitFor('the page loaded', 30, async () => {
+    loading.push(await slowPage.textContent('#message'));
+    return slowPage.evaluate(() => VexarPage.stats.ready_ms > 0);
+  });
+  const counted = loading.filter((text) => /^Loading VEXAR… ([1-9]\d?) %$/.test(text));
+  check(
+      counted.length > 0,
+      `the loading bar counts (${[...new Set(loading)].slice(0, 4).join(' | ')})`);
+  await slowPage.click('#screen');
+  check(
+      await waitFor(
+          'a silent game', 10,
+          () => slowPage.evaluate(() => VexarPage.stats.firstFrame_ms > 0)) &&
+          (await slowPage.textContent('#notice')) ===
+              'No sound: this browser has no Web Audio.' &&
+          await slowPage.isVisible('#notice'),
+      'without Web Audio the game plays, and the page says it is silent');
+  const integer = await slowPage.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return {width: box.width, height: box.height};
+  });
+  check(
+      integer.height === 400 && Math.abs(integer.width - 400 * 4 / 3) < 0.5,
+      `?integer scales the rows by a whole number, at 4:3 (${integer.width.toFixed(1)} x ${
+          integer.height} in 640 x 480)`);
+  await slow.close();
+
+  const noWasm = await browser.newContext();
+  await noWasm.addInitScript(() => {
+    delete window.WebAssembly;
+  });
+  const noWasmPage = await noWasm.newPage();
+  await noWasmPage.goto(server.url);
+  check(
+      await waitFor(
+          'the word on WebAssembly', 5,
+          async () => /needs WebAssembly/.test(await noWasmPage.textContent('#message'))),
+      'without WebAssembly the page says what it needs');
+  await noWasm.close();
+
+}
+
 async function main() {
   for (const name of kSiteFiles) statSync(join(site, name));
-  const reference = headlessReference(binary, out);
+  const reference = part === 'more' ? null : headlessReference(binary, out);
   const server = await serve(site);
   const browser = await launchBrowser();
   const errors = [];
-  let figures = {};
+  let figures = null;
   try {
-    const context = await browser.newContext({viewport: {width: 1000, height: 640}});
-    const page = await context.newPage();
-    watchPage(page, errors);
-    const browserSession = await browser.newBrowserCDPSession();
-
-    // --- A newcomer arrives: the title, the icon, the prompt ---
-    const navigation = Date.now();
-    await page.goto(server.url);
-    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-    const prompt = await page.textContent('#message');
-    check(
-        prompt === 'Click or press a key to start' && await page.isVisible('#message'),
-        `the page asks for a gesture first ("${prompt}")`);
-    check(await page.title() === 'VEXAR', 'the title says VEXAR');
-    const icon = await page.evaluate(async () => {
-      const link = document.querySelector('link[rel="icon"][sizes="32x32"]');
-      const response = await fetch(link.href);
-      const bitmap = await createImageBitmap(await response.blob());
-      return {type: response.headers.get('Content-Type'), width: bitmap.width};
-    });
-    check(
-        icon.type === 'image/png' && icon.width === 32,
-        `the favicon is the game's 32 px icon (${JSON.stringify(icon)})`);
-    const manifest = await page.evaluate(async () => {
-      const response = await fetch(document.querySelector('link[rel="manifest"]').href);
-      return {type: response.headers.get('Content-Type'), body: await response.json()};
-    });
-    check(
-        manifest.type === 'application/manifest+json' && manifest.body.name === 'VEXAR' &&
-            manifest.body.icons.some((i) => i.sizes === '256x256') &&
-            manifest.body.display === 'fullscreen',
-        'the manifest makes the page an installable app');
-    await page.screenshot({path: join(out, 'desktop-1-prompt.png')});
-    check(await page.evaluate(() => VexarPage.stats.started_ms === 0), 'the game waits for it');
-    await checkLayout(page);
-    await checkKeyTranslation(page);
-
-    // Browser shortcuts neither start the game nor are kept from the browser.
-    const shortcuts =
-        ['Alt+ArrowLeft', 'Alt+ArrowRight', 'Control+r', 'Control+w', 'Control+l', 'F5'];
-    const shortcutPrevented = await keysPrevented(page, shortcuts);
-    check(
-        shortcutPrevented.length >= shortcuts.length && shortcutPrevented.every((p) => !p) &&
-            await page.evaluate(() => VexarPage.stats.started_ms === 0),
-        `the browser keeps its shortcuts (${shortcuts.join(' ')}) and they start nothing (${
-            JSON.stringify(shortcutPrevented)})`);
-
-    // --- The start: a click, then the credits as the headless game draws them ---
-    await page.click('#screen');
-    await page.waitForFunction(() => VexarPage.stats.firstFrame_ms > 0, null, {timeout: 10000});
-    check(!(await page.isVisible('#message')), 'the prompt is gone once the game starts');
-    const times = await page.evaluate(() => VexarPage.stats);
-    console.log(`audio output: ${times.audio}`);
-    let credits = null;
-    await waitFor('the credits screen', 10, async () => {
-      credits = await readCanvas(page);
-      return differences(credits, reference.credits, creditsRegion).count === 0;
-    });
-    const creditsDiff = differences(credits, reference.credits, creditsRegion);
-    if (!check(
-            creditsDiff.count === 0,
-            `the credits appear as headless (${creditsDiff.count} pixels differ)`)) {
-      console.log(`  first difference ${JSON.stringify(creditsDiff.first)}; canvas: ${
-          savePicture(out, credits, 'credits-canvas.ppm')}`);
+    if (part === 'all' || part === 'first') {
+      figures = await playOnDesktop(browser, server, reference, errors);
     }
-    check(await scene(page) === 'credits', 'the page knows the game is on its credits');
-    await page.screenshot({path: join(out, 'desktop-2-credits.png')});
-
-    // The title tune reaches the sound output: the square wave at its height of 0.25.
-    await waitFor(
-        'the title tune at the sound output', 3,
-        () => page.evaluate(() => VexarPage.stats.peak > 0));
-    const peak = await page.evaluate(() => VexarPage.stats.peak);
-    check(
-        times.audio === 'none' || (peak > 0.2 && peak <= 0.26),
-        `the title tune sounds (${times.audio}, peak ${peak.toFixed(3)})`);
-    const tunePace = await pace(page, 2000);
-    check(
-        Math.abs(tunePace.game_s / tunePace.page_s - 1) < 0.1,
-        `game time keeps pace with the page: ${tunePace.game_s.toFixed(3)} s in ${
-            tunePace.page_s.toFixed(3)} s`);
-
-    // The game's keys are the page's: SPACE, the arrows and Enter do not scroll or submit.
-    const gamePrevented = await keysPrevented(page, ['Space', 'ArrowDown', 'x']);
-    check(gamePrevented.every((p) => p), 'the game\'s keys are kept from the browser');
-
-    // Enter once the tune has played: the menu. (Only one Enter: a second would toggle the
-    // menu's sound row.)
-    check(await waitForCreditsPrompt(page, reference), 'the prompt for Enter shows after the tune');
-    await page.keyboard.press('Enter');
-    check(
-        await waitFor('the menu after Enter', 10, async () => await scene(page) === 'menu') &&
-            await waitFor(
-                'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
-        'Enter after the tune opens the menu');
-    await sleep(1000);
-    await page.screenshot({path: join(out, 'desktop-3-menu.png')});
-
-    // The tab's CPU while the menu animates (bench/web_cpu.mjs measures it properly).
-    const cpu = await rendererCpu(browserSession, 5000);
-    check(cpu < 0.3, `no busy loop: the renderer uses ${(cpu * 100).toFixed(1)} % of a core`);
-    const audioIdle = await page.evaluate(() => VexarPage.stats.audioIdle);
-    check(audioIdle > 0, 'the sound output sleeps while the menu is silent');
-
-    // The canvas is the picture the game last presented, pixel for pixel, its walkers and
-    // chevron too: the page draws only the rectangle that changed since the picture before, so
-    // a rectangle one pixel short would leave a trail. Sampled over two chevron colours.
-    const trails = [];
-    for (let i = 0; i < 8; ++i) {
-      trails.push(await page.evaluate(() => {
-        const picture = Module._vexar_canvas_picture();
-        const given = HEAPU8.subarray(picture, picture + 320 * 200);
-        return VexarPage.readScreen().filter((index, i) => index !== given[i]).length;
-      }));
-      await sleep(170);
-    }
-    check(
-        trails.every((count) => count === 0),
-        `the canvas shows each picture the game gave it, whole (${trails.join(' ')} pixels off)`);
-
-    // --- Pause: a hidden tab, a lost focus, the Pause key, the button ---
-    const soundOnMenu = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
-    await setHidden(page, true);
-    await sleep(300);
-    const hidden = await pace(page, 1500);
-    check(
-        hidden.game_s < 0.05,
-        `hidden, the game stands still (${hidden.game_s.toFixed(3)} s of game time in ${
-            hidden.page_s.toFixed(3)} s)`);
-    await setHidden(page, false);
-    await sleep(300);
-    const stillPaused = await pace(page, 1000);
-    check(
-        stillPaused.game_s < 0.05 && await overlay(page) === 'Paused',
-        'shown again, it waits under "Paused" for the player');
-    await page.screenshot({path: join(out, 'desktop-4-paused.png')});
-    // "E" would turn the sound row off: as the key that resumes, it must not reach the game.
-    await page.keyboard.press('E');
-    await sleep(300);
-    const resumed = await pace(page, 1500);
-    const afterResume = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
-    check(
-        Math.abs(resumed.game_s / resumed.page_s - 1) < 0.15 && await overlay(page) === '' &&
-            afterResume.count === soundOnMenu.count && soundOnMenu.count > 0,
-        `a key resumes it, and only resumes (${resumed.game_s.toFixed(3)} s of game time in ${
-            resumed.page_s.toFixed(3)} s)`);
-
-    await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-    await sleep(300);
-    const away = await pace(page, 1000);
-    check(
-        away.game_s < 0.05 && await overlay(page) === 'Paused' &&
-            await page.title() === 'VEXAR (paused)',
-        `the page losing the focus pauses the game (${away.game_s.toFixed(3)} s of game time)`);
-    await page.mouse.click(500, 320);
-    await sleep(300);
-    const clicked = await pace(page, 1000);
-    check(
-        Math.abs(clicked.game_s / clicked.page_s - 1) < 0.15 && await overlay(page) === '' &&
-            await page.title() === 'VEXAR',
-        `a click resumes it (${clicked.game_s.toFixed(3)} s of game time in ${
-            clicked.page_s.toFixed(3)} s)`);
-
-    await page.keyboard.press('Pause');
-    await sleep(300);
-    const paused = await pace(page, 1000);
-    check(
-        paused.game_s < 0.05 && await overlay(page) === 'Paused',
-        `Pause stops the game (${paused.game_s.toFixed(3)} s of game time)`);
-    await page.keyboard.press('Pause');
-    await sleep(300);
-    check(
-        Math.abs((await pace(page, 1000)).game_s - 1) < 0.15 && await overlay(page) === '',
-        'Pause again, and it goes on');
-    await page.mouse.move(900, 100);  // the toolbar shows when the mouse moves
-    await page.click('#pause-button');
-    await sleep(300);
-    const buttonPaused = (await pace(page, 800)).game_s;
-    await page.click('#pause-button');
-    await sleep(300);
-    const buttonResumed = (await pace(page, 800)).game_s;
-    check(
-        buttonPaused < 0.05 && buttonResumed > 0.6,
-        `the pause button pauses and resumes (${buttonPaused.toFixed(3)} s, then ${
-            buttonResumed.toFixed(3)} s of game time)`);
-
-    // F11 and Alt+Enter toggle fullscreen (the Fullscreen API, not the browser's own), and the
-    // canvas then fills the screen at 4:3.
-    const fullscreen = () => page.evaluate(() => document.fullscreenElement !== null);
-    await page.keyboard.press('F11');
-    const wentFull = await waitFor('fullscreen after F11', 3, fullscreen);
-    check(wentFull, 'F11 goes fullscreen');
-    if (wentFull) await checkLayout(page);
-    await page.keyboard.press('Alt+Enter');
-    check(
-        await waitFor('a window after Alt+Enter', 3, async () => !(await fullscreen())),
-        'Alt+Enter leaves fullscreen');
-
-    // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
-    // as it did not before.
-    await page.keyboard.press('E');
-    await sleep(500);
-    const menu = await readCanvas(page);
-    const after = differences(menu, reference.menuSoundOff, menuRegion);
-    if (!check(
-            after.count === 0,
-            `after "E" the menu matches the headless one (${after.count} pixels differ)`)) {
-      console.log(`  first difference ${JSON.stringify(after.first)}; canvas: ${
-          savePicture(out, menu, 'menu-canvas.ppm')}`);
-    }
-    check(await page.evaluate(() => scrollX === 0 && scrollY === 0), 'the page did not scroll');
-    const stats = await page.evaluate(() => VexarPage.stats);
-    const rebases = await page.evaluate(() => Module._vexar_rebases());
-
-    // --- The end: ESC in the menu, thanks, and another game ---
-    await page.keyboard.press('Escape');
-    const thanked = await waitFor(
-        'the thanks after ESC', 5, async () => await overlay(page) === 'Thanks for playing');
-    check(
-        thanked && (await readCanvas(page)).every((c) => c === 0) &&
-            await page.isVisible('#play-again'),
-        'ESC in the menu ends the game: a black screen, "Thanks for playing" and "Play again"');
-    await page.screenshot({path: join(out, 'desktop-5-thanks.png')});
-    await page.keyboard.press('Enter');  // on the focused button
-    const again = await waitFor('a new game', 10, async () => await scene(page) === 'credits');
-    const newGameTime = await page.evaluate(() => Module._vexar_game_time_ms() / 1000);
-    check(
-        again && await overlay(page) === '' && newGameTime < 5 &&
-            await page.evaluate(() => VexarPage.stats.games === 2),
-        `"Play again" starts the program afresh (credits, game time ${newGameTime.toFixed(1)} s)`);
-    let secondCredits = null;
-    await waitFor('the credits again', 10, async () => {
-      secondCredits = await readCanvas(page);
-      return differences(secondCredits, reference.credits, creditsRegion).count === 0;
-    });
-    check(
-        differences(secondCredits, reference.credits, creditsRegion).count === 0,
-        'the new game shows the credits as the first did');
-
-    // --- A second visit works offline, from the service worker's copy ---
-    const version = await page.evaluate(async () => {
-      const registration = await navigator.serviceWorker.ready;
-      return registration.active ? registration.active.scriptURL : '';
-    });
-    check(version.endsWith('/sw.js'), 'the service worker is installed');
-    await context.setOffline(true);
-    const fromWorker = [];
-    page.on('response', (response) => fromWorker.push(response.fromServiceWorker()));
-    await page.reload();
-    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-    await page.click('#screen');
-    const offlineFrame = await waitFor(
-        'a frame offline', 10, () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
-    check(
-        offlineFrame && fromWorker.length >= 3 && fromWorker.every((f) => f),
-        `offline, the page reloads from the service worker and plays (${
-            fromWorker.filter((f) => f).length} of ${fromWorker.length} responses)`);
-    await page.screenshot({path: join(out, 'desktop-6-offline.png')});
-    await context.setOffline(false);
-    await context.close();
-
-    // A key starts the game as well as a click does, and is not the game's.
-    const second = await browser.newPage({viewport: {width: 640, height: 480}});
-    watchPage(second, errors);
-    await second.goto(server.url);
-    await second.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-    await second.keyboard.press('Space');
-    const keyStarted = await waitFor(
-        'a frame after a key', 10, () => second.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
-    check(keyStarted && !(await second.isVisible('#message')), 'a key starts the game too');
-    await second.close();
-
-    await checkPortMenu(browser, server, errors, out);
-
-    // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game
-    // plays and says it is silent. Integer scaling: rows of two pixels here, at 4:3.
-    const slow = await browser.newContext({viewport: {width: 640, height: 480}});
-    await slow.addInitScript(() => {
-      delete window.AudioContext;
-      delete window.webkitAudioContext;
-    });
-    const slowPage = await slow.newPage();
-    watchPage(slowPage, errors);
-    const slowSession = await slow.newCDPSession(slowPage);
-    await slowSession.send('Network.enable');
-    await slowSession.send(
-        'Network.emulateNetworkConditions',
-        {offline: false, latency: 20, downloadThroughput: 150000, uploadThroughput: 150000});
-    const loading = [];
-    slowPage.on('console', () => {});
-    await slowPage.goto(server.url + '?integer');
-    await waitFor('the page loaded', 30, async () => {
-      loading.push(await slowPage.textContent('#message'));
-      return slowPage.evaluate(() => VexarPage.stats.ready_ms > 0);
-    });
-    const counted = loading.filter((text) => /^Loading VEXAR… ([1-9]\d?) %$/.test(text));
-    check(
-        counted.length > 0,
-        `the loading bar counts (${[...new Set(loading)].slice(0, 4).join(' | ')})`);
-    await slowPage.click('#screen');
-    check(
-        await waitFor(
-            'a silent game', 10,
-            () => slowPage.evaluate(() => VexarPage.stats.firstFrame_ms > 0)) &&
-            (await slowPage.textContent('#notice')) ===
-                'No sound: this browser has no Web Audio.' &&
-            await slowPage.isVisible('#notice'),
-        'without Web Audio the game plays, and the page says it is silent');
-    const integer = await slowPage.evaluate(() => {
-      const box = document.getElementById('screen').getBoundingClientRect();
-      return {width: box.width, height: box.height};
-    });
-    check(
-        integer.height === 400 && Math.abs(integer.width - 400 * 4 / 3) < 0.5,
-        `?integer scales the rows by a whole number, at 4:3 (${integer.width.toFixed(1)} x ${
-            integer.height} in 640 x 480)`);
-    await slow.close();
-
-    const noWasm = await browser.newContext();
-    await noWasm.addInitScript(() => {
-      delete window.WebAssembly;
-    });
-    const noWasmPage = await noWasm.newPage();
-    await noWasmPage.goto(server.url);
-    check(
-        await waitFor(
-            'the word on WebAssembly', 5,
-            async () => /needs WebAssembly/.test(await noWasmPage.textContent('#message'))),
-        'without WebAssembly the page says what it needs');
-    await noWasm.close();
-
+    if (part === 'all' || part === 'pauses') await pausesOnDesktop(browser, server, reference, errors);
+    if (part === 'all' || part === 'more') await otherWaysIn(browser, server, errors);
     check(
         errors.length === 0,
         `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-    figures = {stats, cpu, rebases, navigation};
   } finally {
     await browser.close();
     server.close();
   }
+  if (figures === null) return;
 
   const {stats, cpu, rebases} = figures;
   console.log('--- measured');

@@ -3,12 +3,21 @@
 // synthetic gamepad (the page's navigator.getGamepads replaced). Each passes the credits, starts
 // a game from the menu, walks and jumps, as the game's own state record shows.
 //
-//   node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR
+//   node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [portrait | landscape | pad]
+//
+// A part names one of the three to run alone, so that they can run side by side.
 import {join} from 'node:path';
 
 import {check, finish, gameState, headlessReference, launchBrowser, parseArguments, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
-const {site, binary, out} = parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR');
+const {site, binary, out} =
+    parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [portrait | landscape | pad]');
+const kParts = ['portrait', 'landscape', 'pad'];
+const parts = process.argv[5] ? [process.argv[5]] : kParts;
+if (!kParts.includes(parts[0])) {
+  console.error(`touch_test.mjs: no part "${parts[0]}" (${kParts.join(', ')})`);
+  process.exit(2);
+}
 const kFloorY = 184;  // the hero's y standing on sector 1's floor
 
 // --- Touch ---
@@ -336,9 +345,13 @@ async function main() {
   const browser = await launchBrowser();
   const errors = [];
   try {
-    await playByTouch(browser, server.url, reference, 'portrait', errors);
-    await playByTouch(browser, server.url, reference, 'landscape', errors);
-    await playByPad(browser, server.url, reference, errors);
+    for (const part of parts) {
+      if (part === 'pad') {
+        await playByPad(browser, server.url, reference, errors);
+      } else {
+        await playByTouch(browser, server.url, reference, part, errors);
+      }
+    }
     check(
         errors.length === 0,
         `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
