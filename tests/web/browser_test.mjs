@@ -405,7 +405,26 @@ async function playOnDesktop(browser, server, reference, errors) {
     return registration.active ? registration.active.scriptURL : '';
   });
   check(version.endsWith('/sw.js'), 'the service worker is installed');
+  // The app's icons are not fetched on a first visit; one asked for (as installing the app
+  // does) is kept from then on.
+  const workerCache = () => page.evaluate(async () => {
+    const names = await caches.keys();
+    const cache = await caches.open(names.find((n) => n.startsWith('vexar-')));
+    return (await cache.keys()).map((r) => new URL(r.url).pathname.slice(1)).sort();
+  });
+  const keptAtFirst = await workerCache();
+  const iconFetched = await page.evaluate(async () => (await fetch('icon-256.png')).ok);
+  const keptAfter = await waitFor(
+      'the icon kept', 3, async () => (await workerCache()).includes('icon-256.png'));
+  check(
+      keptAtFirst.includes('index.html') && keptAtFirst.includes('vexar.wasm') &&
+          !keptAtFirst.includes('icon-256.png') && iconFetched && keptAfter,
+      `the worker keeps the game's files at once and the app's icons once asked for (${
+          keptAtFirst.join(' ')})`);
   await context.setOffline(true);
+  check(
+      await page.evaluate(async () => (await fetch('icon-256.png')).ok),
+      'offline, a kept icon comes from the worker');
   const fromWorker = [];
   page.on('response', (response) => fromWorker.push(response.fromServiceWorker()));
   await page.reload();

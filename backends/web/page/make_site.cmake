@@ -13,8 +13,10 @@ foreach(variable SITE BUILD PAGE ICONS BROTLI GZIP)
   endif()
 endforeach()
 
-# The icons the page and the manifest name, from the desktop icons of the same sizes.
+# The icons the page and the manifest name, from the desktop icons of the same sizes. The
+# service worker keeps the manifest's own (the installed app's) only once they are asked for.
 set(icon_sizes 16 32 48 128 256)
+set(later icon-48.png icon-128.png icon-256.png)
 
 file(MAKE_DIRECTORY ${SITE})
 set(files index.html vexar.js vexar.wasm manifest.webmanifest)
@@ -53,8 +55,10 @@ string(APPEND digests "sw.js ${worker}")
 string(SHA256 version "${digests}")
 string(SUBSTRING ${version} 0 16 version)
 list(JOIN files " " file_list)
+list(JOIN later " " later_list)
 string(REPLACE "@VERSION@" "${version}" worker "${worker}")
 string(REPLACE "@FILES@" "${file_list}" worker "${worker}")
+string(REPLACE "@LATER@" "${later_list}" worker "${worker}")
 write_if_different(${SITE}/sw.js "${worker}")
 list(APPEND files sw.js)
 
