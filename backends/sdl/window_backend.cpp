@@ -173,14 +173,13 @@ void WindowBackend::waitForEvents(int timeout_ms) {
   }
   if (gamepad_) gamepad_->poll();
   // Taking SDL's events costs as much as the sleep before it; most looks find none. They are
-  // taken whenever anything may have come: the display sent something, a pad is attached, a
-  // picture went out; and every 50 ms whatever happens (a pad plugged in, a signal, the
-  // screensaver's keep-alive).
+  // taken whenever anything may have come: the display sent something (a present's replies
+  // and the events read with them wait in Xlib's queue, which counts), a pad is attached; and
+  // every 50 ms whatever happens (a pad plugged in, a signal, the screensaver's keep-alive).
   const int64_t now_ns = wallNow_ns();
-  if (presentedSinceLook_ || now_ns - lastLook_ns_ >= kEventWait_ms * 1'000'000 ||
+  if (now_ns - lastLook_ns_ >= kEventWait_ms * 1'000'000 ||
       (gamepad_ && gamepad_->wantsEveryLook()) || video_.displayMayHaveEvents()) {
     lastLook_ns_ = now_ns;
-    presentedSinceLook_ = false;
     SDL_PumpEvents();
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
       handleEvent(event);

@@ -55,7 +55,6 @@ class WindowBackend final : public Backend,
   // The picture with the port's overlay (the menu, "Paused", a message) laid over it.
   void present(const Screen::Pixels& pixels) override {
     video_.present(overlay_->compose(pixels));
-    presentedSinceLook_ = true;
   }
   int64_t refreshPeriod_ns() const override { return video_.refreshPeriod_ns(); }
   void followSound(const port::SoundTimeline& timeline) override;
@@ -101,7 +100,6 @@ class WindowBackend final : public Backend,
   // When SDL's events were last taken, and whether a picture was sent since (the display's
   // answer to it may have brought events in with it).
   int64_t lastLook_ns_ = 0;
-  bool presentedSinceLook_ = true;
 };
 
 }  // namespace vexar::platform::sdl
