@@ -147,6 +147,20 @@ const setHidden = (page, hidden) => page.evaluate((value) => {
 const canvasColours = (page) =>
     page.evaluate(() => [...new Set(VexarPage.readRgb())].sort((a, b) => a - b));
 
+// Waits until the page holds the game for `why` (a reason of VexarPage.state().paused), or plays
+// it when `why` is '', and the game's clock shows as much: standing still, or moving on.
+async function settled(page, why) {
+  let last = null;
+  return waitFor(`the page ${why ? `holding the game (${why})` : 'playing'}`, 5, async () => {
+    const [state, time] =
+        await page.evaluate(() => [VexarPage.state().paused, Module._vexar_game_time_ms()]);
+    const seen = last !== null;
+    const moved = seen && time !== last;
+    last = time;
+    return state === why && seen && (why === '' ? moved : !moved);
+  });
+}
+
 // F1's port menu over the picture, the game held under it; its palette kept in localStorage
 // across a reload.
 async function checkPortMenu(browser, server, errors, out) {
@@ -161,7 +175,7 @@ async function checkPortMenu(browser, server, errors, out) {
   };
   await page.goto(server.url);
   check(await start(), 'the page starts for the port menu');
-  await sleep(500);
+  await waitFor('the credits drawn', 5, async () => (await canvasColours(page)).length > 1);
   const cga1 = [0x000000, 0x00aaaa, 0xaa00aa, 0xaaaaaa];
   const bright = [0x000000, 0x55ffff, 0xff55ff, 0xffffff];
   const within = (colours, palette) => colours.every((c) => palette.includes(c));
@@ -170,7 +184,7 @@ async function checkPortMenu(browser, server, errors, out) {
   const opened = await waitFor(
       'the menu drawn', 3, async () => (await canvasColours(page)).includes(0xaaaaaa) &&
           await page.evaluate(() => VexarPage.state().paused === 'portmenu'));
-  await sleep(200);
+  await settled(page, 'portmenu');
   const held = await pace(page, 800);
   check(
       opened && held.game_s < 0.05 && await overlay(page) === '',
@@ -182,7 +196,7 @@ async function checkPortMenu(browser, server, errors, out) {
   await page.keyboard.press('ArrowRight');  // cga1 -> cga1-bright
   await page.keyboard.press('Escape');
   await page.keyboard.press('Escape');
-  await sleep(300);
+  await settled(page, '');
   const going = await pace(page, 800);
   const after = await canvasColours(page);
   check(
@@ -321,14 +335,16 @@ async function playOnDesktop(browser, server, reference, errors) {
           await waitFor(
               'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
       'Enter after the tune opens the menu');
-  await sleep(1000);
+  check(
+      await waitFor(
+          'the sound output asleep', 5,
+          () => page.evaluate(() => VexarPage.stats.audioIdle > 0)),
+      'the sound output sleeps while the menu is silent');
   await page.screenshot({path: join(out, 'desktop-3-menu.png')});
 
   // The tab's CPU while the menu animates (bench/web_cpu.mjs measures it properly).
   const cpu = await rendererCpu(browserSession, 2000);
   check(cpu < 0.3, `no busy loop: the renderer uses ${(cpu * 100).toFixed(1)} % of a core`);
-  const audioIdle = await page.evaluate(() => VexarPage.stats.audioIdle);
-  check(audioIdle > 0, 'the sound output sleeps while the menu is silent');
 
   // The canvas is the picture the game last presented, pixel for pixel, its walkers and
   // chevron too: the page draws only the rectangle that changed since the picture before, so
@@ -340,7 +356,7 @@ async function playOnDesktop(browser, server, reference, errors) {
       const given = HEAPU8.subarray(picture, picture + 320 * 200);
       return VexarPage.readScreen().filter((index, i) => index !== given[i]).length;
     }));
-    await sleep(170);
+    await sleep(170);  // the samples spread over 1.4 s of the menu's animation
   }
   check(
       trails.every((count) => count === 0),
@@ -361,8 +377,11 @@ async function playOnDesktop(browser, server, reference, errors) {
   // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
   // as it did not before.
   await page.keyboard.press('E');
-  await sleep(500);
-  const menu = await readCanvas(page);
+  let menu = null;
+  await waitFor('the sound row off', 5, async () => {
+    menu = await readCanvas(page);
+    return differences(menu, reference.menuSoundOff, menuRegion).count === 0;
+  });
   const after = differences(menu, reference.menuSoundOff, menuRegion);
   if (!check(
           after.count === 0,
@@ -458,19 +477,18 @@ async function pausesOnDesktop(browser, server, reference, errors) {
           await waitFor(
               'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
       'pauses: the menu');
-  await sleep(300);
 
   // --- Pause: a hidden tab, a lost focus, the Pause key, the button ---
   const soundOnMenu = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
   await setHidden(page, true);
-  await sleep(300);
+  await settled(page, 'away');
   const hidden = await pace(page, 1500);
   check(
       hidden.game_s < 0.05,
       `hidden, the game stands still (${hidden.game_s.toFixed(3)} s of game time in ${
           hidden.page_s.toFixed(3)} s)`);
   await setHidden(page, false);
-  await sleep(300);
+  await settled(page, 'away');
   const stillPaused = await pace(page, 1000);
   check(
       stillPaused.game_s < 0.05 && await overlay(page) === 'Paused',
@@ -478,7 +496,7 @@ async function pausesOnDesktop(browser, server, reference, errors) {
   await page.screenshot({path: join(out, 'desktop-4-paused.png')});
   // "E" would turn the sound row off: as the key that resumes, it must not reach the game.
   await page.keyboard.press('E');
-  await sleep(300);
+  await settled(page, '');
   const resumed = await pace(page, 1500);
   const afterResume = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
   check(
@@ -488,14 +506,14 @@ async function pausesOnDesktop(browser, server, reference, errors) {
           resumed.page_s.toFixed(3)} s)`);
 
   await page.evaluate(() => window.dispatchEvent(new Event('blur')));
-  await sleep(300);
+  await settled(page, 'away');
   const away = await pace(page, 1000);
   check(
       away.game_s < 0.05 && await overlay(page) === 'Paused' &&
           await page.title() === 'VEXAR (paused)',
       `the page losing the focus pauses the game (${away.game_s.toFixed(3)} s of game time)`);
   await page.mouse.click(500, 320);
-  await sleep(300);
+  await settled(page, '');
   const clicked = await pace(page, 1000);
   check(
       Math.abs(clicked.game_s / clicked.page_s - 1) < 0.15 && await overlay(page) === '' &&
@@ -504,22 +522,22 @@ async function pausesOnDesktop(browser, server, reference, errors) {
           clicked.page_s.toFixed(3)} s)`);
 
   await page.keyboard.press('Pause');
-  await sleep(300);
+  await settled(page, 'pause');
   const paused = await pace(page, 1000);
   check(
       paused.game_s < 0.05 && await overlay(page) === 'Paused',
       `Pause stops the game (${paused.game_s.toFixed(3)} s of game time)`);
   await page.keyboard.press('Pause');
-  await sleep(300);
+  await settled(page, '');
   check(
       Math.abs((await pace(page, 1000)).game_s - 1) < 0.15 && await overlay(page) === '',
       'Pause again, and it goes on');
   await page.mouse.move(900, 100);  // the toolbar shows when the mouse moves
   await page.click('#pause-button');
-  await sleep(300);
+  await settled(page, 'pause');
   const buttonPaused = (await pace(page, 800)).game_s;
   await page.click('#pause-button');
-  await sleep(300);
+  await settled(page, '');
   const buttonResumed = (await pace(page, 800)).game_s;
   check(
       buttonPaused < 0.05 && buttonResumed > 0.6,

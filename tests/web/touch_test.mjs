@@ -8,7 +8,7 @@
 // A part names one of the three to run alone, so that they can run side by side.
 import {join} from 'node:path';
 
-import {check, finish, gameState, headlessReference, launchBrowser, parseArguments, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, finish, gameState, headlessReference, kWidth, launchBrowser, parseArguments, readCanvas, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [portrait | landscape | pad]');
@@ -92,17 +92,35 @@ function touchpad(session) {
     },
     async up(name) {
       held.delete(name);
-      await send(held.size > 0 ? 'touchEnd' : 'touchEnd');
+      await send('touchEnd');
     },
     async tap(name, point) {
       await this.down(name, point);
-      await sleep(60);
+      await sleep(60);  // a finger's tap lasts this long
       await this.up(name);
     },
   };
 }
 
 const centre = (box) => ({x: box.x + box.width / 2, y: box.y + box.height / 2});
+
+// The options menu drawn: its title's magenta underline at y 64.
+const menuDrawn = (page, what) =>
+    waitFor(what, 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2);
+
+// Waits until the hero has left x `fromX` and then stood at one x over three looks (a step
+// takes a few frames), and gives that x.
+async function heroSettles(page, what, fromX) {
+  let x = fromX;
+  let same = 0;
+  await waitFor(what, 5, async () => {
+    const now = (await gameState(page)).heroX;
+    same = now === x ? same + 1 : 0;
+    x = now;
+    return x !== fromX && same >= 3;
+  });
+  return x;
+}
 
 async function playByTouch(browser, url, reference, orientation, errors) {
   const viewport =
@@ -136,7 +154,7 @@ async function playByTouch(browser, url, reference, orientation, errors) {
     check(
         await waitFor(`${orientation}: the menu`, 10, async () => await scene(page) === 'menu'),
         `${orientation}: a tap on the picture passes the credits`);
-    await sleep(500);
+    await menuDrawn(page, `${orientation}: the menu drawn`);
     await page.screenshot({path: join(out, `touch-${orientation}-2-menu.png`)});
 
     // Up (from Sound Effects round to Play), then Enter: a new game.
@@ -172,13 +190,13 @@ async function playByTouch(browser, url, reference, orientation, errors) {
     // left: the floor has a gap at x 100 to 125 on the right, and steps stop at x 70.)
     const beforeTap = (await gameState(page)).heroX;
     await fingers.tap('step', await button('step-left'));
-    await sleep(400);
-    const oneStep = beforeTap - (await gameState(page)).heroX;
+    const afterTap = await heroSettles(page, `${orientation}: one step`, beforeTap);
+    const oneStep = beforeTap - afterTap;
     await fingers.down('step', await button('step-left'));
-    await sleep(1500);
+    await sleep(1500);  // how long the player holds the button
     await fingers.up('step');
-    await sleep(300);
-    const heldSteps = beforeTap - (await gameState(page)).heroX - oneStep;
+    const heldSteps =
+        afterTap - await heroSettles(page, `${orientation}: the held steps`, afterTap);
     check(
         oneStep > 0 && heldSteps >= 4 * oneStep,
         `${orientation}: one tap steps ${oneStep} px, a held button ${
@@ -247,6 +265,8 @@ async function playByPad(browser, url, reference, errors) {
   const setButton = (index, down) => page.evaluate(([i, d]) => {
     window.testPad.buttons[i] = {pressed: d, touched: d, value: d ? 1 : 0};
   }, [index, down]);
+  // A press as a player's thumb makes it: down and up for long enough that the page's polling,
+  // once a frame, sees each.
   const press = async (index) => {
     await setButton(index, true);
     await sleep(120);
@@ -277,7 +297,7 @@ async function playByPad(browser, url, reference, errors) {
     check(
         await waitFor('pad: the menu', 10, async () => await scene(page) === 'menu'),
         'pad: A passes the credits');
-    await sleep(300);
+    await menuDrawn(page, 'pad: the menu drawn');
     await press(UP);
     check(
         await waitFor(
