@@ -38,86 +38,165 @@ window_test_start() {  # "$0" "$@"
 }
 
 log() { echo "$name: $*"; }
+# To stderr as well as the log, so that a failure inside $(...) is seen too.
 fail() {
-  log "FAILED: $*"
-  for file in vexar*.stdout vexar*.stderr; do
-    [ -f "$file" ] && { log "--- $file"; grep -v '^CRITICAL' "$file" || true; }
-  done
+  {
+    log "FAILED: $*"
+    for file in vexar*.stdout vexar*.stderr; do
+      [ -f "$file" ] && { log "--- $file"; grep -v '^CRITICAL' "$file" || true; }
+    done
+  } >&2
   exit 1
 }
+
+# --- Waiting for the game: every wait has a deadline and says what did not happen ---
+
+# Runs CONDITION... every 50 ms until it succeeds; fails with "WHAT (within S s)" after S seconds.
+wait_until() {  # S WHAT CONDITION...
+  local deadline=$((SECONDS + $1)) within=$1 what=$2
+  shift 2
+  until "$@"; do
+    [ $SECONDS -lt $deadline ] || fail "$what (within $within s)"
+    sleep 0.05
+  done
+}
+# Whether FILE has at least N lines matching the extended regular expression PATTERN.
+has_lines() {  # N FILE PATTERN
+  [ "$(grep -cE "$3" "$2" 2>/dev/null || true)" -ge "$1" ]
+}
+# The number of keys a recording holds so far: while the run goes on it is written, key by key,
+# to FILE.part.
+keys_in() { cat "$1.part" "$1" 2>/dev/null | grep -c '^key ' || true; }
+has_keys() { [ "$(keys_in "$2")" -ge "$1" ]; }  # N FILE
+# Waits until the game has taken the N-th key of the run recorded in FILE.
+wait_for_keys() {  # FILE N
+  wait_until 30 "the game did not take key $2 of the run" has_keys "$2" "$1"
+}
+title() { xdotool getwindowname "$window"; }
+title_has() { case $(title) in *"$1"*) return 0 ;; esac; return 1; }
 
 # Starts the game in the window, its output in vexar.stdout / vexar.stderr; sets pid and window.
 start_window() {  # ARGS...
   "$binary" "$@" >vexar.stdout 2>vexar.stderr &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
-  window=$(timeout 60 xdotool search --sync --name '^VEXAR' | head -n 1) ||
-    fail "no window within 60 s"
-  [ -n "$window" ] || fail "no window"
+  window=""
+  wait_until 60 "no window" find_window
   xdotool windowfocus --sync "$window" 2>/dev/null || true
+}
+# Sets window once the game's window is there (xdotool's own --sync looks only twice a second).
+find_window() {
+  kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
+  window=$(xdotool search --name '^VEXAR' 2>/dev/null | head -n 1) || true
+  [ -n "$window" ]
 }
 
 press() { xdotool key --clearmodifiers "$@"; }
+# A key held down for S seconds: how long the player holds it is part of what is tested.
+hold_key() {  # KEY S
+  xdotool keydown "$1"
+  sleep "$2"
+  xdotool keyup "$1"
+}
 
-# F12, and the path the game printed for it. The count of screenshots so far is read before
-# the key is pressed: callers run this in $(...), where a count kept in a variable would be lost,
-# and the last path printed would then be taken for the new one before the game had written it.
+# F12, and the path the game printed for it. F12 is the port's: it is never recorded and changes
+# nothing in the game. The count of screenshots so far is read before the key is pressed:
+# callers run this in $(...), where a count kept in a variable would be lost, and the last path
+# printed would then be taken for the new one before the game had written it.
 screenshot() {
-  local before count path="" deadline=$((SECONDS + 20))
+  local before path
   before=$(grep -c '^screenshot: ' vexar.stdout || true)
   press F12
-  while [ $SECONDS -lt $deadline ]; do
-    count=$(grep -c '^screenshot: ' vexar.stdout || true)
-    if [ "$count" -gt "$before" ]; then
-      path=$(grep '^screenshot: ' vexar.stdout | tail -n 1 | cut -d' ' -f2-)
-      break
-    fi
-    sleep 0.1
-  done
-  [ -n "$path" ] && [ -f "$path" ] || fail "F12 wrote no screenshot"
+  wait_until 20 "F12 wrote no screenshot" has_lines $((before + 1)) vexar.stdout '^screenshot: '
+  path=$(grep '^screenshot: ' vexar.stdout | sed -n "$((before + 1))p" | cut -d' ' -f2-)
+  [ -f "$path" ] || fail "F12 wrote no screenshot"
   echo "$path"
 }
-pixel() { python3 "$here/png_pixels.py" "$1" "$2"; }
-# The colour (RRGGBB) the display shows at X,Y inside the window.
-window_pixel() {
-  local x y
-  eval "$(xdotool getwindowgeometry --shell "$window")"  # sets X, Y, WIDTH, HEIGHT
-  x=$(($1 + X))
-  y=$(($2 + Y))
-  python3 "$here/xwd_pixel.py" "$out/Xvfb_screen0" "$x,$y"
-}
-digest() { python3 "$here/png_pixels.py" "$1" --digest; }
-
-# The options menu underlines its title in magenta at y 64 (x 112-272); the credits screen is
-# black there.
-is_menu() { [ "$(pixel "$1" 200,64)" = 2 ]; }
-
-# The credits screen takes Enter once its title tune is over (about 10 s; longer on a slow
-# machine): press it until the menu shows. Prints the menu's screenshot.
-wait_for_menu() {
-  local deadline=$((SECONDS + 90)) shot
-  sleep 8
-  while [ $SECONDS -lt $deadline ]; do
-    press Return
-    sleep 1.5
+# Takes screenshots until TEST... SHOT holds, for up to S seconds; prints the one that did.
+wait_for_screenshot() {  # S WHAT TEST...
+  local deadline=$((SECONDS + $1)) within=$1 what=$2 shot
+  shift 2
+  while :; do
     shot=$(screenshot)
-    if is_menu "$shot"; then
-      echo "$shot"
-      return
-    fi
+    "$@" "$shot" && { echo "$shot"; return; }
+    [ $SECONDS -lt $deadline ] || fail "$what (within $within s; the last screenshot: $shot)"
   done
-  fail "the menu did not appear within 90 s"
+}
+pixel() { python3 "$here/png_pixels.py" "$@"; }  # SHOT X,Y ...
+digest() { python3 "$here/png_pixels.py" "$1" --digest ${2:+"$2"}; }  # SHOT [X0,Y0,X1,Y1]
+# Screenshot tests for wait_for_screenshot: its digest is (not) DIGEST.
+digest_is() { [ "$(digest "$2")" = "$1" ]; }  # DIGEST SHOT
+digest_is_not() { [ "$(digest "$2")" != "$1" ]; }  # DIGEST SHOT
+
+# --- What the window shows, read from the X server's screen without a key ---
+
+# The window's rectangle on the screen: LEFT,TOP,WIDTH,HEIGHT.
+window_rect() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  echo "$X,$Y,$WIDTH,$HEIGHT"
+}
+# window_watch.py on the window: ARGS are its options and conditions.
+watch_window() { python3 "$here/window_watch.py" "$out/Xvfb_screen0" "$(window_rect)" "$@"; }
+# Waits until the window shows every CONDITION (see window_watch.py), for up to S seconds.
+wait_window() {  # S WHAT CONDITION...
+  local within=$1 what=$2 seen
+  shift 2
+  seen=$(watch_window --within "$within" "$@") || fail "$what (within $within s: $seen)"
+}
+# The colour (RRGGBB) the display shows at X,Y inside the window.
+window_pixel() {  # X Y
+  local X Y WIDTH HEIGHT SCREEN WINDOW
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  python3 "$here/xwd_pixel.py" "$out/Xvfb_screen0" "$(($1 + X)),$(($2 + Y))"
+}
+# Where the 960 x 720 window shows picture pixel X,Y: three columns and 3.6 rows a pixel; the
+# column and row in the middle of the pixel's, which sharp scaling leaves unblended.
+at() { echo "$((3 * $1 + 1)),$(((36 * $2 + 18) / 10))"; }  # X Y
+
+# The options menu underlines its title in magenta at y 64 (x 112-272), where the credits screen
+# is black, and draws its walkers' floor at y 196, where the play area's is white (a wipe's
+# magenta line is at one of them at a time).
+is_menu() { [ "$(pixel "$1" 200,64 200,196 | tr '\n' ' ')" = "2 2 " ]; }
+
+# The credits screen shows its prompt once the title tune has played ("Hit <--/ for Game
+# Options...", the triangle and the dash in magenta on row 24: picture y 187 at x 83 and 90),
+# and only then takes Enter. The options menu is whole once its walkers' floor is drawn (magenta
+# at y 196, its last line), under the title's magenta underline (y 64). In the game's colours.
+credits_prompt=("$(at 83 187)=AA00AA" "$(at 90 187)=AA00AA")
+menu_shown=("$(at 200 64)=AA00AA" "$(at 200 196)=AA00AA")
+wait_for_prompt() { wait_window 90 "the credits' prompt did not appear" "${credits_prompt[@]}"; }
+wait_for_menu_shown() { wait_window 30 "the options menu did not appear" "${menu_shown[@]}"; }
+
+# The credits screen, its prompt, Enter, the options menu. Prints the menu's screenshot.
+wait_for_menu() {
+  local shot
+  wait_for_prompt
+  press Return
+  wait_for_menu_shown
+  shot=$(screenshot)
+  is_menu "$shot" || fail "the screenshot of the menu is not the menu ($shot)"
+  echo "$shot"
+}
+
+# The POWER meter (x 5-45) as the game's clock: it fills at the start of play, its top stripe
+# (y 140) last, and standing drains it a stripe (2 rows lower, magenta) every 25 frames, about
+# a second. After the top stripe shows cyan, the game reads its keys; a key before that is
+# lost to the fill.
+wait_for_play() {
+  wait_window 30 "play did not begin (the POWER meter did not fill)" "$(at 30 140)=00AAAA"
+}
+# After wait_for_play: the hero has stood for STRIPES seconds or so (STRIPES stripes drained).
+wait_for_drained() {  # STRIPES
+  wait_window 30 "the POWER meter did not drain $1 stripes" "$(at 30 $((138 + 2 * $1)))=AA00AA"
 }
 
 # Waits for the game to end by itself and checks its exit status.
 wait_for_exit() {  # STATUS
   local status=0
-  for _ in $(seq 1 150); do
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.2
-  done
-  kill -0 "$pid" 2>/dev/null && fail "the program did not end"
+  wait_until 60 "the program did not end" program_ended
   wait "$pid" || status=$?
   trap - EXIT
   [ "$status" = "$1" ] || fail "exit status $status, not $1"
 }
+program_ended() { ! kill -0 "$pid" 2>/dev/null; }

@@ -19,29 +19,26 @@ log "menu: $menu"
 [ "$(pixel "$menu" 96,91)" != 0 ] || fail "the pointer is not on Sound Effects at first"
 # And the window shows it, scaled 3 x 3.6 into 960 x 720 with the exact palette: the magenta
 # underline (source row 64: output rows 231-233), the white title text above it, black around.
-sleep 0.5
 shown=$(window_pixel 601 232)
 [ "$shown" = AA00AA ] || fail "the window shows $shown, not the magenta underline"
 [ "$(window_pixel 601 240)" = 000000 ] || fail "the window is not black below the underline"
 
+pointer_on_speed() { [ "$(pixel "$1" 96,91)" = 0 ] && [ "$(pixel "$1" 96,99)" != 0 ]; }
 press Down
-sleep 1
-moved=$(screenshot)
-[ "$(pixel "$moved" 96,91)" = 0 ] && [ "$(pixel "$moved" 96,99)" != 0 ] ||
-  fail "cursor down did not move the pointer to Speed ($moved)"
+moved=$(wait_for_screenshot 20 "cursor down did not move the pointer to Speed" pointer_on_speed)
 [ "$(digest "$menu")" != "$(digest "$moved")" ] || fail "the menu did not change"
 
-# Pause freezes the game: the animation stands still until Pause again.
+# Pause freezes the game: the animation stands still until Pause again. The window says it is
+# paused (its title, and "Paused" over the picture: the box's cyan frame at x 124).
 press Pause
-sleep 1
+wait_until 20 "Pause did not pause (the title is $(title))" title_has "paused: press Pause"
+wait_window 20 "no Paused box over the picture" "$(at 124 100)=00AAAA"
 frozen1=$(screenshot)
-sleep 1.5
+sleep 1  # measured: playing, the walkers would have moved some 25 steps meanwhile
 frozen2=$(screenshot)
 [ "$(digest "$frozen1")" = "$(digest "$frozen2")" ] || fail "the menu moved while paused"
 press Pause
-sleep 1.5
-going=$(screenshot)
-[ "$(digest "$going")" != "$(digest "$frozen2")" ] || fail "the menu stayed frozen after Pause"
+going=$(wait_for_screenshot 20 "the menu stayed frozen after Pause" digest_is_not "$(digest "$frozen2")")
 
 # ESC in the menu ends the program by itself.
 press Escape

@@ -15,33 +15,42 @@ export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
 start_window --record run.vxs
 wait_for_menu >/dev/null
 press p  # Play
-sleep 3
+wait_for_play
 press q  # a step left, away from the gap
+wait_for_keys run.vxs 3
 before=$(date +%s.%N)
-sleep 0.5
 
+# The menu's frame down the left side: cyan at picture x 4 in the game's colours; any colour
+# but black (white's palette has no cyan) once the palette has changed; black when it is shut.
+menu_open() { wait_window 20 "$1" "$(at 4 100)!=000000"; }
+menu_shut() { wait_window 20 "$1" "$(at 4 100)=000000"; }
+# How long the menu stood open, from the key that opened it to the key that shut it.
+open_s=0
+opened() { opened_at=$(date +%s.%N); }
+shut() { open_s=$(python3 -c "import sys; print(float(sys.argv[1]) + float(sys.argv[2]) - float(sys.argv[3]))" "$open_s" "$(date +%s.%N)" "$opened_at"); }
+
+opened
 press F1
-sleep 0.5
+wait_window 20 "F1 did not open the menu" "$(at 4 100)=00AAAA"
 press Down Return Down Down Down Left  # Display, Palette: round to white
-sleep 0.5
+wait_window 20 "the palette did not change to white" "$(at 4 100)!=00AAAA" "$(at 4 100)!=000000"
 press Escape Down Return Left  # back, Sound, Volume 90
-sleep 0.5
 press Escape Escape  # back, and closed
-sleep 0.5
+shut
+menu_shut "ESC ESC did not close the menu"
+opened
 press F1
-sleep 2  # open, and the game stands still
+menu_open "F1 did not open the menu again"
+sleep 2  # measured: open, and the game stands still
 press F1
+shut
+menu_shut "F1 did not close the menu"
 
-sleep 0.5
 after=$(date +%s.%N)
 press q  # another step left
-sleep 1
-press Escape  # to the options menu
-deadline=$((SECONDS + 30))
-until is_menu "$(screenshot)"; do
-  [ $SECONDS -lt $deadline ] || fail "ESC did not leave the game for the options menu"
-  sleep 0.5
-done
+wait_for_keys run.vxs 4
+press Escape  # to the options menu (in white now: F12's screenshots tell it, whatever the colours)
+wait_for_screenshot 30 "ESC did not leave the game for the options menu" is_menu >/dev/null
 press Escape  # and out
 wait_for_exit 0
 
@@ -50,16 +59,16 @@ keys=$(awk '/^key / { if (seen) printf "%s ", $2; if ($2 == "p") seen = 1 }' run
 [ "$keys" = "q q ESC ESC " ] || fail "the recording's keys after Play: $keys"
 
 # Game time from the step before the menu to the one after: the wall time between them less
-# the menu's.
+# the time the menu was open.
 times=$(awk '/^until time >=/ { t = $4 } /^key / { print t, $2 }' run.vxs |
   awk '$2 == "q" { printf "%s ", $1 }')
-python3 - "$before" "$after" $times <<'PY' || fail "the game's clock ran while the menu was open"
+python3 - "$before" "$after" "$open_s" $times <<'PY' || fail "the game's clock ran while the menu was open"
 import sys
-before, after, first, second = (float(v) for v in sys.argv[1:5])
+before, after, open_s, first, second = (float(v) for v in sys.argv[1:6])
 wall, game = after - before, second - first
-print(f"menu_record: {wall:.2f} s on the wall, {game:.2f} s of game time")
-# The menu was open for over 3.5 s of the wall time; the game ran only the 1 s around it.
-assert game < wall - 2.5, (wall, game)
+print(f"menu_record: {wall:.2f} s on the wall, the menu open {open_s:.2f} s, {game:.2f} s of game time")
+# The menu was open for over 2 s of the wall time; the game ran only while it was shut.
+assert open_s > 2 and game < wall - open_s + 0.5, (wall, open_s, game)
 PY
 
 "$binary" --verify run.vxs >verify.stdout 2>verify.stderr ||

@@ -3,6 +3,7 @@
 
     png_pixels.py FILE X,Y ...   the colour index at each point, one a line
     png_pixels.py FILE --digest  a digest of all pixels (equal pictures, equal digests)
+    png_pixels.py FILE --digest X0,Y0,X1,Y1  a digest of the pixels of that rectangle (inclusive)
 
 Reads only what the game's own writer produces (8-bit palette, no interlace); anything else is
 an error. Standard library only.
@@ -69,10 +70,13 @@ def main():
         sys.exit(__doc__)
     width, height, rows, palette = read_indices(sys.argv[1])
     if sys.argv[2] == "--digest":
+        x0, y0, x1, y1 = 0, 0, width - 1, height - 1
+        if len(sys.argv) > 3:
+            x0, y0, x1, y1 = (int(v) for v in sys.argv[3].split(","))
         digest = hashlib.sha256(palette or b"")
-        for row in rows:
-            digest.update(bytes(row))
-        print(f"{width}x{height} {digest.hexdigest()}")
+        for row in rows[y0:y1 + 1]:
+            digest.update(bytes(row[x0:x1 + 1]))
+        print(f"{x1 - x0 + 1}x{y1 - y0 + 1} {digest.hexdigest()}")
         return
     for point in sys.argv[2:]:
         x, y = (int(v) for v in point.split(","))

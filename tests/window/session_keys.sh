@@ -20,6 +20,22 @@ _, _, rows, _ = png_pixels.read_indices(sys.argv[1])
 print(''.join(str(rows[y][x]) for y in range(24, 32) for x in range(0, 56)))" "$1"
 }
 
+# The information pages as the game draws them, from a headless run: in the window, a page is
+# whole once its play area (x 67-319, y 43-199) is the same. (The status column keeps the
+# menu's chevron as it stood, which depends on how long the menu ran.)
+play_area=67,43,319,199
+printf '%s\n' 'key ENTER' 'until scene = menu' 'key i' 'until scene = gameInfo' 'wait 10' \
+  'screenshot story.png' 'key ENTER' 'wait 10' 'screenshot keys.png' >pages.vxs
+"$binary" --headless --script pages.vxs >/dev/null 2>headless.stderr ||
+  fail "no pages headless: $(cat headless.stderr)"
+area_is() { [ "$(digest "$2" "$play_area")" = "$1" ]; }  # DIGEST SHOT
+story=$(digest story.png "$play_area")
+keys=$(digest keys.png "$play_area")
+[ "$story" != "$keys" ] || fail "the two pages look the same headless"
+
+# The score field's seven digits as the window shows them (picture x 0-55, y 24-31).
+score_area=0,86,168,30
+
 export SDL_AUDIODRIVER=dummy
 start_window --record "$out/run.vxs" --mute
 log "window $window"
@@ -27,53 +43,56 @@ wait_for_menu >/dev/null
 
 # --- F5 and F9 on the information pages, which stand still ---
 press i
-sleep 3
+first=$(wait_for_screenshot 30 "I did not show the story page" area_is "$story")
+# "Saved" over the picture, in a cyan frame from x 132 (a message box of five letters).
 press F5
-sleep 0.5
-first=$(screenshot)
+wait_window 20 "F5 did not say Saved" "$(at 132 188)=00AAAA"
 press Return
-sleep 2
-second=$(screenshot)
+second=$(wait_for_screenshot 30 "Enter did not show the keys page" area_is "$keys")
 [ "$(digest "$first")" != "$(digest "$second")" ] || fail "Enter did not turn the page"
 press F9
-sleep 1
-back=$(screenshot)
-[ "$(digest "$back")" = "$(digest "$first")" ] || fail "F9 did not bring the first page back"
+wait_for_screenshot 30 "F9 did not bring the first page back" digest_is "$(digest "$first")" \
+  >/dev/null
 # The game goes on from the saved moment as it did the first time.
 press Return
-sleep 2
-again=$(screenshot)
-[ "$(digest "$again")" = "$(digest "$second")" ] || fail "after F9, Enter did not turn the page"
+wait_for_screenshot 30 "after F9, Enter did not turn the page" digest_is "$(digest "$second")" \
+  >/dev/null
 press Return
-sleep 1.5
+wait_for_menu_shown
 is_menu "$(screenshot)" || fail "the second page did not lead back to the menu"
 
 # --- F8 held in play ---
 press p
-sleep 3
+wait_for_play
+# The player stands for three seconds or so first, so that the rewind below lands in play
+# before O, not in the menu.
+wait_for_drained 3
 standing=$(screenshot)
+before_o=$(watch_window --area "$score_area" --digest)
 press o
-sleep 1.5
+wait_window 20 "walking left collected no disk code" --area "$score_area" "digest!=$before_o"
+collected_area=$(watch_window --area "$score_area" --digest)
 collected=$(screenshot)
 [ "$(score_cells "$collected")" != "$(score_cells "$standing")" ] ||
   fail "walking left collected no disk code"
-# Held for 0.6 s: about 2.4 s of game time back, before O was pressed.
-xdotool keydown F8
-sleep 0.6
-xdotool keyup F8
-sleep 1
+# Held for 0.6 s: about 2.4 s of game time back, before O was pressed (the disk code was taken
+# a moment ago, some 0.3 s after O, and he stood for 3 s before O).
+hold_key F8 0.6
 rewound=$(screenshot)
 [ "$(score_cells "$rewound")" = "$(score_cells "$standing")" ] ||
   fail "F8 held did not go back before the disk code"
 # The O after the rewound moment is gone from the run: the hero stands. Walk again.
 press o
-sleep 1.5
+wait_window 20 "walking left after the rewind collected no disk code" --area "$score_area" \
+  "digest=$collected_area"
 [ "$(score_cells "$(screenshot)")" = "$(score_cells "$collected")" ] ||
   fail "walking left after the rewind collected no disk code"
 
 # --- The run ends: ESC to the menu; its check runs while the menu plays; ESC leaves ---
 press Escape
-sleep 3
+wait_for_menu_shown
+wait_until 60 "the window did not verify the score while the menu played" \
+  grep -q 'Score 1000 verified' vexar.stderr
 press Escape
 wait_for_exit 0
 grep -q "recorded the run to $out/run.vxs" vexar.stderr || fail "no recording"
