@@ -17,83 +17,87 @@ mkfifo pad.fifo
 exec 3<>pad.fifo  # held open both ways: the window never sees the end of it
 export VEXAR_TEST_PAD_FIFO="$out/pad.fifo"
 pad() { echo "$*" >&3; }
-tap() {  # BUTTON [HOLD_S]
+# A button pressed for HOLD_S (0.15 s unless given) and let go: how long the player holds it.
+# SDL sees a button at each look at the pad: held less than between two looks, a press is lost.
+press_for() {  # BUTTON [HOLD_S]
   pad press "$1"
   sleep "${2:-0.15}"
   pad release "$1"
-  sleep 0.35
 }
-title() { xdotool getwindowname "$window"; }
-# A new screenshot, also from a subshell (which does not see the count of the last one).
-shot() {
-  shots=$(grep -c '^screenshot: ' vexar.stdout || true)
-  screenshot
+# A press the game takes as its N-th key of the run; the player lets go for 0.1 s after it (the
+# next press must not come in the same look at the pad as this release).
+tap() {  # BUTTON N
+  press_for "$1"
+  wait_for_keys pad.vxs "$2"
+  sleep 0.1
 }
+now() { date +%s.%N; }
+port_menu=("$(at 4 100)=00AAAA")  # the port menu's frame down the left side
 
 start_window --mute --no-config --record pad.vxs
-grep -q 'the test pad takes its commands' vexar.stderr ||
-  fail "the window takes no gamepads (backends/sdl/gamepad.h is not wired into the window)"
+wait_until 30 "the window takes no gamepads (backends/sdl/gamepad.h is not wired into the window)" \
+  grep -q 'the test pad takes its commands' vexar.stderr
 pad attach
-sleep 1
-# Enter pressed while the title tune plays waits, and ends the credits when the prompt shows.
-tap A
-deadline=$((SECONDS + 90))
-until is_menu "$(shot)"; do
-  [ $SECONDS -lt $deadline ] || fail "the credits did not end on A"
-  sleep 1
+# The window opens the pad when SDL tells it the pad is there; a button pressed before that is
+# lost. Start tells when: it opens the port menu (and types no key); Start again closes it.
+deadline=$((SECONDS + 30))
+until press_for Start && watch_window --within 2 "${port_menu[@]}" >/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "the window did not take the pad's Start (no port menu)"
 done
+press_for Start
+wait_window 20 "Start did not close the port menu" "$(at 4 100)=000000"
+sleep 0.1  # let go for a moment (see tap)
+# Enter pressed while the title tune plays waits, and ends the credits when the prompt shows.
+tap A 1
+wait_for_menu_shown
+is_menu "$(screenshot)" || fail "the credits did not end on A"
 log "A passed the credits"
 
 # The pointer starts on Sound Effects: three down is Play.
-tap DPadDown
-tap DPadDown
-tap DPadDown
-tap A
-sleep 3
-is_menu "$(shot)" && fail "A on Play did not start a game"
+tap DPadDown 2
+tap DPadDown 3
+tap DPadDown 4
+tap A 5
+wait_for_play
+is_menu "$(screenshot)" && fail "A on Play did not start a game"
 
 # Walking right (he walks on by himself), stopped by a step left before the gap at x 100, five
 # frames or so later.
-pad press DPadRight
-sleep 0.1
-pad release DPadRight
-sleep 0.15
-now() { date +%s.%N; }
+press_for DPadRight 0.1
+wait_for_keys pad.vxs 6
+sleep 0.15  # the player lets him walk a little
 stepped=$(now)
-tap LeftShoulder
+tap LeftShoulder 7
 
 pad detach
 unplugged=$(now)
-sleep 1
-case $(title) in *unplugged*) ;; *) fail "the title does not say the pad is gone: $(title)" ;; esac
-frozen1=$(shot)
-sleep 1.5
-frozen2=$(shot)
+wait_until 20 "the title does not say the pad is gone: $(title)" title_has unplugged
+frozen1=$(screenshot)
+sleep 2  # measured: playing, the hero and the bug would have moved meanwhile
+frozen2=$(screenshot)
 [ "$(digest "$frozen1")" = "$(digest "$frozen2")" ] || fail "the game went on without its pad"
 
 pad attach
-sleep 1
-case $(title) in *button*) ;; *) fail "the title does not ask for a button: $(title)" ;; esac
-[ "$(digest "$(shot)")" = "$(digest "$frozen2")" ] || fail "plugging in resumed at once"
+wait_until 20 "the title does not ask for a button: $(title)" title_has button
+[ "$(digest "$(screenshot)")" = "$(digest "$frozen2")" ] || fail "plugging in resumed at once"
 pad press B  # resumes; it is not ESC
 resumed=$(now)
-sleep 0.15
+sleep 0.15  # held as long as a tap
 pad release B
-sleep 0.35
-case $(title) in *paused*) fail "a button did not resume: $(title)" ;; esac
-sleep 1
-[ "$(digest "$(shot)")" != "$(digest "$frozen2")" ] || fail "the game stayed frozen"
+wait_until 20 "a button did not resume: $(title)" eval '! title_has paused'
+wait_for_screenshot 20 "the game stayed frozen" digest_is_not "$(digest "$frozen2")" >/dev/null
 
-# The stick walks him back left, to the wall.
+# The stick walks him back left, to the wall: held 1.2 s, the walk key repeats.
 pad axis leftx -32767
 stick=$(now)
-sleep 1.2
+sleep 1.2  # how long the player holds the stick
 pad axis leftx 0
-sleep 0.5
-tap B  # ESC: back to the options menu
-sleep 2
-is_menu "$(shot)" || fail "B in play did not leave the game"
-tap B  # ESC in the menu ends the program
+sleep 0.1  # let go for a moment (see tap)
+press_for B  # ESC: back to the options menu
+wait_for_menu_shown
+is_menu "$(screenshot)" || fail "B in play did not leave the game"
+sleep 0.1  # let go for a moment (see tap)
+press_for B  # ESC in the menu ends the program
 wait_for_exit 0
 
 # What the game was given: Enter, three cursor downs, Enter, walk right, a step left, walk left

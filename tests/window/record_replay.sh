@@ -11,21 +11,19 @@ window_test_start "$0" "$@"
 export SDL_AUDIODRIVER=dummy
 start_window --mute --record keys.vxs
 wait_for_menu >/dev/null
-# Cursor keys and the digits, a setting changed by its letter, a typed-ahead burst.
+# Cursor keys and the digits, a setting changed by its letter, a typed-ahead burst, each taken
+# by the game before the next (the recording has them as they are taken).
 press Down
-sleep 0.5
+wait_for_keys keys.vxs 2
 press 2 8 Up
-sleep 0.5
+wait_for_keys keys.vxs 5
 press s
-sleep 1
+wait_for_keys keys.vxs 6
 press e Down Down Up
-sleep 1
+wait_for_keys keys.vxs 10
 # A held key repeats like the PC's: once, again 500 ms later, then 10.9 times a second, in game
 # time (X's own autorepeat, 25 a second after 660 ms, must not show).
-xdotool keydown Down
-sleep 2.2
-xdotool keyup Down
-sleep 1
+hold_key Down 2.2
 press Escape
 wait_for_exit 0
 log "recorded: $(grep -c '^key\|^type' keys.vxs) keys"
@@ -55,7 +53,8 @@ PY
 mv vexar.stdout vexar-record.stdout
 mv vexar.stderr vexar-record.stderr
 start_window --mute --replay keys.vxs
-sleep 2
+# In the menu, P would start a game and Enter choose; here they must do nothing.
+wait_for_menu_shown
 press p Return
 wait_for_exit 0
 log "passed"

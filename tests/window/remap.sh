@@ -24,18 +24,19 @@ grep -q 'controls.step_left' vexar.stderr ||
   fail "the window does not read [controls] (its bindings are not wired into the window)"
 wait_for_menu >/dev/null
 press d Right
-sleep 0.5
+wait_for_keys remap.vxs 3
 press p  # Play
-sleep 3
+wait_for_play
 # Walking right (he walks on by himself), stopped by a step left before the gap at x 100.
 press d
-sleep 0.25
+wait_for_keys remap.vxs 5
+sleep 0.25  # the player lets him walk a little
 press a
-sleep 0.5
+wait_for_keys remap.vxs 6
 press Left
-sleep 1
+wait_for_keys remap.vxs 7
 press Escape
-sleep 2
+wait_for_menu_shown
 press Escape
 wait_for_exit 0
 

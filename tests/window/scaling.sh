@@ -43,36 +43,16 @@ PY
   log "window as $out/window-$1.png (${WIDTH}x$HEIGHT)"
 }
 
-# Whether two RRGGBB colours differ by at most TOLERANCE in every channel.
-near() {  # RRGGBB RRGGBB TOLERANCE
-  python3 -c '
-import sys
-a, b, t = sys.argv[1:]
-sys.exit(any(abs(int(a[i:i + 2], 16) - int(b[i:i + 2], 16)) > int(t) for i in (0, 2, 4)))' "$@"
-}
-
 # Waits (up to 15 s) until the window shows each colour at its point: X,Y=RRGGBB ...; a
 # TOLERANCE (default 0) per channel allows for a renderer's own rounding.
 expect_shown() {  # TOLERANCE X,Y=RRGGBB ...
-  local tolerance=$1 deadline=$((SECONDS + 15)) point shown all
+  local tolerance=$1 point conditions=()
   shift
-  while :; do
-    all=1
-    for point in "$@"; do
-      shown=$(shown_at "${point%%=*}") || shown=none
-      near "$shown" "${point#*=}" "$tolerance" 2>/dev/null || { all=0; break; }
-    done
-    [ "$all" = 1 ] && return
-    [ $SECONDS -lt $deadline ] || fail "at ${point%%=*} the window shows $shown, not ${point#*=}"
-    sleep 0.2
-  done
+  for point in "$@"; do conditions+=("${point%%=*}~${point#*=}/$tolerance"); done
+  wait_window 15 "the window does not show the picture as it should" "${conditions[@]}"
 }
 # The colour (RRGGBB) the window shows at X,Y.
-shown_at() {  # X,Y
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  python3 "$here/xwd_pixel.py" "$out/Xvfb_screen0" "$((${1%,*} + X)),$((${1#*,} + Y))"
-}
+shown_at() { window_pixel "${1%,*}" "${1#*,}"; }  # X,Y
 
 # One mode: start the window with ARGS, wait until it shows each point, keep a picture of it.
 show() {  # MODE TOLERANCE ARGS... -- POINTS...
@@ -123,11 +103,7 @@ log "resized: the picture follows"
 # Fullscreen asked for, but no window manager makes it so: the window stays 1100 x 800, says so,
 # and keeps showing the whole picture for its own size (not for the 1280 x 1024 screen).
 press F11
-deadline=$((SECONDS + 15))
-until grep -q 'fullscreen was refused' vexar.stderr; do
-  [ $SECONDS -lt $deadline ] || fail "F11 without a window manager said nothing"
-  sleep 0.2
-done
+wait_until 15 "F11 without a window manager said nothing" grep -q 'fullscreen was refused' vexar.stderr
 eval "$(xdotool getwindowgeometry --shell "$window")"
 [ "${WIDTH}x$HEIGHT" = 1100x800 ] || fail "the window is ${WIDTH}x$HEIGHT after F11"
 expect_shown 0 16,237=00AAAA 1082,237=00AAAA 1083,237=000000 480,240=000000

@@ -71,13 +71,11 @@ frame_at() { window_pixel 13 361; }
 start_window --stats
 menu=$(wait_for_menu)
 [ "$(palette_of "$menu")" = "000000 00AAAA AA00AA AAAAAA" ] || fail "F12 is not in cga1 at first"
-sleep 0.5
 [ "$(window_pixel 601 232)" = AA00AA ] || fail "the window does not show the magenta underline"
 before_frame=$(frame_at)
 
 press F1
-sleep 1
-[ "$(frame_at)" = 00AAAA ] || fail "F1: no menu frame in the window ($(frame_at))"
+wait_window 20 "F1: no menu frame in the window" 13,361=00AAAA
 keep_window() {  # OUT.png: the window as the screen shows it
   local X Y WIDTH HEIGHT SCREEN WINDOW
   eval "$(xdotool getwindowgeometry --shell "$window")"
@@ -92,25 +90,20 @@ shot=$(screenshot)
 [ "$(digest "$(screenshot)")" = "$(digest "$shot")" ] || fail "the game moved while the menu was open"
 
 press Down Return Down Down Down
-sleep 0.5
 press Left
-sleep 0.5
 press Left
-sleep 1
-[ "$(frame_at)" = "$amber_cyan" ] || fail "the menu's frame is $(frame_at), not amber's $amber_cyan"
+wait_window 20 "the menu's frame is not amber's $amber_cyan" "13,361=$amber_cyan"
 keep_window port-menu-display.png
 press Escape
-sleep 0.5
 press Escape
-sleep 1
-[ "$(frame_at)" = "$before_frame" ] || fail "the menu did not close: $(frame_at)"
-[ "$(window_pixel 601 232)" = "$amber_magenta" ] ||
-  fail "the window shows $(window_pixel 601 232), not amber's $amber_magenta"
+wait_window 20 "the menu did not close" "13,361=$before_frame"
+wait_window 20 "the window does not show amber's $amber_magenta" "601,232=$amber_magenta"
 shot=$(screenshot)
 [ "$(palette_of "$shot")" = "$amber" ] || fail "F12 is not in amber: $(palette_of "$shot")"
 case $shot in "$out/pictures/VEXAR/vexar-"*.png) ;; *) fail "F12 wrote $shot" ;; esac
 
 # Exactly one line changed, and it is the palette's.
+wait_until 20 "the palette was not saved" grep -q '^palette = "amber"' "$settings"
 changed=$(diff settings.before "$settings" | grep -c '^[<>]' || true)
 [ "$changed" = 2 ] && grep -qx 'palette = "amber"    # the game'"'"'s own' "$settings" ||
   fail "the settings file changed otherwise: $(diff settings.before "$settings")"
@@ -118,18 +111,15 @@ changed=$(diff settings.before "$settings" | grep -c '^[<>]' || true)
 # Pause: "Paused" in a box over the middle of the picture (its cyan frame at picture x 124),
 # gone again after Pause; never in the game's screen.
 press Pause
-sleep 1
-[ "$(window_pixel 373 361)" = "$amber_cyan" ] || fail "no Paused box: $(window_pixel 373 361)"
+wait_window 20 "no Paused box" "373,361=$amber_cyan"
 press Pause
-sleep 1
+wait_until 20 "Pause did not resume: $(title)" eval '! title_has paused'
 shot=$(screenshot)
 read -r -a colours <<<"$amber"
-[ "$(window_pixel 373 361)" = "${colours[$(pixel "$shot" 124,100)]}" ] ||
-  fail "the Paused box stayed after Pause"
+wait_window 20 "the Paused box stayed after Pause" "373,361=${colours[$(pixel "$shot" 124,100)]}"
 
 # Quit VEXAR, at the bottom of the main page: one up from Resume.
 press F1
-sleep 0.5
 press Up Return
 wait_for_exit 0
 grep -q 'frames presented' vexar.stdout || fail "Quit VEXAR did not end the run as a close does"
@@ -143,7 +133,6 @@ start_window
 shot=$(screenshot)
 [ "$(palette_of "$shot")" = "$amber" ] || fail "the next start is not amber"
 press F1
-sleep 0.5
 press Up Return
 wait_for_exit 0
 
@@ -155,17 +144,16 @@ mv vexar.stdout second.stdout
 mv vexar.stderr second.stderr
 start_window
 press F1
-sleep 0.5
+wait_window 20 "F1: no menu frame in the window" 13,361=00AAAA
+says_cannot_save() { [ "$(lit_in 48 634 900 659)" -gt 50 ]; }
+wait_until 20 "the menu does not say the settings cannot be saved" says_cannot_save
 keep_window port-menu-blocked.png
-[ "$(lit_in 48 634 900 659)" -gt 50 ] || fail "the menu does not say the settings cannot be saved"
 press Down Return Down Down Down Left
-sleep 1
 # The change is the run's all the same: the frame in the last palette's colour, not cga1's.
-[ "$(frame_at)" != 00AAAA ] || fail "the palette did not change in a run with a broken file"
+wait_window 20 "the palette did not change in a run with a broken file" 13,361!=00AAAA \
+  13,361!=000000
 press Escape Escape
-sleep 0.5
 press F1
-sleep 0.5
 press Up Return
 wait_for_exit 0
 cmp -s broken.before "$settings" || fail "a file that did not parse was written"
