@@ -71,20 +71,20 @@ tap LeftShoulder 7
 
 pad detach
 unplugged=$(now)
-wait_until 20 "the title does not say the pad is gone: $(title)" title_has unplugged
+wait_until 20 "the title does not say the pad is gone" title_has unplugged
 frozen1=$(screenshot)
 sleep 2  # measured: playing, the hero and the bug would have moved meanwhile
 frozen2=$(screenshot)
 [ "$(digest "$frozen1")" = "$(digest "$frozen2")" ] || fail "the game went on without its pad"
 
 pad attach
-wait_until 20 "the title does not ask for a button: $(title)" title_has button
+wait_until 20 "the title does not ask for a button" title_has button
 [ "$(digest "$(screenshot)")" = "$(digest "$frozen2")" ] || fail "plugging in resumed at once"
 pad press B  # resumes; it is not ESC
 resumed=$(now)
 sleep 0.15  # held as long as a tap
 pad release B
-wait_until 20 "a button did not resume: $(title)" eval '! title_has paused'
+wait_until 20 "a button did not resume (the title still says paused)" eval '! title_has paused'
 wait_for_screenshot 20 "the game stayed frozen" digest_is_not "$(digest "$frozen2")" >/dev/null
 
 # The stick walks him back left, to the wall: held 1.2 s, the walk key repeats.

@@ -31,7 +31,7 @@ moved=$(wait_for_screenshot 20 "cursor down did not move the pointer to Speed" p
 # Pause freezes the game: the animation stands still until Pause again. The window says it is
 # paused (its title, and "Paused" over the picture: the box's cyan frame at x 124).
 press Pause
-wait_until 20 "Pause did not pause (the title is $(title))" title_has "paused: press Pause"
+wait_until 20 "Pause did not pause (the title does not say so)" title_has "paused: press Pause"
 wait_window 20 "no Paused box over the picture" "$(at 124 100)=00AAAA"
 frozen1=$(screenshot)
 sleep 1  # measured: playing, the walkers would have moved some 25 steps meanwhile

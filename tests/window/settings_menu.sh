@@ -113,7 +113,7 @@ changed=$(diff settings.before "$settings" | grep -c '^[<>]' || true)
 press Pause
 wait_window 20 "no Paused box" "373,361=$amber_cyan"
 press Pause
-wait_until 20 "Pause did not resume: $(title)" eval '! title_has paused'
+wait_until 20 "Pause did not resume (the title still says paused)" eval '! title_has paused'
 shot=$(screenshot)
 read -r -a colours <<<"$amber"
 wait_window 20 "the Paused box stayed after Pause" "373,361=${colours[$(pixel "$shot" 124,100)]}"
