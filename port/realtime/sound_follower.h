@@ -25,11 +25,13 @@ class SoundFollower {
   // synthesiser before a block reaches them; the rate keeps it within a few milliseconds of
   // this, and a jump happens outside 8-30 ms (AudioSyncLimits).
   static constexpr int64_t kLatency_ns = 14'000'000;
-  // Blocks of 5 ms at 48 kHz: a whole number of milliseconds, which the timer-driven drivers
-  // (SDL's disk and dummy drivers sleep whole milliseconds) keep best; 256 samples would be
-  // 5.33 ms, slept as 5, and such a device would run 6 % fast.
+  // Blocks of 10 ms at 48 kHz: a whole number of milliseconds, which the timer-driven drivers
+  // (SDL's disk and dummy drivers sleep whole milliseconds) keep best; 512 samples would be
+  // 10.67 ms, slept as 10, and such a device would run 6 % fast. Every block wakes the audio
+  // thread, and in the silent menu the wake-up costs the host more than the block: blocks of
+  // 5 ms cost 0.1-0.2 % of a core more, for 5 ms less in the device's own buffer.
   static constexpr int kRate_hz = 48'000;
-  static constexpr int kBlockSamples = 240;
+  static constexpr int kBlockSamples = 480;
 
   explicit SoundFollower(platform::ToneSynth& synth, int64_t latency_ns = kLatency_ns,
                          const AudioSyncLimits& limits = {});

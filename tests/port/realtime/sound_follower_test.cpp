@@ -12,6 +12,10 @@
 namespace vexar::port::testing {
 namespace {
 
+// A block of the device's at its nominal pace.
+constexpr int64_t kBlock_ns =
+    int64_t{SoundFollower::kBlockSamples} * kSecond_ns / SoundFollower::kRate_hz;
+
 // The game playing one long sound, tone after tone with no silence between (the sector-exit
 // bonus, the ending's tune), through the pacer, heard through a device that pulls blocks at
 // its own pace: the sound must keep its latency the whole way, without a break.
@@ -76,7 +80,8 @@ TEST(SoundFollower, HoldsTheLatencyGoalUnderThePacerOnDevicesOffTheHostsClock) {
     EXPECT_LE(f.meanLatency_ns(), 20 * kMs) << c.name;
     EXPECT_LE(f.mostLatency_ns(), 30 * kMs) << c.name;
     EXPECT_GE(f.leastLatency_ns(), 8 * kMs) << c.name;
-    EXPECT_GT(s.device.callbacks, 11'000) << c.name;
+    // The device played all along: blocks for more than 55 of the 60 s.
+    EXPECT_GT(s.device.callbacks * kBlock_ns, 55 * kSecond_ns) << c.name;
   }
 }
 
@@ -90,9 +95,11 @@ TEST(SoundFollower, AHoldUpOfTheAudioThreadBreaksTheSoundThenAndNotAgainLater) {
     int64_t for_ns;   // the callbacks due in this stretch from 10 s on...
     int64_t late_ns;  // ...each come this much later
   };
+  // One block's period of the device below, 2 % slow: a stretch that one callback is due in.
+  constexpr int64_t kOneCallback_ns = kBlock_ns * 102 / 100;
   const Case cases[] = {
-      {"one callback 80 ms late", 5 * kMs, 80 * kMs},
-      {"one 30 ms late", 5 * kMs, 30 * kMs},
+      {"one callback 80 ms late", kOneCallback_ns, 80 * kMs},
+      {"one 30 ms late", kOneCallback_ns, 30 * kMs},
       {"a second of callbacks 15 ms late each", 1 * kSecond_ns, 15 * kMs},
   };
   for (const Case& c : cases) {
