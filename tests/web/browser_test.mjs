@@ -147,6 +147,21 @@ const setHidden = (page, hidden) => page.evaluate((value) => {
 const canvasColours = (page) =>
     page.evaluate(() => [...new Set(VexarPage.readRgb())].sort((a, b) => a - b));
 
+// Waits up to `seconds` for the canvas to show `expected` inside `region`, pixel for pixel, and
+// checks that it did as `what`; a canvas that never does is saved as `savedAs` in OUT_DIR.
+async function expectCanvas(page, expected, region, what, savedAs, seconds = 10) {
+  let canvas = null;
+  await waitFor(what, seconds, async () => {
+    canvas = await readCanvas(page);
+    return differences(canvas, expected, region).count === 0;
+  });
+  const diff = differences(canvas, expected, region);
+  if (!check(diff.count === 0, `${what} (${diff.count} pixels differ)`)) {
+    console.log(`  first difference ${JSON.stringify(diff.first)}; canvas: ${
+        savePicture(out, canvas, savedAs)}`);
+  }
+}
+
 // Waits until the page holds the game for `why` (a reason of VexarPage.state().paused), or plays
 // it when `why` is '', and the game's clock shows as much: standing still, or moving on.
 async function settled(page, why) {
@@ -293,18 +308,9 @@ async function playOnDesktop(browser, server, reference, errors) {
   check(!(await page.isVisible('#message')), 'the prompt is gone once the game starts');
   const times = await page.evaluate(() => VexarPage.stats);
   console.log(`audio output: ${times.audio}`);
-  let credits = null;
-  await waitFor('the credits screen', 10, async () => {
-    credits = await readCanvas(page);
-    return differences(credits, reference.credits, creditsRegion).count === 0;
-  });
-  const creditsDiff = differences(credits, reference.credits, creditsRegion);
-  if (!check(
-          creditsDiff.count === 0,
-          `the credits appear as headless (${creditsDiff.count} pixels differ)`)) {
-    console.log(`  first difference ${JSON.stringify(creditsDiff.first)}; canvas: ${
-        savePicture(out, credits, 'credits-canvas.ppm')}`);
-  }
+  await expectCanvas(
+      page, reference.credits, creditsRegion, 'the credits appear as headless',
+      'credits-canvas.ppm');
   check(await scene(page) === 'credits', 'the page knows the game is on its credits');
   await page.screenshot({path: join(out, 'desktop-2-credits.png')});
 
@@ -377,18 +383,9 @@ async function playOnDesktop(browser, server, reference, errors) {
   // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
   // as it did not before.
   await page.keyboard.press('E');
-  let menu = null;
-  await waitFor('the sound row off', 5, async () => {
-    menu = await readCanvas(page);
-    return differences(menu, reference.menuSoundOff, menuRegion).count === 0;
-  });
-  const after = differences(menu, reference.menuSoundOff, menuRegion);
-  if (!check(
-          after.count === 0,
-          `after "E" the menu matches the headless one (${after.count} pixels differ)`)) {
-    console.log(`  first difference ${JSON.stringify(after.first)}; canvas: ${
-        savePicture(out, menu, 'menu-canvas.ppm')}`);
-  }
+  await expectCanvas(
+      page, reference.menuSoundOff, menuRegion, 'after "E" the menu matches the headless one',
+      'menu-canvas.ppm', 5);
   check(await page.evaluate(() => scrollX === 0 && scrollY === 0), 'the page did not scroll');
   const stats = await page.evaluate(() => VexarPage.stats);
   const rebases = await page.evaluate(() => Module._vexar_rebases());
@@ -409,14 +406,9 @@ async function playOnDesktop(browser, server, reference, errors) {
       again && await overlay(page) === '' && newGameTime < 5 &&
           await page.evaluate(() => VexarPage.stats.games === 2),
       `"Play again" starts the program afresh (credits, game time ${newGameTime.toFixed(1)} s)`);
-  let secondCredits = null;
-  await waitFor('the credits again', 10, async () => {
-    secondCredits = await readCanvas(page);
-    return differences(secondCredits, reference.credits, creditsRegion).count === 0;
-  });
-  check(
-      differences(secondCredits, reference.credits, creditsRegion).count === 0,
-      'the new game shows the credits as the first did');
+  await expectCanvas(
+      page, reference.credits, creditsRegion, 'the new game shows the credits as the first did',
+      'credits-again-canvas.ppm');
 
   // --- A second visit works offline, from the service worker's copy ---
   const version = await page.evaluate(async () => {
