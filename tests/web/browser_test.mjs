@@ -14,7 +14,7 @@
 import {statSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {check, creditsRegion, differences, finish, headlessReference, kWidth, launchBrowser, menuRegion, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, creditsRegion, differences, finish, headlessReference, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more]');
@@ -336,11 +336,7 @@ async function playOnDesktop(browser, server, reference, errors) {
   // menu's sound row.)
   check(await waitForCreditsPrompt(page, reference), 'the prompt for Enter shows after the tune');
   await page.keyboard.press('Enter');
-  check(
-      await waitFor('the menu after Enter', 10, async () => await scene(page) === 'menu') &&
-          await waitFor(
-              'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
-      'Enter after the tune opens the menu');
+  check(await menuShown(page, 'Enter'), 'Enter after the tune opens the menu');
   check(
       await waitFor(
           'the sound output asleep', 5,
@@ -464,11 +460,7 @@ async function pausesOnDesktop(browser, server, reference, errors) {
   await page.click('#screen');
   check(await waitForCreditsPrompt(page, reference), 'pauses: the credits\' prompt');
   await page.keyboard.press('Enter');
-  check(
-      await waitFor('the menu after Enter', 10, async () => await scene(page) === 'menu') &&
-          await waitFor(
-              'the menu drawn', 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2),
-      'pauses: the menu');
+  check(await menuShown(page, 'pauses'), 'pauses: the menu');
 
   // --- Pause: a hidden tab, a lost focus, the Pause key, the button ---
   const soundOnMenu = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);

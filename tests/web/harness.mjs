@@ -99,6 +99,14 @@ export async function pace(page, ms) {
 export const scene = (page) => page.evaluate(() => VexarPage.scene());
 export const gameState = (page) => page.evaluate(() => VexarPage.gameState());
 
+// The options menu is up: the page says so, and its title's magenta underline at y 64 is drawn.
+export async function menuShown(page, what) {
+  return await waitFor(`${what}: the menu`, 10, async () => await scene(page) === 'menu') &&
+      await waitFor(
+          `${what}: the menu drawn`, 5,
+          async () => (await readCanvas(page))[64 * kWidth + 200] === 2);
+}
+
 // The number of pixels that differ inside `region`, and the first of them.
 export function differences(actual, expected, region) {
   let count = 0;

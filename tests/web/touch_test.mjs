@@ -8,7 +8,7 @@
 // A part names one of the three to run alone, so that they can run side by side.
 import {join} from 'node:path';
 
-import {check, finish, gameState, headlessReference, kWidth, launchBrowser, parseArguments, readCanvas, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, finish, gameState, headlessReference, launchBrowser, menuShown, parseArguments, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [portrait | landscape | pad]');
@@ -104,10 +104,6 @@ function touchpad(session) {
 
 const centre = (box) => ({x: box.x + box.width / 2, y: box.y + box.height / 2});
 
-// The options menu drawn: its title's magenta underline at y 64.
-const menuDrawn = (page, what) =>
-    waitFor(what, 5, async () => (await readCanvas(page))[64 * kWidth + 200] === 2);
-
 // Waits until the hero has left x `fromX` and then stood at one x over three looks (a step
 // takes a few frames), and gives that x.
 async function heroSettles(page, what, fromX) {
@@ -152,9 +148,8 @@ async function playByTouch(browser, url, reference, orientation, errors) {
     await page.screenshot({path: join(out, `touch-${orientation}-1-credits.png`)});
     await fingers.tap('picture', canvas);
     check(
-        await waitFor(`${orientation}: the menu`, 10, async () => await scene(page) === 'menu'),
+        await menuShown(page, orientation),
         `${orientation}: a tap on the picture passes the credits`);
-    await menuDrawn(page, `${orientation}: the menu drawn`);
     await page.screenshot({path: join(out, `touch-${orientation}-2-menu.png`)});
 
     // Up (from Sound Effects round to Play), then Enter: a new game.
@@ -294,10 +289,7 @@ async function playByPad(browser, url, reference, errors) {
         'pad: A starts the game');
     check(await waitForCreditsPrompt(page, reference), 'pad: the credits\' prompt');
     await press(A);
-    check(
-        await waitFor('pad: the menu', 10, async () => await scene(page) === 'menu'),
-        'pad: A passes the credits');
-    await menuDrawn(page, 'pad: the menu drawn');
+    check(await menuShown(page, 'pad'), 'pad: A passes the credits');
     await press(UP);
     check(
         await waitFor(
