@@ -23,6 +23,10 @@ AudioOutput::AudioOutput(ToneSynth& synth, int volume_percent, port::Voice voice
     std::fprintf(stderr, "vexar: no audio device (%s); playing without sound\n", SDL_GetError());
     return;
   }
+  openDevice();
+}
+
+void AudioOutput::openDevice() {
   SDL_AudioSpec wanted{};
   wanted.freq = kRate_hz;
   wanted.format = AUDIO_F32SYS;
@@ -38,6 +42,21 @@ AudioOutput::AudioOutput(ToneSynth& synth, int volume_percent, port::Voice voice
     return;
   }
   device_.reset(id);
+}
+
+void AudioOutput::rest() {
+  if (resting_ || !open()) return;
+  device_.reset();  // waits for a running callback; after it none starts
+  started_ = false;
+  resting_ = true;
+  ++rests_;
+}
+
+void AudioOutput::wake() {
+  if (!resting_) return;
+  resting_ = false;
+  follower_.restart();
+  openDevice();
 }
 
 AudioOutput::~AudioOutput() {

@@ -34,6 +34,14 @@ class AudioOutput {
   AudioOutput& operator=(const AudioOutput&) = delete;
 
   bool open() const { return device_.id() != 0; }
+  // Whether the output rests: its device closed for a while, and its thread with it.
+  bool resting() const { return resting_; }
+  int rests() const { return rests_; }
+  // Closes the device while nothing sounds: a sleeping sound card still wakes the program for
+  // every block. wake() opens it again, the sound in its place behind game time from the first
+  // block on.
+  void rest();
+  void wake();
   // Whether a device-removed event is about this output's device.
   bool isDevice(const SDL_AudioDeviceEvent& event) const {
     return event.iscapture == 0 && open() && event.which == device_.id();
@@ -57,6 +65,7 @@ class AudioOutput {
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);
+  void openDevice();
 
   ToneSynth& synth_;
   port::SoundFollower follower_;
@@ -64,6 +73,8 @@ class AudioOutput {
   Subsystem subsystem_{SDL_INIT_AUDIO};
   AudioDevice device_;
   bool started_ = false;
+  bool resting_ = false;
+  int rests_ = 0;
 };
 
 }  // namespace vexar::platform::sdl

@@ -45,6 +45,13 @@ double milliseconds(int64_t ns) { return static_cast<double>(ns) * 1e-6; }
 
 // Waits this long or longer are the pacer's holds (Pause), which only an event can end.
 constexpr int kEventWait_ms = 50;
+// The options menu this long in game time with no sound and no key: the sound device rests.
+constexpr int64_t kSoundRestsAfter_ns = 10'000'000'000;
+
+// A key or a pad button: the player, about to make the menu sound.
+bool isPlayersPress(Uint32 type) {
+  return type == SDL_KEYDOWN || type == SDL_CONTROLLERBUTTONDOWN || type == SDL_JOYBUTTONDOWN;
+}
 
 #ifndef _WIN32
 // A window destroyed by another client (xdotool windowclose, a task manager) leaves X to answer
@@ -195,7 +202,26 @@ void WindowBackend::followSound(const port::SoundTimeline& timeline) {
   if (!audio_) return;
   port::SoundTimeline followed = timeline;
   followed.silent = followed.silent || soundHeld_;
+  restOrWakeSound(timeline.reached_ns);
   audio_->follow(followed);
+}
+
+void WindowBackend::restOrWakeSound(int64_t game_ns) {
+  // The options menu makes no sound but for a key; a sleeping sound card still wakes the
+  // program for every block. So after a while of it the device rests, and a key or a pad button
+  // wakes it at once, before the game reads it (handleEvent), as does a key waiting for the
+  // game (a replay's, typed by its script); any tone the game queues wakes it too.
+  if (machine_ != nullptr && machine_->keyboard.waiting() > 0) inputSinceFollow_ = true;
+  if (inputSinceFollow_) lastInput_ns_ = game_ns;
+  inputSinceFollow_ = false;
+  const int64_t quietFrom_ns = std::max(synth_.pushedUntil_ns(), lastInput_ns_);
+  const bool rests = controlContext() == port::input::ControlContext::Menu &&
+                     game_ns - quietFrom_ns >= kSoundRestsAfter_ns;
+  if (rests) {
+    audio_->rest();
+  } else {
+    audio_->wake();
+  }
 }
 
 void WindowBackend::openDevices() {
@@ -285,6 +311,10 @@ void WindowBackend::pausedChanged(bool paused) {
 }
 
 void WindowBackend::handleEvent(const SDL_Event& event) {
+  if (isPlayersPress(event.type)) {
+    inputSinceFollow_ = true;
+    if (audio_) audio_->wake();
+  }
   if (gamepad_ && gamepad_->handleEvent(event)) return;
   switch (event.type) {
     case SDL_QUIT:
@@ -493,17 +523,18 @@ WindowStats WindowBackend::stats() const {
 void WindowBackend::printDetails() const {
   // What the program's own --stats line does not know: how the window drew and kept pace.
   const port::PacerStats pacing = pacer_ ? pacer_->stats() : port::PacerStats{};
+  const bool soundOn = audio_ && (audio_->open() || audio_->resting());
   std::fprintf(stderr,
                "vexar window: renderer %s, refresh %.1f Hz, longest wait of a changed screen "
                "%.1f ms, %lld syncs, %lld waits, %lld stalls rebased, sound %s",
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
                milliseconds(pacing.longestPresentWait_ns), static_cast<long long>(pacing.syncs),
                static_cast<long long>(pacing.waits), static_cast<long long>(pacing.rebases),
-               options_.mute                ? "muted"
-               : options_.speed != 1.0      ? "silent (speed)"
-               : !audio_ || !audio_->open() ? "none"
-                                            : "on");
-  if (audio_ && audio_->open()) {
+               options_.mute           ? "muted"
+               : options_.speed != 1.0 ? "silent (speed)"
+               : !soundOn              ? "none"
+                                       : "on");
+  if (soundOn) {
     const port::SoundFollower& sound = audio_->follower();
     std::fprintf(stderr, " (%llu jumps, %llu blocks past the game",
                  static_cast<unsigned long long>(sound.jumps()),
@@ -513,7 +544,7 @@ void WindowBackend::printDetails() const {
                    milliseconds(sound.leastLatency_ns()), milliseconds(sound.mostLatency_ns()),
                    milliseconds(sound.meanLatency_ns()), (1.0 - sound.devicePace()) * 100.0);
     }
-    std::fprintf(stderr, ")");
+    std::fprintf(stderr, ", %d rests in the quiet menu)", audio_->rests());
   }
   std::fprintf(stderr, "\n");
 }

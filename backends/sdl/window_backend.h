@@ -53,14 +53,13 @@ class WindowBackend final : public Backend,
   void showMessage(const std::string& text, int64_t shownFor_ns) override;
   // port::PacerOutput
   // The picture with the port's overlay (the menu, "Paused", a message) laid over it.
-  void present(const Screen::Pixels& pixels) override {
-    video_.present(overlay_->compose(pixels));
-  }
+  void present(const Screen::Pixels& pixels) override { video_.present(overlay_->compose(pixels)); }
   int64_t refreshPeriod_ns() const override { return video_.refreshPeriod_ns(); }
   void followSound(const port::SoundTimeline& timeline) override;
   void pausedChanged(bool paused) override;
 
   void openDevices();
+  void restOrWakeSound(int64_t game_ns);
   PortMenuTargets menuTargets();
   // After anything that may have opened, closed or changed the menu: the game is held while it
   // is open, and the overlay drawn again.
@@ -97,6 +96,10 @@ class WindowBackend final : public Backend,
   bool overlayStale_ = false;
   bool quitWanted_ = false;  // Quit VEXAR: ends the run as a close does, once the menu is done
   bool soundHeld_ = false;   // rewinding: the sound is silent until F8 is released
+  // The sound device's rest in the quiet menu: the game time of the last key or pad button,
+  // and whether one came since the pacer last told the sound where the game is.
+  int64_t lastInput_ns_ = 0;
+  bool inputSinceFollow_ = false;
   // When SDL's events were last taken, and whether a picture was sent since (the display's
   // answer to it may have brought events in with it).
   int64_t lastLook_ns_ = 0;

@@ -30,10 +30,16 @@ bool ToneSynth::pushEntry(const Entry& entry) {
 
 bool ToneSynth::push(const ToneSegment& segment) {
   if (segment.end_ns <= segment.start_ns) return true;  // nothing sounds
-  return pushEntry(Entry{segment, false});
+  if (!pushEntry(Entry{segment, false})) return false;
+  pushedUntil_ns_ = std::max(pushedUntil_ns_, segment.end_ns);
+  return true;
 }
 
-bool ToneSynth::cut(int64_t t_ns) { return pushEntry(Entry{ToneSegment{t_ns, t_ns, 0.0}, true}); }
+bool ToneSynth::cut(int64_t t_ns) {
+  if (!pushEntry(Entry{ToneSegment{t_ns, t_ns, 0.0}, true})) return false;
+  pushedUntil_ns_ = std::min(pushedUntil_ns_, t_ns);
+  return true;
+}
 
 void ToneSynth::setAmplitude(double amplitude) {
   amplitude_.store(std::clamp(amplitude, 0.0, 1.0), std::memory_order_relaxed);

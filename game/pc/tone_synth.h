@@ -79,6 +79,8 @@ class ToneSynth {
   bool push(const ToneSegment& segment);
   // Sound stops at `t_ns`: shortens the segments already pushed. False if the ring is full.
   bool cut(int64_t t_ns);
+  // The game time up to which what was pushed sounds (0 before anything was).
+  int64_t pushedUntil_ns() const { return pushedUntil_ns_; }
 
   // --- Either thread ---
   // Volume 0-1 (clamped); takes effect at the next block.
@@ -129,6 +131,7 @@ class ToneSynth {
   std::array<Entry, kRingCapacity> ring_{};
   std::atomic<std::size_t> head_{0};
   std::atomic<std::size_t> tail_{0};
+  int64_t pushedUntil_ns_ = 0;  // the producer's
 
   // Consumer state.
   std::array<ToneSegment, kPendingCapacity> pending_{};  // a circular list of known segments

@@ -48,6 +48,13 @@ class SoundFollower {
   // --- The audio thread ---
   // The next `count` samples, for a block whose callback came at host time `now_ns`.
   void fill(float* out, std::size_t count, int64_t now_ns);
+  // The device was closed and opens again: its first block finds its place as the very first
+  // did, neither a jump nor a measure of the device's pace. Only while no callback runs.
+  void restart() {
+    firstBlock_ = true;
+    endedSilent_ = true;
+    follower_.interrupt();
+  }
 
   // --- Figures, from any thread ---
   // Blocks that needed sound the game had not yet reached, or had to jump while sounding.

@@ -375,13 +375,20 @@ TEST(ToneSynthCut, FollowsTheSpeakerThroughAStop) {
   auto live = makeSynth();
   speaker.setSynth(live.get());
   for (int i = 0; i < 3; ++i) speaker.playTone(400 + 100 * i, 9.1);  // about half a second each
+  const int64_t queuedUntil_ns = live->pushedUntil_ns();
   std::vector<float> heard(96'000);
   live->render(heard.data(), 24'000);  // the audio side half a second in
   clock.waitUntil(kSecond_ns * 7 / 10);
   speaker.stop();
+  const int64_t stoppedAt_ns = live->pushedUntil_ns();
   speaker.playTone(1000, 1);
   live->render(heard.data() + 24'000, heard.size() - 24'000);
   speaker.setSynth(nullptr);
+
+  // The game's side knows how long what it pushed sounds: the three tones, then up to the stop.
+  EXPECT_GT(queuedUntil_ns, kSecond_ns * 14 / 10);
+  EXPECT_EQ(stoppedAt_ns, kSecond_ns * 7 / 10);
+  EXPECT_EQ(live->pushedUntil_ns(), speaker.timeline().back().end_ns);
 
   // What was heard is what the timeline says sounded.
   EXPECT_EQ(heard, renderTimeline(speaker.timeline(), heard.size()));

@@ -117,6 +117,28 @@ TEST(SoundFollower, AHoldUpOfTheAudioThreadBreaksTheSoundThenAndNotAgainLater) {
   }
 }
 
+TEST(SoundFollower, AfterARestTheDeviceFindsItsPlaceAgainWithoutAJump) {
+  // The window closes the device for a while (the quiet options menu) and opens it again: told
+  // so, the follower places its first block as it did the very first, no jump counted and the
+  // gap no measure of the device's pace; not told, the gap is a hold-up and one jump.
+  for (const bool told : {true, false}) {
+    Sounding s(1.02, 5 * kMs, 97);
+    s.machine.screen.openScreen();
+    s.playUntil(3 * kSecond_ns);
+    s.host.device = nullptr;  // closed
+    s.playUntil(13 * kSecond_ns);
+    if (told) s.follower.restart();
+    s.device.next_ns = s.host.now_ns();  // open again
+    s.host.device = &s.device;
+    s.playUntil(30 * kSecond_ns);
+    EXPECT_EQ(s.follower.jumps(), told ? 0u : 1u) << (told ? "told" : "not told");
+    EXPECT_EQ(s.follower.overruns(), 0u);
+    EXPECT_GE(s.follower.leastLatency_ns(), 8 * kMs);
+    EXPECT_LE(s.follower.mostLatency_ns(), 30 * kMs);
+    EXPECT_LE(s.follower.meanLatency_ns(), 20 * kMs);
+  }
+}
+
 TEST(SoundFollower, PauseIsSilenceNotTheLastToneAndTheSoundGoesOnWithoutAJump) {
   Sounding s(1.01);
   s.host.at(kHostStart_ns + 3 * kSecond_ns + 300 * kMs, [&] { s.pacer.togglePause(); });
