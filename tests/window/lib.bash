@@ -77,6 +77,9 @@ title_has() { case $(title) in *"$1"*) return 0 ;; esac; return 1; }
 
 # Starts the game in the window, its output in vexar.stdout / vexar.stderr; sets pid and window.
 start_window() {  # ARGS...
+  # Under load the virtual display may not take connections yet when xvfb-run starts the test:
+  # the game would find no display.
+  wait_until 20 "the virtual display $DISPLAY takes no connections" display_up
   "$binary" "$@" >vexar.stdout 2>vexar.stderr &
   pid=$!
   trap 'kill "$pid" 2>/dev/null || true' EXIT
@@ -84,6 +87,7 @@ start_window() {  # ARGS...
   wait_until 60 "no window" find_window
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
+display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 # Sets window once the game's window is there (xdotool's own --sync looks only twice a second).
 find_window() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
