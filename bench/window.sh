@@ -28,7 +28,7 @@ if [ "${VEXAR_INSIDE_XVFB:-}" != 1 ]; then
     command -v "$tool" >/dev/null || { echo "window.sh: $tool is missing" >&2; exit 1; }
   done
   [ -x /usr/bin/time ] || { echo "window.sh: /usr/bin/time is missing" >&2; exit 1; }
-  VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$here/window.sh" "$@"
+  VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$here/window.sh" "$@"
 fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -64,7 +64,7 @@ case "$mode" in
     if [ "${VEXAR_INSIDE_XVFB:-}" != 1 ]; then
       command -v xvfb-run >/dev/null || { log "xvfb-run is missing (./test installs it)"; exit 1; }
       rm -rf "$out" && mkdir -p "$out" && out=$(realpath "$out")
-      VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" window "$binary" "$out" "$seconds"
+      VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" window "$binary" "$out" "$seconds"
     fi
     python3 "$here/soak_script.py" "$seconds" 7 >"$out/soak.vxs"
     # X11 and SDL keep allocations until exit on purpose: leak reports would only be noise.

@@ -14,7 +14,7 @@
 import {statSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {check, creditsRegion, differences, finish, headlessReference, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, creditsRegion, differences, finish, headlessReference, kWidth, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more]');
@@ -463,6 +463,10 @@ async function pausesOnDesktop(browser, server, reference, errors) {
   check(await menuShown(page, 'pauses'), 'pauses: the menu');
 
   // --- Pause: a hidden tab, a lost focus, the Pause key, the button ---
+  // The menu drawn whole first (its walkers' floor at y 196 is the last it draws): what differs
+  // from the menu with the sound off is then the sound row's word alone.
+  await waitFor(
+      'the menu drawn whole', 5, async () => (await readCanvas(page))[196 * kWidth + 200] === 2);
   const soundOnMenu = differences(await readCanvas(page), reference.menuSoundOff, menuRegion);
   await setHidden(page, true);
   await settled(page, 'away');

@@ -24,7 +24,10 @@ window_test_start() {  # "$0" "$@"
     # xvfb-run looks for a free one from there, and tries the next if Xvfb cannot start).
     local display=(-a)
     [ -n "${VEXAR_XVFB_SERVER:-}" ] && display=(-n "$VEXAR_XVFB_SERVER" -a)
-    VEXAR_INSIDE_XVFB=1 exec xvfb-run "${display[@]}" -s "-screen 0 1280x1024x24 -fbdir $out" \
+    # -noreset: Xvfb otherwise resets when its last client goes, and a game started in that
+    # moment (a test that runs the game again and again) finds no display.
+    VEXAR_INSIDE_XVFB=1 exec xvfb-run "${display[@]}" \
+      -s "-screen 0 1280x1024x24 -fbdir $out -noreset" \
       "$script" "$binary" "$out"
   fi
   cd "$out"
@@ -91,7 +94,9 @@ display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
 # Sets window once the game's window is there (xdotool's own --sync looks only twice a second).
 find_window() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
-  window=$(xdotool search --name '^VEXAR' 2>/dev/null | head -n 1) || true
+  # This game's window: the one before (a test that runs the game again and again) may still
+  # be closing.
+  window=$(xdotool search --pid "$pid" --name '^VEXAR' 2>/dev/null | head -n 1) || true
   [ -n "$window" ]
 }
 

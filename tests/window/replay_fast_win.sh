@@ -19,7 +19,7 @@ if [ "${VEXAR_INSIDE_XVFB:-}" != 1 ]; then
   rm -rf "$out"
   mkdir -p "$out/headless" "$out/window"
   out=$(realpath "$out")
-  VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$binary" "$out"
+  VEXAR_INSIDE_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "$0" "$binary" "$out"
 fi
 
 log() { echo "replay_fast_win.sh: $*"; }
