@@ -209,3 +209,13 @@ wait_for_exit() {  # STATUS
   [ "$status" = "$1" ] || fail "exit status $status, not $1"
 }
 program_ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+# After a run that woke the sound device from its rest in the quiet menu: --stats counts one
+# rest, and the sound heard since the wake (SDL's disk driver file audio.raw) began whole.
+rested_once_and_woke_in_time() {
+  local heard
+  grep -q ', 1 rests in the quiet menu)' vexar.stderr ||
+    fail "--stats does not say the device rested once: $(grep 'vexar window' vexar.stderr)"
+  heard=$(python3 "$here/tones_heard.py" audio.raw 2>&1) || fail "$heard"
+  log "$heard"
+}

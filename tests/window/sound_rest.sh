@@ -32,8 +32,5 @@ press Escape
 wait_for_screenshot 20 "ESC in play did not lead back to the menu" is_menu >/dev/null
 press Escape
 wait_for_exit 0
-grep -q ', 1 rests in the quiet menu)' vexar.stderr ||
-  fail "--stats does not say the device rested once: $(grep 'vexar window' vexar.stderr)"
-heard=$(python3 "$here/tones_heard.py" audio.raw 2>&1) || fail "$heard"
-log "$heard"
+rested_once_and_woke_in_time
 log "passed"

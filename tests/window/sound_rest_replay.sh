@@ -22,8 +22,5 @@ VXS
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw"
 start_window --replay replay.vxs --stats
 wait_for_exit 0
-grep -q ', 1 rests in the quiet menu)' vexar.stderr ||
-  fail "--stats does not say the device rested once: $(grep 'vexar window' vexar.stderr)"
-heard=$(python3 "$here/tones_heard.py" audio.raw 2>&1) || fail "$heard"
-log "$heard"
+rested_once_and_woke_in_time
 log "passed"
