@@ -211,9 +211,7 @@ void WindowBackend::restOrWakeSound(int64_t game_ns) {
   // program for every block. So after a while of it the device rests, and a key or a pad button
   // wakes it at once, before the game reads it (handleEvent), as does a key waiting for the
   // game (a replay's, typed by its script); any tone the game queues wakes it too.
-  if (machine_ != nullptr && machine_->keyboard.waiting() > 0) inputSinceFollow_ = true;
-  if (inputSinceFollow_) lastInput_ns_ = game_ns;
-  inputSinceFollow_ = false;
+  if (machine_ != nullptr && machine_->keyboard.waiting() > 0) lastInput_ns_ = game_ns;
   const int64_t quietFrom_ns = std::max(synth_.pushedUntil_ns(), lastInput_ns_);
   const bool rests = controlContext() == port::input::ControlContext::Menu &&
                      game_ns - quietFrom_ns >= kSoundRestsAfter_ns;
@@ -312,7 +310,8 @@ void WindowBackend::pausedChanged(bool paused) {
 
 void WindowBackend::handleEvent(const SDL_Event& event) {
   if (isPlayersPress(event.type)) {
-    inputSinceFollow_ = true;
+    // Events are taken in the pacer's waits, the game standing at a checkpoint.
+    if (machine_ != nullptr) lastInput_ns_ = machine_->clock.now_ns();
     if (audio_) audio_->wake();
   }
   if (gamepad_ && gamepad_->handleEvent(event)) return;

@@ -96,12 +96,9 @@ class WindowBackend final : public Backend,
   bool overlayStale_ = false;
   bool quitWanted_ = false;  // Quit VEXAR: ends the run as a close does, once the menu is done
   bool soundHeld_ = false;   // rewinding: the sound is silent until F8 is released
-  // The sound device's rest in the quiet menu: the game time of the last key or pad button,
-  // and whether one came since the pacer last told the sound where the game is.
+  // The sound device's rest in the quiet menu: the game time of the last key or pad button.
   int64_t lastInput_ns_ = 0;
-  bool inputSinceFollow_ = false;
-  // When SDL's events were last taken, and whether a picture was sent since (the display's
-  // answer to it may have brought events in with it).
+  // When SDL's events were last taken (host time).
   int64_t lastLook_ns_ = 0;
 };
 
