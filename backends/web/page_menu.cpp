@@ -43,21 +43,6 @@ namespace {
 constexpr int kVolumeMaximum = 100;
 constexpr PictureRect kWholePicture{0, 0, Screen::kWidth, Screen::kHeight};
 
-// Whether row `y` of `a` and `b` differs: eight pixels at a time, for the library's memcmp
-// in wasm goes byte by byte.
-bool rowDiffers(const Screen::Pixels& a, const Screen::Pixels& b, int y) {
-  const uint8_t* rowA = a.data() + y * Screen::kWidth;
-  const uint8_t* rowB = b.data() + y * Screen::kWidth;
-  for (int x = 0; x < Screen::kWidth; x += 8) {
-    uint64_t wordA = 0;
-    uint64_t wordB = 0;
-    std::memcpy(&wordA, rowA + x, sizeof wordA);
-    std::memcpy(&wordB, rowB + x, sizeof wordB);
-    if (wordA != wordB) return true;
-  }
-  return false;
-}
-
 // The smallest rectangle that holds every pixel in which `shown` and `next` differ; empty
 // (0 x 0) when none does. Rows are compared whole first: most of the screen does not change.
 PictureRect changedRect(const Screen::Pixels& shown, const Screen::Pixels& next) {
@@ -67,7 +52,8 @@ PictureRect changedRect(const Screen::Pixels& shown, const Screen::Pixels& next)
   int left = Screen::kWidth;
   int right = -1;
   for (int y = 0; y < Screen::kHeight; ++y) {
-    if (!rowDiffers(shown, next, y)) continue;
+    const auto row = static_cast<std::size_t>(y * Screen::kWidth);
+    if (samePixels(shown, next, row, Screen::kWidth)) continue;
     if (top < 0) top = y;
     bottom = y;
     const uint8_t* a = shown.data() + y * Screen::kWidth;

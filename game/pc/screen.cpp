@@ -446,4 +446,16 @@ void Screen::drawGlyph(unsigned char code) {
   }
 }
 
+bool samePixels(const Screen::Pixels& a, const Screen::Pixels& b, std::size_t offset,
+                std::size_t count) {
+  for (std::size_t i = offset; i < offset + count; i += sizeof(uint64_t)) {
+    uint64_t wordA = 0;
+    uint64_t wordB = 0;
+    std::memcpy(&wordA, a.data() + i, sizeof wordA);
+    std::memcpy(&wordB, b.data() + i, sizeof wordB);
+    if (wordA != wordB) return false;
+  }
+  return true;
+}
+
 }  // namespace vexar::platform

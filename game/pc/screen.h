@@ -87,4 +87,10 @@ class Screen {
   int textColour_ = kWhite;
 };
 
+// Whether `count` bytes of pictures `a` and `b` from `offset` on are the same (`offset` and
+// `count` in whole eighths). Eight pixels at a time: the C library's memcmp, which
+// std::array's == calls, goes byte by byte in the page's wasm.
+bool samePixels(const Screen::Pixels& a, const Screen::Pixels& b, std::size_t offset,
+                std::size_t count);
+
 }  // namespace vexar::platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace vexar::port {
 
@@ -11,21 +10,6 @@ namespace {
 // While the game stands still (Pause, a hidden page), the host's events are awaited this long
 // at a time: only a key or a lost picture can change anything.
 constexpr int64_t kHoldWait_ns = 100'000'000;
-
-// Whether two pictures are the same, eight pixels at a time. std::array's == calls the C
-// library's memcmp, which goes byte by byte in the page's wasm: the 59 KB above the menu's
-// walkers cost the page's thread a tenth of a millisecond a pass.
-bool samePicture(const platform::Screen::Pixels& a, const platform::Screen::Pixels& b) {
-  static_assert(sizeof(platform::Screen::Pixels) % sizeof(uint64_t) == 0);
-  for (std::size_t i = 0; i < a.size(); i += sizeof(uint64_t)) {
-    uint64_t wordA = 0;
-    uint64_t wordB = 0;
-    std::memcpy(&wordA, a.data() + i, sizeof wordA);
-    std::memcpy(&wordB, b.data() + i, sizeof wordB);
-    if (wordA != wordB) return false;
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -215,7 +199,9 @@ std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns, bool 
   // The screen's version moves with every drawing operation, also one that draws what was
   // there (the menu redraws its chevron in the same colours every pass): only a picture that
   // differs from the one shown is presented.
-  if (samePicture(machine_.screen.pixels(), shown_)) {
+  // (Compared eight pixels at a time: the 59 KB above the menu's walkers cost the page's thread
+  // a tenth of a millisecond a pass byte by byte.)
+  if (platform::samePixels(machine_.screen.pixels(), shown_, 0, shown_.size())) {
     drawn_.reset();
     return std::nullopt;
   }
