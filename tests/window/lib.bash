@@ -88,15 +88,23 @@ start_window() {  # ARGS...
   trap 'kill "$pid" 2>/dev/null || true' EXIT
   window=""
   wait_until 60 "no window" find_window
+  wait_until 10 "the game's window did not settle" window_settled
   xdotool windowfocus --sync "$window" 2>/dev/null || true
 }
 display_up() { xdotool getdisplaygeometry >/dev/null 2>&1; }
+# The window found is still the game's newest and answers (SDL makes the window anew for some
+# renderers, just after it first made it).
+window_settled() {
+  local before=$window
+  sleep 0.05  # a look every 50 ms, as wait_until's
+  find_window && [ "$window" = "$before" ] && xdotool getwindowgeometry "$window" >/dev/null 2>&1
+}
 # Sets window once the game's window is there (xdotool's own --sync looks only twice a second).
 find_window() {
   kill -0 "$pid" 2>/dev/null || fail "the program ended before its window opened"
-  # This game's window: the one before (a test that runs the game again and again) may still
-  # be closing.
-  window=$(xdotool search --pid "$pid" --name '^VEXAR' 2>/dev/null | head -n 1) || true
+  # This game's window, its newest: the one before (a test that runs the game again and again)
+  # may still be closing, and SDL makes the window anew for some renderers.
+  window=$(xdotool search --pid "$pid" --name '^VEXAR' 2>/dev/null | tail -n 1) || true
   [ -n "$window" ]
 }
 
@@ -139,10 +147,15 @@ digest_is_not() { [ "$(digest "$2")" != "$1" ]; }  # DIGEST SHOT
 
 # --- What the window shows, read from the X server's screen without a key ---
 
-# The window's rectangle on the screen: LEFT,TOP,WIDTH,HEIGHT.
+# The window's rectangle on the screen: LEFT,TOP,WIDTH,HEIGHT. A window gone (SDL made it anew
+# for its renderer) is looked up again.
 window_rect() {
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
+  local X=0 Y=0 WIDTH=0 HEIGHT=0 SCREEN WINDOW geometry
+  geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || {
+    find_window || true
+    geometry=$(xdotool getwindowgeometry --shell "$window" 2>/dev/null) || true
+  }
+  eval "$geometry"
   echo "$X,$Y,$WIDTH,$HEIGHT"
 }
 # window_watch.py on the window: ARGS are its options and conditions.
@@ -155,9 +168,9 @@ wait_window() {  # S WHAT CONDITION...
 }
 # The colour (RRGGBB) the display shows at X,Y inside the window.
 window_pixel() {  # X Y
-  local X Y WIDTH HEIGHT SCREEN WINDOW
-  eval "$(xdotool getwindowgeometry --shell "$window")"
-  python3 "$here/xwd_pixel.py" "$out/Xvfb_screen0" "$(($1 + X)),$(($2 + Y))"
+  local rect
+  rect=$(window_rect)
+  python3 "$here/xwd_pixel.py" "$out/Xvfb_screen0" "$(($1 + ${rect%%,*})),$(($2 + $(echo "$rect" | cut -d, -f2)))"
 }
 # Where the 960 x 720 window shows picture pixel X,Y: three columns and 3.6 rows a pixel; the
 # column and row in the middle of the pixel's, which sharp scaling leaves unblended.
