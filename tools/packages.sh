@@ -25,11 +25,12 @@ need_packages() {
 VEXAR_BUILD_PACKAGES=(cmake g++ ninja-build pkg-config libsdl2-dev libpng-dev zlib1g-dev
                       libtomlplusplus-dev)
 # What the tests need on top: GoogleTest, Google Benchmark, the PC font's source, a virtual
-# display with a key sender for the window tests, sox to measure recorded sound, python3 for
-# the tests' small readers of PNG and X screen files, the validators of the install check,
-# Emscripten and Chromium for the browser test.
+# display with a key sender and xprop for the window tests, sox to measure recorded sound,
+# python3 for the tests' small readers of PNG and X screen files, the validators of the install
+# check, Emscripten and Chromium for the browser test.
 VEXAR_TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev console-data xvfb xauth xdotool
-                     sox python3 appstream desktop-file-utils man-db emscripten chromium brotli)
+                     x11-utils sox python3 appstream desktop-file-utils man-db emscripten chromium
+                     brotli)
 # What ./package needs on top of the build: lintian and dpkg-dev for the Debian package; the
 # mingw-w64 cross compiler, zip and python3 for the Windows zip; wine64 for its test.
 VEXAR_PACKAGE_DEB_PACKAGES=(lintian dpkg-dev file)

@@ -129,6 +129,7 @@ void Video::openWindow() {
   window_.reset(SDL_CreateWindow("VEXAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  windowedWidth_, windowedHeight_, flags));
   if (!window_) fail("cannot open a window");
+  giveWindowIcon(window_.get());
   SDL_SetWindowMinimumSize(window_.get(), port::kAspectWidth, port::kAspectHeight);
 }
 

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "backends/sdl/desktop_identity.h"
 #include "backends/sdl/sdl_handles.h"
 #include "game/pc/screen.h"
 #include "port/display/output_geometry.h"
@@ -93,7 +94,7 @@ class Video {
   bool fullscreenTaken(const PixelSize& before) const;
   void leaveRefusedFullscreen(const char* reason);
 
-  Subsystem subsystem_{SDL_INIT_VIDEO};
+  Subsystem subsystem_{videoNamedForDesktop()};
   WindowHandle window_;
   RendererHandle renderer_;
   TextureHandle source_;     // 320 x 200, the screen in its colours
