@@ -177,11 +177,10 @@ RunScores::Result RunScores::check(const Check& job) {
   }
   std::ostringstream out, err;
   const int status = verifyCapsule(file.string(), out, err);
-  std::error_code ignored;
   if (stopRequested() != 0) {
-    // A stop signal ends the replay too: it proved nothing.
-    result.problem = "the program was stopped before the replay ended";
-    fs::remove(file, ignored);
+    // A stop signal ends the replay too: it proved nothing, and the capsule may yet.
+    result.problem = "the program was stopped before the replay ended; the run is kept in " +
+                     file.string();
     return result;
   }
   if (status != 0) {
@@ -194,12 +193,24 @@ RunScores::Result RunScores::check(const Check& job) {
   const fs::path scores = session::scoresFilePath(*folder_);
   const auto earlier = listedCapsules_.find(job.run);
   const std::string replacing = earlier == listedCapsules_.end() ? "" : earlier->second;
-  result.listed = session::recordScore(scores, result.entry, warnings, replacing);
+  const session::Recorded recorded =
+      session::recordScore(scores, result.entry, warnings, replacing);
   result.problem = warnings.str();
-  if (!result.listed) {
-    fs::remove(file, ignored);
-    return result;
+  std::error_code ignored;
+  switch (recorded.outcome) {
+    case session::Recorded::Outcome::NotSaved:
+      // The capsule is the run's only proof now: it stays, and the player is told where.
+      result.unsaved = true;
+      result.problem = recorded.reason;
+      return result;
+    case session::Recorded::Outcome::NotListed:
+      // Ten better runs are on disk: this capsule proves nothing the table needs.
+      fs::remove(file, ignored);
+      return result;
+    case session::Recorded::Outcome::Listed:
+      break;
   }
+  result.listed = true;
   if (!replacing.empty()) fs::remove(replacing, ignored);
   listedCapsules_[job.run] = file.string();
   const std::vector<session::ScoreEntry> entries =
@@ -235,6 +246,10 @@ std::string RunScores::describe(const Result& result) {
   const session::ScoreEntry& entry = result.entry;
   std::string text = "Score " + std::to_string(entry.score);
   if (!result.verified) return text + " not verified: " + result.problem;
+  if (result.unsaved) {
+    return text + " verified, but your score could not be saved: " + result.problem +
+           "; the run is kept in " + entry.capsule;
+  }
   const std::string list =
       std::string(entry.gameSpeed == 2 ? "Fast" : "Slow") + (entry.assisted ? ", assisted" : "");
   if (!result.listed) return text + " verified; not among the ten best (" + list + ")";

@@ -24,7 +24,8 @@ namespace vexar::app {
 // replayed headless on a thread of its own while the game goes on; only if the replay reaches
 // the stated end does its score enter the table (scores.toml), and a run that went back to a
 // save state or was rewound is entered as assisted, listed apart. The capsule of a run that made
-// a list is kept; the others are removed. A run that reached the ending and played on is entered
+// a list is kept, and so is one whose score could not be saved (a full disk): the player is told
+// where it is. Only a capsule known to be needed by no list (ten better runs on disk) is removed. A run that reached the ending and played on is entered
 // at the ending and again when it ends: its later entry takes the place of the earlier one.
 class RunScores : public session::SessionObserver {
  public:
@@ -33,6 +34,9 @@ class RunScores : public session::SessionObserver {
     session::ScoreEntry entry;
     bool verified = false;
     bool listed = false;    // it made its list
+    // Verified, but the table could not be read or written: `problem` says why, and the capsule
+    // (entry.capsule) is kept, the run's only proof.
+    bool unsaved = false;
     std::size_t place = 0;  // there, from 1
     // Not verified: the replay's complaint, or why the capsule was not written. Verified:
     // warnings about the scores file (one a line), if any.

@@ -33,7 +33,9 @@ WindowSession::WindowSession(session::Session& session,
 void WindowSession::scoreChecked(const RunScores::Result& result) {
   const std::string text = RunScores::describe(result);
   warnings_ << "vexar: " << text << std::endl;
-  if (result.verified && !result.problem.empty()) warnings_ << result.problem << std::flush;
+  if (result.verified && !result.unsaved && !result.problem.empty()) {
+    warnings_ << result.problem << std::flush;  // the scores file's warnings, a line each
+  }
   if (host_ != nullptr) host_->showMessage(text, kScoreMessage_ns);
   if (menu_ != nullptr) fillScoresPage();
 }

@@ -6,6 +6,7 @@
 
 #include "game/pc/platform_error.h"
 #include "port/files/file_io.h"
+#include "port/files/file_lock.h"
 #include "port/session/state_hash.h"
 
 namespace vexar::session {
@@ -224,7 +225,11 @@ std::filesystem::path saveSlotPath(const std::filesystem::path& dataFolder, int 
 }
 
 std::string writeSaveSlot(const std::filesystem::path& file, const SaveState& state) {
-  return port::files::replaceFile(file, saveFileText(state));
+  const std::string text = saveFileText(state);
+  // Another copy of the game saving into the same slot waits: the slot is one save or the other.
+  const port::files::FileLock lock(file);
+  if (!lock.held()) return lock.reason();
+  return port::files::replaceFile(file, text);
 }
 
 std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file,

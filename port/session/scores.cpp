@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "port/files/file_io.h"
+#include "port/files/file_lock.h"
 #include "port/settings/paths.h"
 
 namespace vexar::session {
@@ -208,21 +209,32 @@ std::string saveScores(const fs::path& file, const ScoresTable& table) {
   return port::files::replaceFile(file, scoresToml(table));
 }
 
-bool recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream& warnings,
-                 const std::string& replacing) {
+Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream& warnings,
+                     const std::string& replacing) {
+  Recorded recorded;
+  const port::files::FileLock lock(file);
+  if (!lock.held()) {
+    recorded.reason = lock.reason();
+    return recorded;
+  }
   LoadedScores loaded = loadScores(file);
+  if (!loaded.writable) {
+    recorded.reason = loaded.warning.value_or(file.string() + ": cannot be read");
+    return recorded;
+  }
   if (loaded.warning) warnings << "vexar: " << *loaded.warning << "\n";
-  if (!loaded.writable) return false;
   ScoresTable table = loaded.table;
   if (!replacing.empty()) table.remove(replacing);
-  if (!table.add(entry)) return false;  // the earlier entry, if any, stays
-  loaded.table = std::move(table);
-  const std::string error = saveScores(file, loaded.table);
-  if (!error.empty()) {
-    warnings << "vexar: " << error << "\n";
-    return false;
+  if (!table.add(entry)) {
+    recorded.outcome = Recorded::Outcome::NotListed;  // the earlier entry, if any, stays
+    return recorded;
   }
-  return true;
+  if (std::string error = saveScores(file, table); !error.empty()) {
+    recorded.reason = std::move(error);
+    return recorded;
+  }
+  recorded.outcome = Recorded::Outcome::Listed;
+  return recorded;
 }
 
 std::string formatScores(const ScoresTable& table, const fs::path& file) {

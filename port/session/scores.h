@@ -64,12 +64,24 @@ LoadedScores loadScores(const std::filesystem::path& file);
 std::string scoresToml(const ScoresTable& table);
 std::string saveScores(const std::filesystem::path& file, const ScoresTable& table);
 
-// Enters a verified run into the table in `file`: reads it, adds, writes it back if the run made
-// a list. Warnings (a file kept aside, a write that failed) go to `warnings`, one line each.
+// What became of a run entered into the table.
+struct Recorded {
+  enum class Outcome {
+    Listed,     // it made its list, and the table on disk says so
+    NotListed,  // the table on disk holds ten better runs of its list
+    NotSaved,   // the table could not be read or written: `reason` says why
+  };
+  Outcome outcome = Outcome::NotSaved;
+  std::string reason;
+};
+
+// Enters a verified run into the table in `file`, holding the file's lock (port/files) across
+// the read, the change and the write, so that the entries another copy of the game made in the
+// meantime stay. Warnings about the file (an entry set aside) go to `warnings`, one line each.
 // `replacing` names the capsule of an entry the run made before (a run that reached the ending
 // and played on): that entry goes if the new one is listed, so that one run stands once.
-bool recordScore(const std::filesystem::path& file, const ScoreEntry& entry, std::ostream& warnings,
-                 const std::string& replacing = {});
+Recorded recordScore(const std::filesystem::path& file, const ScoreEntry& entry,
+                     std::ostream& warnings, const std::string& replacing = {});
 
 // The tables as `vexar --scores` prints them.
 std::string formatScores(const ScoresTable& table, const std::filesystem::path& file);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "port/files/file_io.h"
+#include "port/files/file_lock.h"
 #include "port/settings/private/setting_rules.h"
 #include "port/settings/private/toml_edit.h"
 #include "port/settings/private/toml_text.h"
@@ -257,6 +258,10 @@ std::optional<std::string> saveSetting(const std::filesystem::path& path, const 
     return file + ": cannot save " + setting + ": there is no such setting";
   }
 
+  // Held across the read, the edit and the rename: another copy of the game saving a setting
+  // at the same moment waits, and its line is in the text this one edits.
+  const files::FileLock lock(path);
+  if (!lock.held()) return lock.reason();
   std::string text = "version = " + std::to_string(Settings::kVersion) + "\n";
   files::ReadResult read = files::readFile(path, kMaxSettingsFileBytes);
   switch (read.status) {

@@ -4,10 +4,12 @@
 #include "app/run_scores.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "app/script_runner.h"
 #include "game/pc/machine.h"
 #include "game/pc/platform_error.h"
+#include "tests/kit/small_disk.h"
 #include "tests/kit/temp_folder.h"
 
 namespace vexar::app {
@@ -153,6 +156,63 @@ TEST(RunScores, ARunWithoutPointsIsNotEnteredAndAPendingCheckOutlivesTheWatcher)
   const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
   EXPECT_EQ(loaded.table.list(2, false).size(), 1u);
   EXPECT_FALSE(fs::exists(folder.path() / "scores.toml.bad"));
+}
+
+TEST(RunScores, AVerifiedScoreThatCannotBeSavedIsToldSoAndItsCapsuleKept) {
+  // The table cannot be written (a full disk, a FIFO or a folder in its place): the player is
+  // told the truth, and the capsule, the run's only proof now, stays.
+  struct Case {
+    const char* what;
+    std::function<std::string(const fs::path& data, vexar::testing::SmallDisk& disk)> prepare;  // empty, or why it could not
+    std::string reason;  // in the message
+  };
+  const std::vector<Case> cases = {
+      {"a full disk",
+       [](const fs::path& data, vexar::testing::SmallDisk& disk) -> std::string {
+         if (std::string why = disk.mount(data, "64k"); !why.empty()) return why;
+         fs::create_directories(data / "capsules");
+         // Room for the capsule, none for the table beside it.
+         return vexar::testing::SmallDisk::fill(data, 1) ? "" : "cannot fill the disk";
+       },
+       "scores.toml: cannot write: No space left on device"},
+      {"a FIFO",
+       [](const fs::path& data, vexar::testing::SmallDisk&) -> std::string {
+         return ::mkfifo((data / "scores.toml").c_str(), 0600) == 0 ? "" : "mkfifo";
+       },
+       "scores.toml: cannot read: not a regular file"},
+      {"a folder",
+       [](const fs::path& data, vexar::testing::SmallDisk&) -> std::string {
+         fs::create_directories(data / "scores.toml");
+         return "";
+       },
+       "scores.toml: cannot read: Is a directory"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    const fs::path data = folder / c.what;
+    fs::create_directories(data);
+    vexar::testing::SmallDisk disk;  // let go before the folder is removed
+    ASSERT_EQ(c.prepare(data, disk), "");
+    Player player(scoringRun(), data);
+    player.play();
+    player.scores_->waitForChecks();
+
+    ASSERT_EQ(player.results.size(), 1u);
+    const RunScores::Result& result = player.results[0];
+    EXPECT_TRUE(result.verified);
+    EXPECT_FALSE(result.listed);
+    EXPECT_TRUE(result.unsaved);
+    const std::string message = RunScores::describe(result);
+    EXPECT_EQ(message.rfind("Score 1000 verified, but your score could not be saved: ", 0), 0u)
+        << message;
+    EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+    EXPECT_NE(message.find("; the run is kept in " + result.entry.capsule), std::string::npos)
+        << message;
+    EXPECT_EQ(message.find("not among"), std::string::npos) << message;
+    std::ostringstream out, err;
+    EXPECT_EQ(verifyCapsule(result.entry.capsule, out, err), 0) << err.str();
+  }
 }
 
 // Plays a script, the scores watching after it at every checkpoint.

@@ -6,8 +6,6 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,11 +16,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "port/files/file_io.h"
+#include "tests/kit/small_disk.h"
 
 namespace vexar::port::files {
 namespace {
@@ -58,47 +58,19 @@ class FileWriterTest : public ::testing::Test {
     fs::create_directories(dir_);
   }
   void TearDown() override {
-    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+    disk_.reset();
     std::error_code ignored;
     fs::remove_all(dir_, ignored);
   }
 
-  // The folder becomes a tmpfs of `size`, or the reason it could not. As root it is mounted
-  // here; otherwise the test's process (ctest runs each test in a process of its own) first
-  // takes a user and a mount namespace of its own, in which it may mount a tmpfs.
+  // The folder becomes a tmpfs of `size`, or the reason it could not.
   std::string smallDisk(const char* size) {
-    const std::string options = std::string("size=") + size;
-    mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    if (!mounted_ && errno == EPERM && ::getuid() != 0) {
-      if (const std::string reason = ownNamespaces(); !reason.empty()) return reason;
-      mounted_ = ::mount("tmpfs", dir_.c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    return mounted_ ? "" : std::string("mount tmpfs: ") + std::strerror(errno);
-  }
-
-  // This process as root of a user namespace of its own (its user and group mapped to 0), with
-  // a mount namespace of its own.
-  static std::string ownNamespaces() {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) {
-      return std::string("unshare (user namespaces turned off?): ") + std::strerror(errno);
-    }
-    const auto write = [](const char* file, const std::string& text) {
-      std::ofstream out(file);
-      out << text;
-      return static_cast<bool>(out.flush());
-    };
-    if (!write("/proc/self/setgroups", "deny") ||
-        !write("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") ||
-        !write("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n")) {
-      return "cannot map this user in its own namespace";
-    }
-    return "";
+    disk_ = std::make_unique<vexar::testing::SmallDisk>();
+    return disk_->mount(dir_, size);
   }
 
   fs::path dir_;
-  bool mounted_ = false;
+  std::unique_ptr<vexar::testing::SmallDisk> disk_;
 };
 
 TEST_F(FileWriterTest, ReplacesTheOldFileOnlyWhenTheNewOneIsWhole) {

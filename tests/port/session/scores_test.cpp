@@ -33,6 +33,8 @@ ScoreEntry run(int32_t score, int gameSpeed = 2, bool assisted = false,
   return entry;
 }
 
+bool listed(const Recorded& recorded) { return recorded.outcome == Recorded::Outcome::Listed; }
+
 std::vector<int32_t> scoresOf(const std::vector<ScoreEntry>& entries) {
   std::vector<int32_t> scores;
   for (const ScoreEntry& entry : entries) scores.push_back(entry.score);
@@ -126,7 +128,7 @@ TEST_F(ScoresFile, AFileThatIsNotATableIsKeptAsideWithOneWarning) {
 TEST_F(ScoresFile, RecordingARunStartsANewTableAfterABadOne) {
   write("this is not toml = = =\n");
   std::ostringstream warnings;
-  EXPECT_TRUE(recordScore(file(), run(700), warnings));
+  EXPECT_TRUE(listed(recordScore(file(), run(700), warnings)));
   const std::string warned = warnings.str();
   EXPECT_NE(warned.find("kept as"), std::string::npos);
   EXPECT_EQ(std::count(warned.begin(), warned.end(), '\n'), 1) << warned;
@@ -134,8 +136,8 @@ TEST_F(ScoresFile, RecordingARunStartsANewTableAfterABadOne) {
   EXPECT_EQ(read(file().string() + ".bad"), "this is not toml = = =\n");
 
   std::ostringstream quiet;
-  EXPECT_TRUE(recordScore(file(), run(800), quiet));
-  EXPECT_TRUE(recordScore(file(), run(1), quiet));
+  EXPECT_TRUE(listed(recordScore(file(), run(800), quiet)));
+  EXPECT_TRUE(listed(recordScore(file(), run(1), quiet)));
   EXPECT_EQ(quiet.str(), "");
   EXPECT_EQ(scoresOf(loadScores(file()).table.list(2, false)), (std::vector<int32_t>{800, 700, 1}));
 }
@@ -143,21 +145,22 @@ TEST_F(ScoresFile, RecordingARunStartsANewTableAfterABadOne) {
 TEST_F(ScoresFile, ALaterEntryOfARunTakesThePlaceOfItsEarlierOneOnlyIfItIsListed) {
   std::ostringstream quiet;
   for (int32_t score = 100; score <= 1000; score += 100) {
-    ASSERT_TRUE(recordScore(file(), run(score), quiet));
+    ASSERT_TRUE(listed(recordScore(file(), run(score), quiet)));
   }
   // The run entered at 300 ends at 950: one entry, the later.
-  EXPECT_TRUE(recordScore(file(), run(950), quiet, run(300).capsule));
+  EXPECT_TRUE(listed(recordScore(file(), run(950), quiet, run(300).capsule)));
   EXPECT_EQ(scoresOf(loadScores(file()).table.list(2, false)),
             (std::vector<int32_t>{1000, 950, 900, 800, 700, 600, 500, 400, 200, 100}));
   // An assisted end of the run entered at 200 is listed apart, and its unassisted entry goes.
-  EXPECT_TRUE(recordScore(file(), run(250, 2, true), quiet, run(200).capsule));
+  EXPECT_TRUE(listed(recordScore(file(), run(250, 2, true), quiet, run(200).capsule)));
   EXPECT_EQ(scoresOf(loadScores(file()).table.list(2, false)),
             (std::vector<int32_t>{1000, 950, 900, 800, 700, 600, 500, 400, 100}));
   // A later entry that makes no list leaves the earlier where it was.
   for (int32_t score = 2000; score < 2010; ++score) {
-    ASSERT_TRUE(recordScore(file(), run(score, 2, true), quiet));
+    ASSERT_TRUE(listed(recordScore(file(), run(score, 2, true), quiet)));
   }
-  EXPECT_FALSE(recordScore(file(), run(5, 2, true), quiet, run(1000).capsule));
+  EXPECT_EQ(recordScore(file(), run(5, 2, true), quiet, run(1000).capsule).outcome,
+            Recorded::Outcome::NotListed);
   EXPECT_EQ(loadScores(file()).table.list(2, false).front().score, 1000);
   EXPECT_EQ(quiet.str(), "");
 }

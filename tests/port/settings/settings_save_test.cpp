@@ -27,9 +27,11 @@ void expectSameValues(const Settings& actual, const Settings& expected) {
   EXPECT_EQ(actual.paths, expected.paths);
 }
 
+// What the folder holds but the settings file's lock (kept for the next save, port/files).
 std::vector<std::string> filesIn(const std::filesystem::path& folder) {
   std::vector<std::string> names;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (entry.path().filename() == ".vexar.toml.lock") continue;
     names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
@@ -226,12 +228,11 @@ TEST(SaveSettingFails, NamesThePathAndTheSystemsReason) {
     std::string message;
   } cases[] = {
       {folder / "file" / "vexar.toml",
-       "settings cannot be saved: " + (folder / "file" / "vexar.toml").string() +
-           ": Not a directory"},
+       (folder / "file").string() + ": cannot create the folder: Not a directory"},
       {folder / "folder",
        "settings cannot be saved: " + (folder / "folder").string() + ": Is a directory"},
       {"/proc/self/vexar.toml",
-       "/proc/self/vexar.toml: cannot create a new file beside it: No such file or directory"},
+       "/proc/self/.vexar.toml.lock: cannot create the lock file: No such file or directory"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(saveSetting(c.path, settings, "sound.volume"), c.message);

@@ -1,0 +1,37 @@
+// FileLock on Windows: LockFileEx over the whole lock file, which Windows lets go when the
+// handle is closed or the process ends. Each FileLock opens its own handle, so two locks of one
+// process exclude each other too.
+#include <windows.h>
+
+#include <cstdint>
+#include <system_error>
+
+#include "port/files/private/lock_calls.h"
+
+namespace vexar::port::files::lock_calls {
+
+long long openAndLock(const std::filesystem::path& lockFile, std::string& reason) {
+  const HANDLE file = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    reason = "cannot create the lock file: " + std::system_category().message(static_cast<int>(GetLastError()));
+    return -1;
+  }
+  OVERLAPPED whole{};  // from byte 0, over every byte: the lock is the file's
+  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    reason = "cannot lock: " + std::system_category().message(static_cast<int>(GetLastError()));
+    CloseHandle(file);
+    return -1;
+  }
+  return static_cast<long long>(reinterpret_cast<std::intptr_t>(file));
+}
+
+void unlockAndClose(long long handle) {
+  const HANDLE file = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+  OVERLAPPED whole{};
+  UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
+  CloseHandle(file);
+}
+
+}  // namespace vexar::port::files::lock_calls
