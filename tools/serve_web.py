@@ -325,14 +325,27 @@ def is_loopback(host):
     return all(info[4][0].startswith("127.") or info[4][0] == "::1" for info in infos)
 
 
+def free_port_after(host, port):
+    """The first of the next few ports this host can listen on now, or None."""
+    for candidate in range(port + 1, min(port + 20, 65535) + 1):
+        try:
+            Server((host, candidate), Handler).server_close()
+        except OSError:
+            continue
+        return candidate
+    return None
+
+
 def listen_error(args, error):
-    """The one line for a port the server cannot listen on."""
+    """The one line for a port the server cannot listen on. A port it suggests is one it has
+    just found free."""
     host_option = "" if args.host == "127.0.0.1" else "--host %s " % args.host
-    if error.errno == errno.EADDRINUSE:
-        return "port %d is in use; try ./web %s--port %d" % (args.port, host_option, args.port + 1)
-    if error.errno == errno.EACCES:
-        return "port %d needs more rights; try ./web %s--port %d" % (
-            args.port, host_option, 8000 if args.port < 1024 else args.port + 1)
+    if error.errno in (errno.EADDRINUSE, errno.EACCES):
+        problem = "is in use" if error.errno == errno.EADDRINUSE else "needs more rights"
+        start = 8000 - 1 if error.errno == errno.EACCES and args.port < 1024 else args.port
+        free = free_port_after(args.host, start)
+        hint = "; try ./web %s--port %d" % (host_option, free) if free is not None else ""
+        return "web: port %d %s%s" % (args.port, problem, hint)
     return "web: cannot listen on %s port %d: %s" % (args.host, args.port, error.strerror or error)
 
 

@@ -376,12 +376,19 @@ async function playOnDesktop(browser, server, reference, errors) {
       await waitFor('a window after Alt+Enter', 3, async () => !(await fullscreen())),
       'Alt+Enter leaves fullscreen');
 
-  // "E" turns the sound effects off: the menu then matches the headless one pixel for pixel,
-  // as it did not before.
-  await page.keyboard.press('E');
+  // Tab puts the focus on the (faded) pause button; the game's keys are the game's all the
+  // same: Enter chooses the menu's first row, which turns the sound effects off, and the menu
+  // then matches the headless one pixel for pixel, as it did not before.
+  await page.keyboard.press('Tab');
+  const focused = await page.evaluate(() => document.activeElement.id);
+  await page.keyboard.press('Enter');
   await expectCanvas(
-      page, reference.menuSoundOff, menuRegion, 'after "E" the menu matches the headless one',
-      'menu-canvas.ppm', 5);
+      page, reference.menuSoundOff, menuRegion,
+      `with the focus on a button (${focused}), Enter reaches the game's menu`, 'menu-canvas.ppm',
+      5);
+  check(
+      await page.evaluate(() => VexarPage.state().paused === ''),
+      'and it does not press the focused button');
   check(await page.evaluate(() => scrollX === 0 && scrollY === 0), 'the page did not scroll');
   const stats = await page.evaluate(() => VexarPage.stats);
   const rebases = await page.evaluate(() => Module._vexar_rebases());
@@ -535,6 +542,62 @@ async function pausesOnDesktop(browser, server, reference, errors) {
   await context.close();
 }
 
+// A laptop with a touch screen (its main pointer the mouse): the toolbar first, the touch
+// buttons once a finger touches the screen, the toolbar again when the mouse moves. A tap
+// while the game loads is kept, and the loading line says the game will start.
+async function touchLaptop(browser, server, errors) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 640}, hasTouch: true});
+  await context.addInitScript(() => {
+    const media = window.matchMedia.bind(window);
+    window.matchMedia = (query) => query === '(pointer: coarse)' ? {matches: false} : media(query);
+  });
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const shown = () => page.evaluate(() => ({
+    toolbar: getComputedStyle(document.getElementById('toolbar')).display !== 'none',
+    pad: getComputedStyle(document.getElementById('pad-act')).display !== 'none',
+  }));
+  // The wasm held back, so that the tap comes while the page loads.
+  let release = null;
+  const held = new Promise((done) => release = done);
+  await page.route('**/vexar.wasm', async (route) => {
+    await held;
+    await route.continue();
+  });
+  await page.goto(server.url);
+  await waitFor('the loading line', 10, async () => /^Loading/.test(await page.textContent('#message')));
+  const first = await shown();
+  await page.touchscreen.tap(500, 320);
+  const loading = await page.textContent('#message');
+  const touched = await shown();
+  check(
+      first.toolbar && !first.pad && !touched.toolbar && touched.pad,
+      `a touch laptop: the toolbar, then the touch buttons after a tap (${JSON.stringify(first)}, ${
+          JSON.stringify(touched)})`);
+  check(
+      /the game starts once it is loaded/.test(loading),
+      `a tap while loading says the game will start ("${loading}")`);
+  release();
+  check(
+      await waitFor(
+          'the kept tap starting the game', 30,
+          () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0)),
+      'the tap made while loading starts the game once it is loaded');
+  await page.mouse.move(300, 200);
+  await page.mouse.move(320, 210);
+  const moused = await shown();
+  check(
+      moused.toolbar && !moused.pad,
+      `the mouse moving brings the toolbar back (${JSON.stringify(moused)})`);
+  await page.click('#fullscreen-button');
+  check(
+      await waitFor(
+          'fullscreen by the button', 3,
+          () => page.evaluate(() => document.fullscreenElement !== null)),
+      'the toolbar\'s fullscreen button goes fullscreen');
+  await context.close();
+}
+
 // The other ways in: a key for a start, the port menu, a slow line without Web Audio, and
 // a browser without WebAssembly.
 async function otherWaysIn(browser, server, errors) {
@@ -550,6 +613,7 @@ async function otherWaysIn(browser, server, errors) {
   await second.close();
 
   await checkPortMenu(browser, server, errors, out);
+  await touchLaptop(browser, server, errors);
 
   // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game
   // plays and says it is silent. Integer scaling: rows of two pixels here, at 4:3.

@@ -221,6 +221,13 @@ class ServingTest(unittest.TestCase):
         policy = request(self.port, "/").headers["content-security-policy"]
         self.assertIn("default-src 'self'", policy)
         self.assertIn("'wasm-unsafe-eval'", policy)
+        # The page carries the same policy as a <meta>, for a host that sends none (an export):
+        # all of it but frame-ancestors, which only a header can carry.
+        with open(os.path.join(ROOT, "backends", "web", "page", "index.html")) as page:
+            meta = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"',
+                             page.read())
+        self.assertIsNotNone(meta)
+        self.assertEqual(meta.group(1) + "; frame-ancestors 'none'", policy)
 
 
 class CommandLineTest(unittest.TestCase):
@@ -240,10 +247,19 @@ class CommandLineTest(unittest.TestCase):
             taken.bind(("127.0.0.1", 0))
             taken.listen()
             port = taken.getsockname()[1]
-            result = self.run_server(self.site, "--port", str(port))
+            # The next port taken too: the line suggests only a port it found free.
+            with socket.socket() as next_taken:
+                try:
+                    next_taken.bind(("127.0.0.1", port + 1))
+                    next_taken.listen()
+                except OSError:
+                    pass  # someone else has it: taken all the same
+                result = self.run_server(self.site, "--port", str(port))
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, "port %d is in use; try ./web --port %d\n"
-                         % (port, port + 1))
+        match = re.fullmatch(r"web: port %d is in use; try \./web --port (\d+)\n" % port,
+                             result.stderr)
+        self.assertIsNotNone(match, result.stderr)
+        self.assertGreater(int(match.group(1)), port + 1)
         self.assertEqual(result.stdout, "")
 
     @unittest.skipUnless(shutil.which("emcc"), "./web needs Emscripten")
@@ -257,8 +273,7 @@ class CommandLineTest(unittest.TestCase):
                                     capture_output=True, text=True, timeout=60,
                                     env={**os.environ, "VEXAR_WEB_BUILD_DIR": build})
         self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stderr, "port %d is in use; try ./web --port %d\n"
-                         % (port, port + 1))
+        self.assertRegex(result.stderr, r"^web: port %d is in use; try \./web --port \d+\n$" % port)
         self.assertFalse(os.path.exists(build))
 
     def test_a_missing_site_is_one_line(self):

@@ -133,8 +133,9 @@ async function playByTouch(browser, url, reference, orientation, errors) {
     await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
     const prompt = await page.textContent('#message');
     check(prompt === 'Press a key or tap to start', `${orientation}: "${prompt}"`);
-    const frontEnd = ['up', 'down', 'enter', 'escape', 'menu'];
-    checkLayout(await layoutOf(page), orientation, frontEnd);
+    const frontEnd = ['up', 'down', 'enter', 'escape', 'menu', 'fullscreen'];
+    const frontEndLayout = await layoutOf(page);
+    checkLayout(frontEndLayout, orientation, frontEnd);
     const canvas = centre((await layoutOf(page)).canvas);
 
     // A tap starts the game; once the tune has played, a tap on the picture is Enter.
@@ -165,8 +166,24 @@ async function playByTouch(browser, url, reference, orientation, errors) {
                 `${orientation}: play`, 10, async () => (await gameState(page)).frame > 2),
         `${orientation}: up and Enter start a game`);
     const playButtons =
-        ['walk-left', 'walk-right', 'step-left', 'step-right', 'space', 'enter', 'escape', 'menu'];
-    checkLayout(await layoutOf(page), orientation, playButtons);
+        ['walk-left', 'walk-right', 'step-left', 'step-right', 'space', 'enter', 'escape', 'menu',
+         'fullscreen'];
+    const playLayout = await layoutOf(page);
+    checkLayout(playLayout, orientation, playButtons);
+    // The buttons both have stay where they were; in portrait they are at the bottom, within
+    // reach of the thumbs.
+    const moved = ['enter', 'escape', 'menu', 'fullscreen'].filter((name) => {
+      const [a, b] = [frontEndLayout.buttons[name], playLayout.buttons[name]];
+      return Math.abs(a.x - b.x) > 0.5 || Math.abs(a.y - b.y) > 0.5;
+    });
+    check(moved.length === 0, `${orientation}: the buttons stay put from the menu to play${
+        moved.length ? ' (not ' + moved.join(' ') + ')' : ''}`);
+    if (orientation === 'portrait') {
+      const lowest = Math.max(...Object.values(playLayout.buttons).map((b) => b.y + b.height));
+      check(
+          playLayout.height - lowest < 40,
+          `portrait: the buttons at the bottom (${(playLayout.height - lowest).toFixed(0)} px below)`);
+    }
 
     // Walk right (P keeps the hero walking), then stop with a step left (Q).
     const start = await gameState(page);

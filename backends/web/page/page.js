@@ -117,9 +117,12 @@ var VexarPage = (function() {
   }
 
   function onKeyDown(event) {
+    // A button of the veil (Play again) takes Enter and SPACE; anywhere else, a toolbar's or a
+    // touch pad's button that has the focus among them, the game's keys are the game's.
     const target = event.target;
-    if (target && target.tagName === 'BUTTON' && (event.key === 'Enter' || event.key === ' ')) {
-      return;  // the focused button takes it (Play again)
+    if (target && target.closest && target.closest('#overlay') &&
+        (event.key === 'Enter' || event.key === ' ')) {
+      return;
     }
     if (paused === 'portmenu') {
       menuKey(event);
@@ -342,7 +345,11 @@ var VexarPage = (function() {
   function requestStart() {
     if (startWanted || stopped) return;
     startWanted = true;
-    if (runtimeReady) showMessage('');
+    if (runtimeReady) {
+      showMessage('');
+    } else {
+      showLoading();  // it now says the game starts once loaded
+    }
     // The audio context is made inside the gesture's handler, or it stays suspended.
     VexarSound.setUp(search.has('mute'), notice).then(() => {
       audioSetUp = true;
@@ -408,7 +415,9 @@ var VexarPage = (function() {
   function showLoading() {
     if (runtimeReady || stopped) return;
     const percent = wasmExpected > 0 ? ' ' + Math.round(loadProgress() * 100) + ' %' : '';
-    showMessage('Loading VEXAR\u2026' + percent, loadProgress());
+    // A click or a key while loading is kept: the game starts once it is here.
+    const then = startWanted ? ': the game starts once it is loaded' : '';
+    showMessage('Loading VEXAR\u2026' + percent + then, loadProgress());
   }
 
   function fail(text) {
@@ -581,9 +590,10 @@ var VexarPage = (function() {
     // Drawn by the processor, as without a GPU, it keeps two buffers: a frame is shown whole.
     context = canvas.getContext('2d', {alpha: false, desynchronized: true});
 
-    if (navigator.maxTouchPoints > 0 || matchMedia('(any-pointer: coarse)').matches) {
-      document.body.classList.add('touch');
-    }
+    // A phone or a pad (its main pointer a finger) starts with the touch buttons; a laptop with
+    // a touch screen starts with the toolbar, and each shows when it is used (useTouch and
+    // useMouse below).
+    if (matchMedia('(pointer: coarse)').matches) document.body.classList.add('touch');
     if (typeof WebAssembly !== 'object') {
       fail('VEXAR needs WebAssembly, which this browser lacks or has turned off.');
       return;
@@ -594,6 +604,7 @@ var VexarPage = (function() {
     window.addEventListener('keyup', onKeyUp);
     window.addEventListener('pointerdown', (event) => {
       if (event.pointerType === 'touch') useTouch();
+      if (event.pointerType === 'mouse') useMouse();
       if (event.target.closest('.pad, #toolbar, #play-again')) return;
       // A tap on the picture is Enter where the game waits for it.
       if (gesture() && event.pointerType !== 'mouse' && waitsForEnter()) {
@@ -603,7 +614,10 @@ var VexarPage = (function() {
     });
     // A touch lets sound start only when the finger comes up.
     window.addEventListener('pointerup', resumeAudio);
-    window.addEventListener('pointermove', wakePointer);
+    window.addEventListener('pointermove', (event) => {
+      if (event.pointerType === 'mouse') useMouse();
+      wakePointer();
+    });
     // The toolbar's buttons give the focus back, so that SPACE and Enter go to the game.
     document.getElementById('pause-button').addEventListener('click', (event) => {
       event.currentTarget.blur();
@@ -615,6 +629,10 @@ var VexarPage = (function() {
     document.getElementById('menu-button').addEventListener('click', (event) => {
       event.currentTarget.blur();
       openPortMenu();
+    });
+    document.getElementById('fullscreen-button').addEventListener('click', (event) => {
+      event.currentTarget.blur();
+      toggleFullscreen();
     });
     elements.playAgain.addEventListener('click', playAgain);
     window.addEventListener('blur', () => {
@@ -645,9 +663,20 @@ var VexarPage = (function() {
     }, kPointerQuiet_ms);
   }
 
+  // A finger on the screen: the touch buttons; a mouse that moves: the toolbar.
   function useTouch() {
     if (touchDevice()) return;
     document.body.classList.add('touch');
+    inputChanged();
+  }
+
+  function useMouse() {
+    if (!touchDevice()) return;
+    document.body.classList.remove('touch');
+    inputChanged();
+  }
+
+  function inputChanged() {
     layout();
     if (!started && runtimeReady && !startWanted) showMessage(startPrompt());
   }
@@ -698,6 +727,7 @@ var VexarPage = (function() {
     setting,
     keepSettings,
     togglePause,
+    toggleFullscreen,
     padGone,
     playAgain,
     setScaling,

@@ -39,6 +39,8 @@ var VexarTouch = (function() {
         button.classList.add('held');
         if (name === 'menu') {
           VexarPage.openMenu();
+        } else if (name === 'fullscreen') {
+          // on the finger's lift: a touch lets the page go fullscreen only then
         } else if (VexarPage.gesture()) {  // starts or resumes first, else it is the key
           VexarPage.keyDown(hostKey, kKeys[name]);
           sent = true;
@@ -47,6 +49,7 @@ var VexarTouch = (function() {
       const release = (event) => {
         if (!fingers.delete(event.pointerId) || fingers.size > 0) return;
         button.classList.remove('held');
+        if (name === 'fullscreen' && event.type === 'pointerup') VexarPage.toggleFullscreen();
         if (sent) VexarPage.keyUp(hostKey);
         sent = false;
       };
