@@ -301,9 +301,7 @@ void GamepadInput::add(int deviceIndex) {
   pad.name = name != nullptr ? name : "gamepad";
   pad.deadZone_percent = config_.deadZone_percent;
   pad.stick.setDeadZone(pad.deadZone_percent);
-  noteResumedElsewhere();
-  presence_.padAdded();
-  show();
+  hold(port::HoldEvent{port::HoldEvent::Kind::PadAdded});
   if (targets_.padsChanged) targets_.padsChanged();
 }
 
@@ -314,36 +312,18 @@ void GamepadInput::remove(SDL_JoystickID id) {
   pads_.erase(found);
   // Its held buttons are gone with it.
   for (int control = 0; control < kControlsPerPad; ++control) buttonUp(padHostKey(id, control));
-  noteResumedElsewhere();
-  port::Pacer* pacer = targets_.pacer;
-  const bool paused = pacer == nullptr || pacer->paused() || menuOpen();
-  if (presence_.padRemoved(context(), paused, static_cast<int>(pads_.size())) && pacer != nullptr) {
-    pacer->togglePause();
-  }
-  show();
+  // In play, the player has lost the hero's controls mid-jump: the game waits for a pad.
+  port::HoldEvent removed{port::HoldEvent::Kind::PadRemoved};
+  removed.padsLeft = static_cast<int>(pads_.size());
+  removed.inPlay = context() == port::input::ControlContext::Play;
+  hold(removed);
   if (targets_.padsChanged) targets_.padsChanged();
 }
 
-void GamepadInput::noteResumedElsewhere() {
-  // The Pause key resumed the game meanwhile (or the pacer never paused).
-  if (presence_.waiting() && (targets_.pacer == nullptr || !targets_.pacer->paused())) {
-    presence_.gameResumed();
-    show();
-  }
-}
-
-void GamepadInput::show() {
-  if (targets_.showMessage) targets_.showMessage(presence_.message());
-}
-
 void GamepadInput::buttonDown(PadButton button, int hostKey) {
-  noteResumedElsewhere();
-  if (presence_.waiting()) {
-    // The first button after the pad came back resumes, and is no key of the game's.
-    if (presence_.buttonPressed()) {
-      if (targets_.pacer != nullptr && targets_.pacer->paused()) targets_.pacer->togglePause();
-      show();
-    }
+  if (targets_.pacer != nullptr && port::waitsForPad(targets_.pacer->holdState())) {
+    // The first button after the pad came back goes on, and is no key of the game's.
+    hold(port::HoldEvent{port::HoldEvent::Kind::PadButton});
     return;
   }
   if (targets_.takeButton && targets_.takeButton(button)) return;

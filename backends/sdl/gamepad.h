@@ -29,7 +29,6 @@
 #include "backends/sdl/sdl_handles.h"
 #include "port/input/game_controls.h"
 #include "port/input/menu_controls.h"
-#include "port/input/pad_presence.h"
 #include "port/input/stick.h"
 #include "port/menu/menu_action.h"
 #include "port/realtime/pacer.h"
@@ -38,7 +37,7 @@ namespace vexar::platform::sdl {
 
 // What the pads act on; the window backend gives these.
 struct PadTargets {
-  port::Pacer* pacer = nullptr;  // the game's keys, and pause
+  port::Pacer* pacer = nullptr;  // the game's keys, and its hold (a pad pulled out in play)
   // Where the game is (the program reads the game's scene); the options menu without it.
   std::function<port::input::ControlContext()> context;
   // The port menu, where there is one: whether it is open, an action for it, opening it (Start),
@@ -47,8 +46,6 @@ struct PadTargets {
   std::function<void(port::MenuAction)> menuAction;
   std::function<void()> openMenu;
   std::function<bool(port::input::PadButton)> takeButton;
-  // Told what to show while the game waits for a pad: "" when it no longer does.
-  std::function<void(const std::string&)> showMessage;
   // Told when pads come and go (the Controls page lists them).
   std::function<void()> padsChanged;
 };
@@ -72,8 +69,6 @@ class GamepadInput {
   bool wantsEveryLook() const { return testPad_ != nullptr || !pads_.empty(); }
 
   std::vector<std::string> padNames() const;
-  // What the overlay says while the game waits for a pad ("" when it does not).
-  std::string message() const { return presence_.message(); }
 
  private:
   struct Pad {
@@ -93,14 +88,14 @@ class GamepadInput {
   void axis(SDL_JoystickID id, Uint8 axis, int value);
   port::input::ControlContext context() const;
   bool menuOpen() const { return targets_.menuOpen && targets_.menuOpen(); }
-  void noteResumedElsewhere();
-  void show();
+  void hold(const port::HoldEvent& event) {
+    if (targets_.pacer != nullptr) targets_.pacer->hold(event);
+  }
 
   const port::input::ControlsConfig& config_;
   PadTargets targets_;
   Subsystem subsystem_{SDL_INIT_GAMECONTROLLER};
   std::map<SDL_JoystickID, Pad> pads_;
-  port::input::PadPresence presence_;
   std::unique_ptr<TestPad> testPad_;
 };
 

@@ -253,12 +253,6 @@ void WindowBackend::openDevices() {
     overlay_->padsChanged();
     overlayStale_ = true;
   };
-  // What the game waits for (a pad pulled out) shows over the picture until it is back.
-  pads.showMessage = [this](const std::string& message) {
-    overlay_->setLastingMessage(message);
-    overlayStale_ = true;
-    if (!message.empty()) video_.setTitle("VEXAR (paused: " + message + ")");
-  };
   gamepad_.emplace(controls_, options_.padMappingFile, std::move(pads));
 }
 
@@ -282,11 +276,10 @@ void WindowBackend::setVoice(port::Voice voice) {
 
 void WindowBackend::menuChanged() {
   const bool open = overlay_->menuOpen();
-  if (open != menuHeld_ && pacer_) {
-    menuHeld_ = open;
+  if (pacer_ && open != pacer_->holdState().menuOpen) {
     // While the menu is open the game stands at this checkpoint: no key reaches it, its clock
     // and its sound stand still, and it goes on from this game time when the menu closes.
-    pacer_->setHostHold(open);
+    pacer_->hold(open ? port::HoldEvent::Kind::MenuOpened : port::HoldEvent::Kind::MenuClosed);
     pendingTextKey_ = -1;
   }
   overlayStale_ = true;
@@ -299,13 +292,22 @@ void WindowBackend::refreshOverlay() {
   const std::optional<int64_t> change_ns = overlay_->nextChange_ns();
   if (!overlayStale_ && !(change_ns && now_ns >= *change_ns)) return;
   overlayStale_ = false;
-  if (overlay_->update(pacer_ && pacer_->paused(), now_ns) && pacer_) pacer_->redraw();
+  const bool paused = pacer_ && port::showsPaused(pacer_->holdState());
+  if (overlay_->update(paused, now_ns) && pacer_) pacer_->redraw();
 }
 
-void WindowBackend::pausedChanged(bool paused) {
+void WindowBackend::holdChanged(const port::HoldState& state) {
   overlayStale_ = true;
-  if (paused) pendingTextKey_ = -1;
-  video_.setTitle(paused ? "VEXAR (paused: press Pause)" : "VEXAR");
+  if (!port::typesKeys(state)) pendingTextKey_ = -1;
+  if (state.pause == shownPause_) return;
+  shownPause_ = state.pause;
+  // What the game waits for (a pad pulled out) shows over the picture until it is back.
+  const std::string waitsFor = port::holdMessage(state);
+  if (!waitsFor.empty() || shownWait_) overlay_->setLastingMessage(waitsFor);
+  shownWait_ = !waitsFor.empty();
+  video_.setTitle(state.pause == port::Pause::None ? "VEXAR"
+                  : waitsFor.empty()               ? "VEXAR (paused: press Pause)"
+                                                   : "VEXAR (paused: " + waitsFor + ")");
 }
 
 void WindowBackend::handleEvent(const SDL_Event& event) {
@@ -406,7 +408,7 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
       takeScreenshot();
       return;
     case PortKey::Pause:
-      pacer_->togglePause();
+      pacer_->hold(port::HoldEvent::Kind::PauseKey);
       return;
     case PortKey::None:
       break;
@@ -417,7 +419,7 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
   }
   if (const auto sessionKey = sessionKeyFor(key.keysym.sym, key.keysym.mod)) {
     // Done at the next checkpoint, after the pacer's work; nothing while paused or replaying.
-    if (options_.sessionControls != nullptr && !pacer_->paused()) {
+    if (options_.sessionControls != nullptr && !port::showsPaused(pacer_->holdState())) {
       options_.sessionControls->keyDown(*sessionKey);
     }
     return;

@@ -56,7 +56,7 @@ class WindowBackend final : public Backend,
   void present(const Screen::Pixels& pixels) override { video_.present(overlay_->compose(pixels)); }
   int64_t refreshPeriod_ns() const override { return video_.refreshPeriod_ns(); }
   void followSound(const port::SoundTimeline& timeline) override;
-  void pausedChanged(bool paused) override;
+  void holdChanged(const port::HoldState& state) override;
 
   void openDevices();
   void restOrWakeSound(int64_t game_ns);
@@ -92,7 +92,9 @@ class WindowBackend final : public Backend,
   int swallowedTextKey_ = -1;
   // The port menu and the overlay plane; the game is held while the menu is open.
   std::optional<PortOverlay> overlay_;
-  bool menuHeld_ = false;
+  // The pause the title and the overlay tell of, and whether they tell what it waits for.
+  port::Pause shownPause_ = port::Pause::None;
+  bool shownWait_ = false;
   bool overlayStale_ = false;
   bool quitWanted_ = false;  // Quit VEXAR: ends the run as a close does, once the menu is done
   bool soundHeld_ = false;   // rewinding: the sound is silent until F8 is released

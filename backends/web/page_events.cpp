@@ -1,4 +1,4 @@
-// What the page calls in the game: its key, focus, pause and visibility handlers (page/page.js),
+// What the page calls in the game: its key and focus handlers (page/page.js),
 // the browser test, which reads the game's clock, and the bench, which counts the game's sleeps.
 // Each reaches the attached WebBackend.
 #include <emscripten.h>
@@ -31,14 +31,6 @@ EMSCRIPTEN_KEEPALIVE void vexar_key_up(int hostKey) {
 // The page lost the keyboard's focus: every key counts as up.
 EMSCRIPTEN_KEEPALIVE void vexar_release_keys() {
   if (WebBackend* backend = WebBackend::active()) backend->releaseKeys();
-}
-
-EMSCRIPTEN_KEEPALIVE void vexar_toggle_pause() {
-  if (WebBackend* backend = WebBackend::active()) backend->togglePause();
-}
-
-EMSCRIPTEN_KEEPALIVE void vexar_set_hidden(int hidden) {
-  if (WebBackend* backend = WebBackend::active()) backend->setHidden(hidden != 0);
 }
 
 // Game time in milliseconds, and the stalls the pacing gave up catching up on.

@@ -16,7 +16,7 @@ namespace vexar::platform::web {
 namespace {
 
 const Game* pageGame = nullptr;
-bool pageHold = false;
+int pageHold = 0;
 bool playAgainWanted = false;
 std::string sceneText;
 std::string stateText;
@@ -41,7 +41,7 @@ void appendJsonString(std::string& out, const std::string& text) {
 
 void setPageGame(const Game* game) { pageGame = game; }
 
-void applyPageHold(WebBackend& backend) { backend.setHidden(pageHold); }
+void applyPageHold(WebBackend& backend) { backend.setPageHold(pageHold); }
 
 // clang-format off
 EM_JS(void, vexar_page_game_ended, (), { VexarPage.gameEnded(); });
@@ -95,11 +95,13 @@ EMSCRIPTEN_KEEPALIVE const char* vexar_state_json() {
   return stateText.c_str();
 }
 
-// The page holds the game (1) or lets it go on (0): paused, hidden or away. The game stands
-// still inside its checkpoint, its clock and its sound too.
-EMSCRIPTEN_KEEPALIVE void vexar_set_page_hold(int held) {
-  pageHold = held != 0;
-  if (WebBackend* backend = WebBackend::active()) backend->setHidden(pageHold);
+// What holds the game, as the page sees it: 0 nothing, else PageHold's bits (1 paused, 2 the
+// port menu, 4 hidden). The game stands still inside its checkpoint, its clock and its sound
+// too, while anything holds it.
+EMSCRIPTEN_KEEPALIVE void vexar_set_page_hold(int hold) {
+  pageHold = hold & (vexar::platform::web::kPagePaused | vexar::platform::web::kPageMenu |
+                     vexar::platform::web::kPageHidden);
+  if (WebBackend* backend = WebBackend::active()) backend->setPageHold(pageHold);
 }
 
 // The player asked for another game (the page's "Play again").

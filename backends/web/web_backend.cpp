@@ -13,9 +13,6 @@ namespace vexar::platform::web {
 
 namespace {
 
-constexpr const char* kTitle = "VEXAR";
-constexpr const char* kPausedTitle = "VEXAR (paused: press Pause)";
-
 port::PacerOptions pageLimits() {
   port::PacerOptions options;
   // A game that keeps falling behind never sleeps: it gives the page its thread back this
@@ -79,12 +76,7 @@ void WebBackend::takeEvents() {
     pacer_->releaseKeys();
     releaseWanted_ = false;
   }
-  if (pauseToggles_ % 2 != 0) pacer_->togglePause();
-  pauseToggles_ = 0;
-  if (hidden_ != hostHeld_) {
-    hostHeld_ = hidden_;
-    pacer_->setHostHold(hidden_);
-  }
+  followPageHold();
   for (const PageEvent& event : events_) {
     if (event.down) {
       pacer_->keyDown(event.hostKey, event.key);
@@ -95,7 +87,18 @@ void WebBackend::takeEvents() {
   events_.clear();
 }
 
-void WebBackend::pausedChanged(bool paused) { setPageTitle(paused ? kPausedTitle : kTitle); }
+void WebBackend::followPageHold() {
+  // The page keeps its own reasons (and its title, and its "Paused"); the pacer's hold is told
+  // what changed.
+  using Kind = port::HoldEvent::Kind;
+  const port::HoldState& state = pacer_->holdState();
+  const bool paused = (pageHold_ & kPagePaused) != 0;
+  if (paused != port::showsPaused(state)) pacer_->hold(paused ? Kind::PauseKey : Kind::Resume);
+  const bool menu = (pageHold_ & kPageMenu) != 0;
+  if (menu != state.menuOpen) pacer_->hold(menu ? Kind::MenuOpened : Kind::MenuClosed);
+  const bool hidden = (pageHold_ & kPageHidden) != 0;
+  if (hidden != state.hidden) pacer_->hold(hidden ? Kind::Hidden : Kind::Shown);
+}
 
 void WebBackend::present(const Screen::Pixels& pixels) { presentPicture(pixels); }
 

@@ -23,6 +23,13 @@
 
 namespace vexar::platform::web {
 
+// What holds the game as the page tells it (vexar_set_page_hold), one bit each.
+enum PageHold : int {
+  kPagePaused = 1,  // the Pause key or button, the touch menu, a gamepad gone, the focus lost
+  kPageMenu = 2,    // the port's menu
+  kPageHidden = 4,  // the page is hidden
+};
+
 class WebBackend final : public Backend, public port::HostClock, public port::PacerOutput {
  public:
   // Sound follows game time this far behind: the page's timers are coarse (a sleep asked for
@@ -59,8 +66,8 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   void keyDown(int hostKey, const std::string& key) { events_.push_back({hostKey, key, true}); }
   void keyUp(int hostKey) { events_.push_back({hostKey, {}, false}); }
   void releaseKeys() { releaseWanted_ = true; }
-  void togglePause() { pauseToggles_ += 1; }
-  void setHidden(bool hidden) { hidden_ = hidden; }
+  // What holds the game as the page sees it (PageHold's bits): the pacer's hold follows it.
+  void setPageHold(int hold) { pageHold_ = hold; }
 
   int64_t gameTime_ns() const { return machine_ ? machine_->clock.now_ns() : 0; }
   int64_t rebases() const { return pacer_ ? pacer_->stats().rebases : 0; }
@@ -84,9 +91,9 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   void present(const Screen::Pixels& pixels) override;
   int64_t refreshPeriod_ns() const override { return kRefreshPeriod_ns; }
   void followSound(const port::SoundTimeline& timeline) override;
-  void pausedChanged(bool paused) override;
 
   void takeEvents();
+  void followPageHold();
 
   static WebBackend* active_;
 
@@ -94,9 +101,7 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   std::optional<port::Pacer> pacer_;
   std::vector<PageEvent> events_;
   bool releaseWanted_ = false;
-  int pauseToggles_ = 0;
-  bool hidden_ = false;
-  bool hostHeld_ = false;  // the pacer was told of hidden_
+  int pageHold_ = 0;
   int64_t sleeps_ = 0;
 
   double audioRate_hz_ = 0.0;  // 0: no sound output

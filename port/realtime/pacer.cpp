@@ -7,8 +7,8 @@ namespace vexar::port {
 
 namespace {
 
-// While the game stands still (Pause, a hidden page), the host's events are awaited this long
-// at a time: only a key or a lost picture can change anything.
+// While the game stands still (Pause, the menu, a hidden page), the host's events are awaited this
+// long at a time: only a key or a lost picture can change anything.
 constexpr int64_t kHoldWait_ns = 100'000'000;
 
 }  // namespace
@@ -67,6 +67,8 @@ void Pacer::service() {
     syncTo(*at_ns);
     // Unless a lost picture was shown meanwhile, which showed this one.
     if (drawn_ || redrawWanted_ || !everPresented_) present();
+    // A frame advance ends with its present: the game stands here again.
+    holdIfStopped();
     now_ns = clock_.now_ns();
   }
   const int64_t lead_ns = hostTimeOf(game_ns) - now_ns;
@@ -105,12 +107,12 @@ void Pacer::wait(int timeout_ms) {
 }
 
 void Pacer::holdIfStopped() {
-  if (!paused_ && !hostHeld_) return;
+  if (!clockStands(hold_)) return;
   // The game stands still inside this checkpoint: its clock, and so its sound, do not move.
   const int64_t heldAt_ns = clock_.now_ns();
   typematic_.releaseAll();
   followSound(heldAt_ns);
-  while (paused_ || hostHeld_) {
+  while (clockStands(hold_)) {
     if (redrawWanted_) present();
     wait(static_cast<int>(kHoldWait_ns / 1'000'000));
   }
@@ -128,7 +130,7 @@ void Pacer::followSound(int64_t now_ns) {
   timeline.now_ns = now_ns;
   timeline.origin_ns = origin_ns_;
   timeline.reached_ns = machine_.clock.now_ns();
-  timeline.silent = paused_ || hostHeld_ || options_.speed != 1.0;
+  timeline.silent = soundSilent(hold_) || options_.speed != 1.0;
   output_.followSound(timeline);
 }
 
@@ -142,20 +144,21 @@ void Pacer::type(const std::string& key) {
 }
 
 void Pacer::keyDown(int hostKey, const std::string& key) {
-  if (paused_ || !options_.typeHostKeys) return;
+  if (!typesKeys(hold_) || !options_.typeHostKeys) return;
   type(key);
   typematic_.keyDown(hostKey, key, machine_.clock.now_ns());
 }
 
 void Pacer::keyTyped(const std::string& key) {
-  if (paused_ || !options_.typeHostKeys) return;
+  if (!typesKeys(hold_) || !options_.typeHostKeys) return;
   type(key);
 }
 
-void Pacer::togglePause() {
-  paused_ = !paused_;
-  if (paused_) typematic_.releaseAll();
-  output_.pausedChanged(paused_);
+void Pacer::hold(const HoldEvent& event) {
+  const HoldState before = hold_;
+  hold_ = nextHold(hold_, event);
+  if (clockStands(hold_) && !clockStands(before)) typematic_.releaseAll();
+  if (hold_ != before) output_.holdChanged(hold_);
 }
 
 void Pacer::timeJumped() {
@@ -168,11 +171,6 @@ void Pacer::timeJumped() {
   drawn_.reset();
   gate_.reset();
   followSound(now_ns);
-}
-
-void Pacer::setHostHold(bool held) {
-  hostHeld_ = held;
-  if (held) typematic_.releaseAll();
 }
 
 // --- The picture ---
@@ -199,8 +197,6 @@ std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns, bool 
   // The screen's version moves with every drawing operation, also one that draws what was
   // there (the menu redraws its chevron in the same colours every pass): only a picture that
   // differs from the one shown is presented.
-  // (Compared eight pixels at a time: the 59 KB above the menu's walkers cost the page's thread
-  // a tenth of a millisecond a pass byte by byte.)
   if (platform::samePixels(machine_.screen.pixels(), shown_, 0, shown_.size())) {
     drawn_.reset();
     return std::nullopt;
@@ -234,6 +230,7 @@ void Pacer::present() {
   everPresented_ = true;
   lastPresent_ns_ = presented_ns;
   ++stats_.presents;
+  if (hold_.stepping) hold(HoldEvent::Kind::Presented);
 }
 
 }  // namespace vexar::port

@@ -13,8 +13,9 @@
 // meanwhile. A changed picture is presented when the host's clock reaches the
 // game time it stood at: once it has stood still a moment (quiet_ns), so a frame the game draws
 // in several operations is never shown half drawn, at most once per display refresh, and never
-// when it did not change. After a stall it moves the origin instead of racing to catch up; Pause
-// holds game time (and the sound) still.
+// when it did not change. After a stall it moves the origin instead of racing to catch up; a hold
+// (hold.h: Pause, the port menu, a hidden page, a pad pulled out) keeps game time (and the sound)
+// still.
 
 #include <array>
 #include <cstdint>
@@ -23,6 +24,7 @@
 #include <string>
 
 #include "game/pc/machine.h"
+#include "port/realtime/hold.h"
 #include "port/realtime/pacer_host.h"
 #include "port/realtime/pacing_policy.h"
 #include "port/realtime/typematic.h"
@@ -77,10 +79,11 @@ class Pacer {
   void keyUp(int hostKey) { typematic_.keyUp(hostKey); }
   // Every key is up (the host's focus was lost).
   void releaseKeys() { typematic_.releaseAll(); }
-  // Pause/Break: the game and its sound stand still until it is pressed again.
-  void togglePause();
-  // The host holds the game without a pause of the player's (the page's tab is hidden).
-  void setHostHold(bool held);
+  // What may hold the game changed (hold.h): Pause, the port menu, the page hidden, a pad
+  // pulled out, a frame advance... While the clock stands the game stays at its checkpoint, and
+  // its sound is silent; the keys held are let go when it begins.
+  void hold(const HoldEvent& event);
+  void hold(HoldEvent::Kind kind) { hold(HoldEvent{kind}); }
   // The host lost the picture (the window was resized or uncovered): present it again.
   void redraw() { redrawWanted_ = true; }
   // Game time was set back or ahead (a save state restored, a rewind), or stood still while the
@@ -88,7 +91,7 @@ class Pacer {
   // wait. The keys held are let go: their repeats were timed in the game time left behind.
   void timeJumped();
 
-  bool paused() const { return paused_; }
+  const HoldState& holdState() const { return hold_; }
   PacerStats stats() const { return stats_; }
   const PacerOptions& options() const { return options_; }
 
@@ -125,8 +128,7 @@ class Pacer {
   int64_t origin_ns_ = 0;    // host time at game time 0
   int64_t lastWait_ns_ = 0;  // host time: the host's events were taken then
   uint64_t seenReads_ = 0;   // the keyboard's reads when last serviced
-  bool paused_ = false;
-  bool hostHeld_ = false;
+  HoldState hold_;
 
   // The picture: what was last presented, and when it was drawn on since.
   platform::Screen::Pixels shown_{};

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/pc/screen.h"
+#include "port/realtime/hold.h"
 
 namespace vexar::port {
 
@@ -27,7 +28,7 @@ class HostClock {
 // Where game time stands against the host's clock, for the sound: game time = (host time -
 // origin) x speed. The game has got as far as `reached_ns` (sound up to there is known). While
 // `silent` the sound is silence and stands still: the game is paused, or runs at a speed other
-// than real time.
+// than real time, or a frame advance runs.
 struct SoundTimeline {
   int64_t now_ns = 0;  // the host's clock when this was told
   int64_t origin_ns = 0;
@@ -45,8 +46,8 @@ class PacerOutput {
   virtual int64_t refreshPeriod_ns() const = 0;
   // Told at every serviced checkpoint, and whenever the origin moves or the game pauses.
   virtual void followSound(const SoundTimeline& timeline) = 0;
-  // The game was paused (Pause) or goes on; the host may say so (the window's title).
-  virtual void pausedChanged(bool /*paused*/) {}
+  // What holds the game changed (hold.h); the host may say so (the window's title, "Paused").
+  virtual void holdChanged(const HoldState& /*state*/) {}
 };
 
 }  // namespace vexar::port

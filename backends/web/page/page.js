@@ -55,7 +55,7 @@ var VexarPage = (function() {
   let started = false;
   let ended = false;    // the game ended (ESC in the menu) or stopped; Play again starts anew
   let stopped = false;  // an internal error: nothing to play again
-  let paused = '';      // why the page holds the game: '', 'pause', 'away', 'menu', 'pad'
+  let paused = '';  // why the page holds the game: '', 'pause', 'away', 'menu', 'pad', 'portmenu'
 
   const touchDevice = () => document.body.classList.contains('touch');
 
@@ -193,10 +193,13 @@ var VexarPage = (function() {
   // --- Pause, and the page's hold on the game ---
 
   // The game stands still, with its clock and its sound, while the page holds it: paused (the
-  // Pause key or button, the menu), away (the page lost the focus or was hidden), or hidden.
+  // Pause key or button, the touch menu, a gamepad gone, the focus lost), the port menu, or
+  // hidden. The game is told each (1 paused, 2 the port menu, 4 hidden).
   function applyHold() {
-    const held = started && !ended && (paused !== '' || document.hidden);
-    if (started && !stopped) Module['_vexar_set_page_hold'](held ? 1 : 0);
+    const playing = started && !ended;
+    const why = !playing ? 0 :
+        (paused === 'portmenu' ? 2 : paused ? 1 : 0) | (document.hidden ? 4 : 0);
+    if (started && !stopped) Module['_vexar_set_page_hold'](why);
     updateAudioRunning();
   }
 

@@ -1,8 +1,7 @@
-// The pad's parts that keep state: the stick as a held D-pad button, and a pad that comes and
-// goes.
+// The pad's part that keeps state: the stick as a held D-pad button. (A pad that comes and goes
+// is the hold's: tests/port/realtime/hold_test.cpp.)
 #include <gtest/gtest.h>
 
-#include "port/input/pad_presence.h"
 #include "port/input/stick.h"
 
 namespace vexar::port::input {
@@ -40,40 +39,6 @@ TEST(Stick, ANewDeadZoneTakesEffectWhereTheStickIs) {
   EXPECT_EQ(stick.held(), std::nullopt);
   stick.setDeadZone(30);
   EXPECT_EQ(stick.held(), PadButton::DPadLeft);
-}
-
-TEST(PadPresence, PullingOutInPlayPausesAndTheFirstButtonAfterPlugginInResumes) {
-  PadPresence presence;
-  EXPECT_TRUE(presence.padRemoved(ControlContext::Play, false, 0));
-  EXPECT_EQ(presence.state(), PadPresence::State::WaitingForPad);
-  EXPECT_EQ(presence.message(), "Gamepad unplugged: plug it in again");
-  presence.padAdded();
-  EXPECT_EQ(presence.state(), PadPresence::State::WaitingForButton);
-  EXPECT_EQ(presence.message(), "Gamepad ready: press a button to play on");
-  EXPECT_TRUE(presence.buttonPressed());  // taken: it types nothing
-  EXPECT_FALSE(presence.waiting());
-  EXPECT_FALSE(presence.buttonPressed());  // the next one is a key again
-  EXPECT_EQ(presence.message(), "");
-}
-
-TEST(PadPresence, NoPauseInTheFrontEndOrWhenPausedAlready) {
-  PadPresence presence;
-  EXPECT_FALSE(presence.padRemoved(ControlContext::Menu, false, 0));
-  EXPECT_FALSE(presence.padRemoved(ControlContext::WaitsForEnter, false, 0));
-  EXPECT_FALSE(presence.padRemoved(ControlContext::Play, true, 0));
-  EXPECT_FALSE(presence.waiting());
-}
-
-TEST(PadPresence, AnotherPadLeftInResumesOnItsButtonAndPauseResumesToo) {
-  PadPresence presence;
-  EXPECT_TRUE(presence.padRemoved(ControlContext::Play, false, 1));
-  EXPECT_EQ(presence.state(), PadPresence::State::WaitingForButton);
-  // That one goes as well: back to waiting for a pad; a second removal pauses nothing more.
-  EXPECT_FALSE(presence.padRemoved(ControlContext::Play, true, 0));
-  EXPECT_EQ(presence.state(), PadPresence::State::WaitingForPad);
-  EXPECT_FALSE(presence.buttonPressed());
-  presence.gameResumed();  // the Pause key
-  EXPECT_FALSE(presence.waiting());
 }
 
 }  // namespace

@@ -118,7 +118,11 @@ class FakeHost : public HostClock, public PacerOutput {
     if (timeline.silent) ++silentTimelines;
     if (device != nullptr) device->follower->follow(timeline);
   }
-  void pausedChanged(bool paused) override { pauseChanges.push_back(paused); }
+  // What the player was told: paused, or going on.
+  void holdChanged(const HoldState& state) override {
+    const bool paused = showsPaused(state);
+    if (paused != (!pauseChanges.empty() && pauseChanges.back())) pauseChanges.push_back(paused);
+  }
 
  private:
   platform::Machine& machine_;

@@ -256,8 +256,17 @@ TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
     std::vector<bool> pauseChanges;
   };
   const Case cases[] = {
-      {"Pause", [](Pacer& pacer, bool) { pacer.togglePause(); }, {true, false}},
-      {"a hidden page", [](Pacer& pacer, bool held) { pacer.setHostHold(held); }, {}},
+      {"Pause", [](Pacer& pacer, bool) { pacer.hold(HoldEvent::Kind::PauseKey); }, {true, false}},
+      {"a hidden page",
+       [](Pacer& pacer, bool held) {
+         pacer.hold(held ? HoldEvent::Kind::Hidden : HoldEvent::Kind::Shown);
+       },
+       {}},
+      {"the port menu",
+       [](Pacer& pacer, bool held) {
+         pacer.hold(held ? HoldEvent::Kind::MenuOpened : HoldEvent::Kind::MenuClosed);
+       },
+       {}},
   };
   for (const Case& c : cases) {
     PacedMachine m;
@@ -293,6 +302,39 @@ TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
     EXPECT_EQ(m.machine.keyboard.waiting(), 0u) << c.name;
     EXPECT_EQ(m.pacer.stats().rebases, 0) << c.name;
   }
+}
+
+TEST(Pacer, AFrameAdvanceRunsTheGameToItsNextPresentAndStandsThere) {
+  // A point that moves on every 100 ms of game time: each step is one present, one move.
+  PacedMachine m;
+  std::size_t presentsBefore = 0;
+  int64_t gameAtStep_ns = -1;
+  int64_t gameAfterStep_ns = -1;
+  m.host.at(kHostStart_ns + 1050 * kMs, [&] { m.pacer.hold(HoldEvent::Kind::PauseKey); });
+  m.host.at(kHostStart_ns + 2000 * kMs, [&] {
+    presentsBefore = m.host.presents.size();
+    gameAtStep_ns = m.game_ns();
+    m.pacer.hold(HoldEvent::Kind::FrameAdvance);
+  });
+  m.host.at(kHostStart_ns + 3000 * kMs, [&] {
+    EXPECT_TRUE(showsPaused(m.pacer.holdState()));
+    EXPECT_FALSE(m.pacer.holdState().stepping);
+    EXPECT_EQ(m.host.presents.size(), presentsBefore + 1) << "one present a step";
+    EXPECT_TRUE(m.host.sound.silent) << "a step is not heard";
+    gameAfterStep_ns = m.game_ns();
+    // It stood at the checkpoint of that present.
+    EXPECT_EQ(m.host.presents.back().game_ns, gameAfterStep_ns);
+    m.pacer.hold(HoldEvent::Kind::PauseKey);
+  });
+  m.machine.screen.openScreen();
+  for (int x = 0; m.game_ns() < 2 * kSecond_ns; ++x) {
+    m.machine.screen.plotPoint(x, 100, kWhite);
+    m.pollUntil(m.game_ns() + 100 * kMs);
+  }
+  // The step ran on to the next point's present (paused 50 ms after a move), no further.
+  EXPECT_GT(gameAfterStep_ns, gameAtStep_ns);
+  EXPECT_LE(gameAfterStep_ns - gameAtStep_ns, 100 * kMs);
+  EXPECT_EQ(m.host.pauseChanges, (std::vector<bool>{true, false}));
 }
 
 TEST(Pacer, GameTimeSetByASaveStateIsNeitherRacedAfterNorSleptOff) {

@@ -141,8 +141,8 @@ TEST(SoundFollower, AfterARestTheDeviceFindsItsPlaceAgainWithoutAJump) {
 
 TEST(SoundFollower, PauseIsSilenceNotTheLastToneAndTheSoundGoesOnWithoutAJump) {
   Sounding s(1.01);
-  s.host.at(kHostStart_ns + 3 * kSecond_ns + 300 * kMs, [&] { s.pacer.togglePause(); });
-  s.host.at(kHostStart_ns + 5 * kSecond_ns + 300 * kMs, [&] { s.pacer.togglePause(); });
+  s.host.at(kHostStart_ns + 3 * kSecond_ns + 300 * kMs, [&] { s.pacer.hold(HoldEvent::Kind::PauseKey); });
+  s.host.at(kHostStart_ns + 5 * kSecond_ns + 300 * kMs, [&] { s.pacer.hold(HoldEvent::Kind::PauseKey); });
   s.machine.screen.openScreen();
   s.playUntil(8 * kSecond_ns);
   // A tone sounded all through: before and after the pause the blocks sound, during it every
