@@ -18,6 +18,7 @@
 #include "app/command_line.h"
 #include "app/output_file.h"
 #include "app/recorder.h"
+#include "app/run_scores.h"
 #include "app/script.h"
 #include "app/script_runner.h"
 #include "app/settings_saver.h"
@@ -525,7 +526,7 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   } else if (options.headless) {
     runHeadless(options, runStats, out, err, verdict);
   } else if (options.scores) {
-    verdict.fail(endingOf(session::printScores(out, err)));
+    verdict.fail(endingOf(session::printScores(out, err, RunScores::checkEntry)));
   } else if (!options.verifyPath.empty()) {
     verdict.fail(endingOf(verifyCapsule(options.verifyPath, out, err)));
   } else {

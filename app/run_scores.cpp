@@ -1,6 +1,7 @@
 #include "app/run_scores.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <sstream>
 #include <system_error>
@@ -64,7 +65,55 @@ std::string ordinal(std::size_t place) {
   return std::to_string(place) + suffix;
 }
 
+// What a capsule replayed to, by its path, size and time of change.
+struct CheckedCapsule {
+  std::uintmax_t size = 0;
+  fs::file_time_type changed;
+  int status = 0;
+  std::string said;  // the replay's verdict line, or its first complaint
+};
+
 }  // namespace
+
+std::optional<std::string> RunScores::checkEntry(const session::ScoreEntry& entry) {
+  static std::mutex mutex;
+  static std::map<std::string, CheckedCapsule> checked;
+  std::error_code error;
+  const fs::file_status kind = fs::status(entry.capsule, error);
+  if (error || !fs::exists(kind)) return "its capsule " + entry.capsule + " is not there";
+  if (!fs::is_regular_file(kind)) return "its capsule " + entry.capsule + " is not a file";
+  CheckedCapsule capsule;
+  capsule.size = fs::file_size(entry.capsule, error);
+  capsule.changed = fs::last_write_time(entry.capsule, error);
+  bool known = false;
+  {
+    const std::lock_guard lock(mutex);
+    const auto found = checked.find(entry.capsule);
+    if (found != checked.end() && found->second.size == capsule.size &&
+        found->second.changed == capsule.changed) {
+      capsule = found->second;
+      known = true;
+    }
+  }
+  if (!known) {
+    std::ostringstream out, err;
+    capsule.status = verifyCapsule(entry.capsule, out, err);
+    capsule.said = capsule.status == 0 ? out.str() : firstLine(err.str());
+    const std::lock_guard lock(mutex);
+    checked[entry.capsule] = capsule;
+  }
+  if (capsule.status != 0) return "its capsule does not replay: " + capsule.said;
+  // "verified: score 1000, sector 1, 4.9 s of play"
+  long long score = -1;
+  int sector = -1;
+  std::sscanf(capsule.said.c_str(), "verified: score %lld, sector %d", &score, &sector);
+  if (score != entry.score || sector != entry.sector) {
+    return "its capsule replays to score " + std::to_string(score) + ", sector " +
+           std::to_string(sector) + ", not to score " + std::to_string(entry.score) +
+           ", sector " + std::to_string(entry.sector);
+  }
+  return std::nullopt;
+}
 
 RunScores::RunScores(session::Session& session, std::optional<fs::path> dataFolder)
     : session_(session), folder_(std::move(dataFolder)) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "game/pc/platform_error.h"
+#include "port/files/printable.h"
 #include "port/menu/standard_pages.h"
 #include "port/session/game_image.h"
 
@@ -135,14 +136,17 @@ void WindowSession::fillScoresPage() {
     page.add(port::MenuEntry::info("No data folder: HOME is not set"));
     return;
   }
-  session::LoadedScores loaded = session::loadScores(*file);
-  if (loaded.warning) warnings_ << "vexar: " << *loaded.warning << std::endl;
+  const session::LoadedScores loaded = session::loadScores(*file);
+  for (const std::string& warning : loaded.warnings) {
+    warnings_ << "vexar: " << port::files::printable(warning) << std::endl;
+  }
+  const session::CheckedScores checked = session::checkScores(loaded.table, RunScores::checkEntry);
   page.add(port::MenuEntry::info("Runs replayed and verified"));
   for (const bool assisted : {false, true}) {
     for (const int speed : {2, 1}) {
       page.add(port::MenuEntry::heading(speedName(speed) +
                                         (assisted ? ", save states or rewind used" : "")));
-      const std::vector<session::ScoreEntry> entries = loaded.table.list(speed, assisted);
+      const std::vector<session::ScoreEntry> entries = checked.verified.list(speed, assisted);
       if (entries.empty()) page.add(port::MenuEntry::info("none yet"));
       int place = 0;
       for (const session::ScoreEntry& entry : entries) {
@@ -152,6 +156,15 @@ void WindowSession::fillScoresPage() {
         page.add(port::MenuEntry::info(label, entry.date.substr(0, 10)));
       }
     }
+  }
+  // Runs the file lists whose capsules are gone or prove another end (vexar --scores says why).
+  if (checked.unverified.empty()) return;
+  page.add(port::MenuEntry::heading("Not verified: see vexar --scores"));
+  for (const session::CheckedScores::Unverified& run : checked.unverified) {
+    char label[48];
+    std::snprintf(label, sizeof label, " - %8d  sector %d", static_cast<int>(run.entry.score),
+                  run.entry.sector);
+    page.add(port::MenuEntry::info(label, speedName(run.entry.gameSpeed)));
   }
 }
 

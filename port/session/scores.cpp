@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <future>
 #include <sstream>
 #include <system_error>
 
 #include "port/files/file_io.h"
 #include "port/files/file_lock.h"
+#include "port/files/printable.h"
 #include "port/settings/paths.h"
 
 namespace vexar::session {
@@ -33,11 +35,11 @@ bool better(const ScoreEntry& a, const ScoreEntry& b) {
   return a.date < b.date;
 }
 
-struct BadFile {
+struct BadRun {
   std::string what;
 };
 
-[[noreturn]] void bad(std::string what) { throw BadFile{std::move(what)}; }
+[[noreturn]] void bad(std::string what) { throw BadRun{std::move(what)}; }
 
 template <typename T>
 T required(const toml::table& run, std::string_view key) {
@@ -67,43 +69,132 @@ ScoreEntry readRun(const toml::table& run) {
   entry.assisted = required<bool>(run, "assisted");
   entry.date = required<std::string>(run, "date");
   const std::optional<double> play_s = run["play_s"].value<double>();
-  if (!play_s || !(*play_s >= 0)) bad("a run without a proper play_s");
+  // A run of a year is longer than any: a larger time is no game time.
+  if (!play_s || !(*play_s >= 0) || *play_s > 365.0 * 24 * 3600) {
+    bad("a run without a proper play_s");
+  }
   entry.play_s = *play_s;
   entry.capsule = required<std::string>(run, "capsule");
   return entry;
 }
 
-ScoresTable readTable(const std::string& text) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '.')) > kMostDotsALine) {
-      bad("a line with too many dots");
+// A part of the file: the lines before its first [[run]] (the version), or one [[run]] and the
+// lines after it up to the next. Each is read on its own, so that a run hand-edited into
+// something else, even into bad TOML, costs that run alone.
+struct Part {
+  int firstLine = 1;
+  std::string text;
+};
+
+bool startsARun(std::string_view line) {
+  const std::size_t start = line.find_first_not_of(" \t");
+  return start != std::string_view::npos && line.substr(start).rfind("[[run]]", 0) == 0;
+}
+
+std::vector<Part> partsOf(const std::string& text) {
+  std::vector<Part> parts(1);
+  int number = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    end = end == std::string::npos ? text.size() : end + 1;
+    const std::string_view line(text.data() + at, end - at);
+    ++number;
+    if (startsARun(line)) parts.push_back(Part{number, {}});
+    parts.back().text.append(line);
+    at = end;
+  }
+  return parts;
+}
+
+// Reads the table into `loaded`, a warning for each thing left out ("PATH:LINE: what").
+void readTable(const std::string& text, const std::string& name, LoadedScores& loaded) {
+  auto leaveOut = [&](int line, const std::string& what) {
+    loaded.warnings.push_back(name + ":" + std::to_string(line) + ": " + what + "; left out");
+    loaded.partsLeftOut = true;
+  };
+  const std::vector<Part> parts = partsOf(text);
+  // A file without this program's version line is not a table it wrote: nothing in it is taken.
+  if (parts[0].text.find("version") == std::string::npos) {
+    loaded.warnings.push_back(name + ": not a scores table (no version = 1)");
+    loaded.partsLeftOut = true;
+    return;
+  }
+  bool versionSeen = false;
+  for (const Part& part : parts) {
+    const bool header = &part == &parts[0];
+    // A line with this many dots is no scores line: refused before the parser's recursion
+    // (dotted keys nest a table a dot) can run deep.
+    std::istringstream lines(part.text);
+    int number = part.firstLine;
+    bool tooDeep = false;
+    for (std::string line; std::getline(lines, line); ++number) {
+      if (static_cast<std::size_t>(std::count(line.begin(), line.end(), '.')) > kMostDotsALine) {
+        leaveOut(number, "a line with too many dots");
+        tooDeep = true;
+        break;
+      }
+    }
+    if (tooDeep) continue;
+    toml::table document;
+    try {
+      document = toml::parse(part.text);
+    } catch (const toml::parse_error& error) {
+      leaveOut(part.firstLine + static_cast<int>(error.source().begin.line) - 1,
+               std::string(error.description()) + (header ? "" : " (in the run from line " +
+                                                                      std::to_string(part.firstLine) +
+                                                                      ")"));
+      continue;
+    }
+    auto lineOf = [&](const toml::node& node) {
+      const auto line = node.source().begin.line;
+      return line > 0 ? part.firstLine + static_cast<int>(line) - 1 : part.firstLine;
+    };
+    for (const auto& [key, value] : document) {
+      if (key.str() == "version" && header) {
+        if (value.value_exact<int64_t>() != kVersion) {
+          loaded.warnings.push_back(name + ":" + std::to_string(lineOf(value)) +
+                                    ": not a scores table of this version (version = 1)");
+          loaded.partsLeftOut = true;
+          loaded.table = ScoresTable();
+          return;
+        }
+        versionSeen = true;
+      } else if (key.str() == "run") {
+        const toml::array* runs = value.as_array();
+        if (runs == nullptr) {
+          leaveOut(lineOf(value), "run is not a list of runs");
+          continue;
+        }
+        for (const toml::node& run : *runs) {
+          const toml::table* fields = run.as_table();
+          try {
+            if (fields == nullptr) bad("a run that is not a table");
+            loaded.table.add(readRun(*fields));
+          } catch (const BadRun& error) {
+            leaveOut(lineOf(run), error.what);
+          }
+        }
+      } else {
+        leaveOut(lineOf(value), "an unknown key '" + std::string(key.str()) + "'");
+      }
     }
   }
-  toml::table document;
-  try {
-    document = toml::parse(text);
-  } catch (const toml::parse_error& error) {
-    bad("line " + std::to_string(error.source().begin.line) + ": " +
-        std::string(error.description()));
+  if (!versionSeen) {
+    // Not a table this program wrote: nothing in it is taken.
+    loaded.warnings.push_back(name + ": not a scores table (no version = 1)");
+    loaded.partsLeftOut = true;
+    loaded.table = ScoresTable();
   }
-  for (const auto& [key, value] : document) {
-    if (key.str() != "version" && key.str() != "run") {
-      bad("an unknown key '" + std::string(key.str()) + "'");
-    }
-  }
-  if (document["version"].value_exact<int64_t>() != kVersion) bad("no version = 1");
-  ScoresTable table;
-  if (const toml::node* runs = document.get("run")) {
-    const toml::array* list = runs->as_array();
-    if (list == nullptr) bad("run is not a list of runs");
-    for (const toml::node& run : *list) {
-      const toml::table* fields = run.as_table();
-      if (fields == nullptr) bad("a run that is not a table");
-      table.add(readRun(*fields));
-    }
-  }
-  return table;
+}
+
+// A game time as the exact decimal of its milliseconds: 4.9, 81.25, 12.0.
+std::string secondsText(double seconds) {
+  const long long ms = std::llround(seconds * 1000);
+  std::string text = std::to_string(ms / 1000) + ".";
+  std::string fraction = std::to_string(1000 + ms % 1000).substr(1);
+  while (fraction.size() > 1 && fraction.back() == '0') fraction.pop_back();
+  return text + fraction;
 }
 
 // The first of FILE.bad, FILE.bad.2, FILE.bad.3, ... that does not exist.
@@ -150,58 +241,40 @@ fs::path scoresFilePath(const fs::path& dataFolder) { return dataFolder / "score
 LoadedScores loadScores(const fs::path& file) {
   LoadedScores loaded;
   const port::files::ReadResult read = port::files::readFile(file, kLargestFile_bytes);
-  std::string problem;
   switch (read.status) {
     case port::files::ReadResult::Status::Missing:
-      return loaded;
+      break;
     case port::files::ReadResult::Status::Failed:
-      loaded.warning = file.string() + ": cannot read: " + read.error;
+      loaded.warnings.push_back(file.string() + ": cannot read: " + read.error);
       loaded.writable = false;
-      return loaded;
+      break;
     case port::files::ReadResult::Status::TooLarge:
-      problem = "larger than a scores table can be";
+      loaded.warnings.push_back(file.string() + ": larger than a scores table can be; not read");
+      loaded.partsLeftOut = true;
       break;
     case port::files::ReadResult::Status::Read:
-      try {
-        loaded.table = readTable(read.text);
-        return loaded;
-      } catch (const BadFile& error) {
-        problem = error.what;
-      }
+      readTable(read.text, file.string(), loaded);
       break;
-  }
-  // Kept aside, never thrown away: the player may want it back.
-  const fs::path aside = asideName(file);
-  std::error_code error;
-  fs::rename(file, aside, error);
-  if (error) {
-    loaded.warning = file.string() + ": not a scores table (" + problem +
-                     "), and it cannot be moved aside: " + error.message() +
-                     "; the table is not written";
-    loaded.writable = false;
-  } else {
-    loaded.warning = file.string() + ": not a scores table (" + problem + "); kept as " +
-                     aside.string() + ", a new table starts";
   }
   return loaded;
 }
 
 std::string scoresToml(const ScoresTable& table) {
-  toml::array runs;
-  for (const ScoreEntry& entry : table.entries()) {
-    runs.push_back(toml::table{{"score", static_cast<int64_t>(entry.score)},
-                               {"sector", static_cast<int64_t>(entry.sector)},
-                               {"speed", speedName(entry.gameSpeed)},
-                               {"assisted", entry.assisted},
-                               {"date", entry.date},
-                               {"play_s", std::round(entry.play_s * 10) / 10},
-                               {"capsule", entry.capsule}});
-  }
-  toml::table document{{"version", kVersion}};
-  if (!runs.empty()) document.insert("run", std::move(runs));
   std::ostringstream text;
   text << "# VEXAR's verified high scores: each run's capsule replayed to the end it states.\n"
-       << toml::toml_formatter(document) << "\n";
+       << "version = " << kVersion << "\n";
+  for (const ScoreEntry& entry : table.entries()) {
+    const toml::table run{{"score", static_cast<int64_t>(entry.score)},
+                          {"sector", static_cast<int64_t>(entry.sector)},
+                          {"speed", speedName(entry.gameSpeed)},
+                          {"assisted", entry.assisted},
+                          {"date", entry.date},
+                          {"capsule", entry.capsule}};
+    // The game time is written by hand, as the exact decimal of its milliseconds: a float
+    // formatted whole would be 4.9000000000000004.
+    text << "\n[[run]]\n"
+         << toml::toml_formatter(run) << "\nplay_s = " << secondsText(entry.play_s) << "\n";
+  }
   return text.str();
 }
 
@@ -219,10 +292,24 @@ Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream
   }
   LoadedScores loaded = loadScores(file);
   if (!loaded.writable) {
-    recorded.reason = loaded.warning.value_or(file.string() + ": cannot be read");
+    recorded.reason = loaded.warnings.empty() ? file.string() + ": cannot be read"
+                                              : loaded.warnings.front();
     return recorded;
   }
-  if (loaded.warning) warnings << "vexar: " << *loaded.warning << "\n";
+  for (const std::string& warning : loaded.warnings) warnings << "vexar: " << warning << "\n";
+  if (loaded.partsLeftOut) {
+    // What was left out is the player's: the file is kept whole beside the new table.
+    const fs::path aside = asideName(file);
+    std::error_code error;
+    fs::copy_file(file, aside, error);
+    if (error) {
+      recorded.reason = file.string() + ": cannot keep it aside before writing the table (" +
+                        error.message() + ")";
+      return recorded;
+    }
+    warnings << "vexar: " << file.string() << ": kept whole as " << aside.string()
+             << "; the table goes on with the runs that could be read\n";
+  }
   ScoresTable table = loaded.table;
   if (!replacing.empty()) table.remove(replacing);
   if (!table.add(entry)) {
@@ -237,29 +324,60 @@ Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream
   return recorded;
 }
 
-std::string formatScores(const ScoresTable& table, const fs::path& file) {
+CheckedScores checkScores(const ScoresTable& table, const RunCheck& check) {
+  const std::vector<ScoreEntry>& entries = table.entries();
+  std::vector<std::future<std::optional<std::string>>> checks;
+  checks.reserve(entries.size());
+  for (const ScoreEntry& entry : entries) {
+    checks.push_back(std::async(std::launch::async, [&check, &entry] { return check(entry); }));
+  }
+  CheckedScores checked;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (std::optional<std::string> reason = checks[i].get()) {
+      checked.unverified.push_back({entries[i], std::move(*reason)});
+    } else {
+      checked.verified.add(entries[i]);
+    }
+  }
+  return checked;
+}
+
+std::string formatScores(const CheckedScores& scores, const fs::path& file) {
+  auto line = [](std::ostringstream& text, const char* place, const ScoreEntry& entry) {
+    char figures[96];
+    std::snprintf(figures, sizeof figures, "  %2s  %8d  sector %d  %8.1f s  ", place,
+                  static_cast<int>(entry.score), entry.sector, entry.play_s);
+    text << figures << port::files::printable(entry.date) << "  "
+         << port::files::printable(entry.capsule);
+  };
   std::ostringstream text;
-  text << "Verified high scores (" << file.string() << ")\n";
+  text << "Verified high scores (" << port::files::printable(file.string()) << ")\n";
   for (const bool assisted : {false, true}) {
     if (assisted) text << "\nAssisted runs (save states or rewind used)\n";
     for (const int speed : {2, 1}) {
       text << "\n" << speedName(speed) << "\n";
-      const std::vector<ScoreEntry> entries = table.list(speed, assisted);
+      const std::vector<ScoreEntry> entries = scores.verified.list(speed, assisted);
       if (entries.empty()) text << "   none yet\n";
       int place = 0;
       for (const ScoreEntry& entry : entries) {
-        char line[160];
-        std::snprintf(line, sizeof line, "  %2d  %8d  sector %d  %8.1f s  %s  ", ++place,
-                      static_cast<int>(entry.score), entry.sector, entry.play_s,
-                      entry.date.c_str());
-        text << line << entry.capsule << "\n";
+        line(text, std::to_string(++place).c_str(), entry);
+        text << "\n";
       }
+    }
+  }
+  if (!scores.unverified.empty()) {
+    text << "\nNot verified (in the file, but their capsules do not prove them)\n";
+    for (const CheckedScores::Unverified& run : scores.unverified) {
+      line(text, "-", run.entry);
+      text << "\n        " << speedName(run.entry.gameSpeed)
+           << (run.entry.assisted ? ", assisted" : "") << ": "
+           << port::files::printable(run.reason) << "\n";
     }
   }
   return text.str();
 }
 
-int printScores(std::ostream& out, std::ostream& err) {
+int printScores(std::ostream& out, std::ostream& err, const RunCheck& check) {
   const std::optional<fs::path> folder = port::dataFolder(port::processEnvironment());
   if (!folder) {
     err << "vexar: no data folder for the scores (neither XDG_DATA_HOME nor HOME is set)"
@@ -268,8 +386,10 @@ int printScores(std::ostream& out, std::ostream& err) {
   }
   const fs::path file = scoresFilePath(*folder);
   const LoadedScores loaded = loadScores(file);
-  if (loaded.warning) err << "vexar: " << *loaded.warning << std::endl;
-  out << formatScores(loaded.table, file);
+  for (const std::string& warning : loaded.warnings) {
+    err << "vexar: " << port::files::printable(warning) << std::endl;
+  }
+  out << formatScores(checkScores(loaded.table, check), file);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -45,18 +46,23 @@ class ScoresTable {
 std::filesystem::path scoresFilePath(const std::filesystem::path& dataFolder);
 
 struct LoadedScores {
+  // The runs that could be read.
   ScoresTable table;
-  // False when the file is there but could be neither read nor moved aside: then nothing may be
-  // written over it.
+  // What of the file is not in the table, one line each, by its line: "PATH:LINE: a run with
+  // an unknown key 'cheat'; left out". A file that cannot be read, or is no scores table of
+  // this version, is one line for the whole.
+  std::vector<std::string> warnings;
+  // Something of the file is not in the table: before the table is written, the file is kept
+  // whole as scores.toml.bad (or .bad.2, ...: an older one is never overwritten).
+  bool partsLeftOut = false;
+  // False when the file is there but cannot be read at all: nothing may be written over it.
   bool writable = true;
-  // One line when the file could not be taken: it was kept aside as scores.toml.bad (or .bad.2,
-  // ...: an older one is never overwritten) and the table starts empty.
-  std::optional<std::string> warning;
 };
 
-// Reads the table; no file is an empty table. A file that is not a scores table (bad TOML, a
-// value of the wrong kind, an unknown version, hand-edited into something else) is moved aside,
-// never thrown away.
+// Reads the table, changing nothing on disk (a read-only command may read it); no file is an
+// empty table. Each run is read on its own: one that is not a run (bad TOML, a value of the
+// wrong kind, an unknown key, hand-edited into something else) is left out with a warning by
+// its line, and the others stand.
 LoadedScores loadScores(const std::filesystem::path& file);
 
 // The table as TOML, and written atomically (a new file renamed over the old one). Returns an
@@ -83,11 +89,31 @@ struct Recorded {
 Recorded recordScore(const std::filesystem::path& file, const ScoreEntry& entry,
                      std::ostream& warnings, const std::string& replacing = {});
 
-// The tables as `vexar --scores` prints them.
-std::string formatScores(const ScoresTable& table, const std::filesystem::path& file);
+// Why a listed run does not stand (its capsule is gone, damaged, or replays to another end), or
+// nothing when its capsule replays to the entry's score. The replay is the program's, handed in.
+using RunCheck = std::function<std::optional<std::string>(const ScoreEntry& entry)>;
+
+// A table as it stands once every run's capsule has been replayed.
+struct CheckedScores {
+  ScoresTable verified;
+  struct Unverified {
+    ScoreEntry entry;
+    std::string reason;
+  };
+  std::vector<Unverified> unverified;  // best first
+};
+
+// Checks every run of `table` (side by side, a thread each: a capsule replays in milliseconds).
+CheckedScores checkScores(const ScoresTable& table, const RunCheck& check);
+
+// The tables as `vexar --scores` prints them: the verified lists, then the runs that do not
+// stand, each with its reason. Text from the file is printed with its control characters
+// escaped.
+std::string formatScores(const CheckedScores& scores, const std::filesystem::path& file);
 
 // `vexar --scores`: the table of the data folder ($XDG_DATA_HOME/vexar, else
-// ~/.local/share/vexar). Returns the exit status: 0, or 2 when there is no data folder at all.
-int printScores(std::ostream& out, std::ostream& err);
+// ~/.local/share/vexar), each run checked by `check`; the file is only read. Returns the exit
+// status: 0, or 2 when there is no data folder at all.
+int printScores(std::ostream& out, std::ostream& err, const RunCheck& check);
 
 }  // namespace vexar::session

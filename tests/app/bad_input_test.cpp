@@ -566,6 +566,56 @@ TEST_F(BadInput, ARecordingNeverTouchesWhatWasThereBefore) {
   EXPECT_EQ(readFile(old), "the player's own file\n");
 }
 
+TEST_F(BadInput, TheScoresShowAsVerifiedOnlyWhatTheirCapsulesProveAndAreOnlyRead) {
+  // A real capsule of a run that scored 1000, and a table a player has edited: a forged entry,
+  // the real capsule claimed for another score, a run spoilt by hand, a terminal's escape in a
+  // date. --scores replays each capsule, lists the proven runs, shows the others apart with the
+  // reason, warns of the spoilt one by its line, and leaves the file as it was.
+  const std::string script = write("run.vxs",
+                                   "key ENTER\nuntil scene = menu within 60\nkey s\nwait 1\n"
+                                   "key p\nwait 2.2\nkey o\nwait 2\nkey ESC\nwait 3\n");
+  fs::create_directories(dir / "data" / "vexar" / "capsules");
+  const std::string capsule = (dir / "data" / "vexar" / "capsules" / "real.vxs").string();
+  ASSERT_EQ(run({"--headless", "--script", script, "--record", capsule}).status, 0);
+  const auto entry = [](const std::string& score, const std::string& path,
+                        const std::string& date) {
+    return "\n[[run]]\nscore = " + score +
+           "\nsector = 1\nspeed = \"Fast\"\nassisted = false\ndate = \"" + date +
+           "\"\nplay_s = 16.8\ncapsule = \"" + path + "\"\n";
+  };
+  const std::string table = "version = 1\n" +                                      // 1
+                            entry("1000", capsule, "2027-01-04T10:00:00Z") +         // 2-10
+                            entry("2147483647", "/nonexistent/forged.vxs",
+                                  "2027-01-04T10:00:01Z\\u001b[2J") +                // 11-19
+                            entry("5000", capsule, "2027-01-04T10:00:02Z") +         // 20-28
+                            "\n[[run]]\nscore = 1\ncheat = true\n";                  // 29-32
+  const fs::path file = dir / "data" / "vexar" / "scores.toml";
+  std::ofstream(file, std::ios::binary) << table;
+
+  const Outcome shown = run({"--scores"});
+  EXPECT_EQ(shown.status, 0) << shown.err;
+  EXPECT_EQ(shown.err, "vexar: " + file.string() +
+                           ":30: a run with an unknown key 'cheat'; left out\n");
+  const std::string& out = shown.out;
+  const std::size_t apart = out.find("Not verified");
+  ASSERT_NE(apart, std::string::npos) << out;
+  EXPECT_LT(out.find("   1      1000  sector 1      16.8 s  2027-01-04T10:00:00Z  " + capsule),
+            apart)
+      << out;
+  EXPECT_GT(out.find("2147483647"), apart) << out;
+  EXPECT_NE(out.find("2027-01-04T10:00:01Z\\x1b[2J  /nonexistent/forged.vxs\n"
+                     "        Fast: its capsule /nonexistent/forged.vxs is not there\n"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("Fast: its capsule replays to score 1000, sector 1, not to score 5000, "
+                     "sector 1\n"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(out.find('\x1b'), std::string::npos) << out;
+  EXPECT_EQ(readFile(file), table);
+  EXPECT_FALSE(fs::exists(file.string() + ".bad"));
+}
+
 TEST_F(BadInput, StopSignalsCompleteAHeadlessRecording) {
   // SIGTERM, SIGINT, SIGHUP: the capsule gets its closing lines, the tone list is written, the
   // status says which signal; the capsule verifies.

@@ -230,17 +230,21 @@ class ScriptedPlayer : public WatchedRuns, public platform::ClockListener {
   ScriptRunner runner_;
 };
 
-TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
-  // The whole game at Fast speed, the ending, a disk code of lap 2, then ESC to the menu: the
-  // run is entered at the ending and again at the menu, and the table holds it once, with its
-  // last score.
+// The whole game at Fast speed to the ending and a disk code of lap 2, with `more` after it.
+std::string winningRoute(const std::string& more) {
   std::ifstream file(std::string(VEXAR_SOURCE_DIR) + "/tests/e2e/route_fast_win.vxs");
-  ASSERT_TRUE(file) << "the route script";
   std::string text;
   for (std::string line; std::getline(file, line);) {
     if (line.rfind("screenshot", 0) != 0) text += line + "\n";
   }
-  text += "key ESC\nwait 4\n";
+  return text.empty() ? text : text + more;
+}
+
+TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
+  // The ending, a disk code of lap 2, then ESC to the menu: the run is entered at the ending and
+  // again at the menu, and the table holds it once, with its last score.
+  const std::string text = winningRoute("key ESC\nwait 4\n");
+  ASSERT_FALSE(text.empty()) << "the route script";
   std::vector<ScriptError> problems;
   const Script script = parseScript(text, "route.vxs", problems);
   ASSERT_TRUE(problems.empty());
@@ -265,6 +269,37 @@ TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
   EXPECT_EQ(fast[0].capsule, atMenu.entry.capsule);
   // The ending's capsule went with its entry; the one that proves the run's end stays.
   EXPECT_FALSE(fs::exists(atEnding.entry.capsule));
+  EXPECT_TRUE(fs::exists(atMenu.entry.capsule));
+}
+
+TEST(RunScores, ARunHelpedAfterTheEndingKeepsItsEntryAtTheEndingAndIsEnteredApartAfterIt) {
+  // A save state loaded in lap 2: the run reached the ending unhelped, and that entry stands;
+  // what follows is an assisted run of its own, listed apart. Neither list holds the run twice.
+  const std::string text =
+      winningRoute("snapshot lap2\nkey q\nwait 1\nrestore lap2\nkey ESC\nwait 4\n");
+  ASSERT_FALSE(text.empty()) << "the route script";
+  std::vector<ScriptError> problems;
+  const Script script = parseScript(text, "route.vxs", problems);
+  ASSERT_TRUE(problems.empty()) << problems[0].message;
+
+  TempFolder folder;
+  ScriptedPlayer player(script, folder.path());
+  player.play();
+  player.scores_->waitForChecks();
+  EXPECT_EQ(player.errors.str(), "");
+
+  ASSERT_EQ(player.results.size(), 2u);
+  const RunScores::Result& atEnding = player.results[0];
+  const RunScores::Result& atMenu = player.results[1];
+  EXPECT_FALSE(atEnding.entry.assisted);
+  EXPECT_TRUE(atMenu.entry.assisted);
+  EXPECT_TRUE(atEnding.listed && atMenu.listed);
+  const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
+  ASSERT_EQ(loaded.table.list(2, false).size(), 1u);
+  EXPECT_EQ(loaded.table.list(2, false)[0].capsule, atEnding.entry.capsule);
+  ASSERT_EQ(loaded.table.list(2, true).size(), 1u);
+  EXPECT_EQ(loaded.table.list(2, true)[0].score, 89500);
+  EXPECT_TRUE(fs::exists(atEnding.entry.capsule));
   EXPECT_TRUE(fs::exists(atMenu.entry.capsule));
 }
 
