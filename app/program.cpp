@@ -80,18 +80,18 @@ class Verdict {
     if (!line.empty()) lines_.push_back(std::move(line));
   }
   // The end of the game itself: by itself, stopped by the window or the script, or an error.
-  void ended(const platform::RunEnd& end) {
-    using How = platform::RunEnd::How;
+  void ended(const pc::RunEnd& end) {
+    using How = pc::RunEnd::How;
     if (end.how == How::InternalError)
       fail(Ending::Internal, "vexar: internal error: " + end.error);
     if (end.how != How::Stopped) return;
     switch (end.stopReason) {
-      case platform::StopReason::Finished:
+      case pc::StopReason::Finished:
         break;
-      case platform::StopReason::CheckFailed:
+      case pc::StopReason::CheckFailed:
         fail(Ending::Failed);  // the runner has said which check, at its line
         break;
-      case platform::StopReason::BadOutput:
+      case pc::StopReason::BadOutput:
         fail(Ending::BadInput);  // likewise, which file
         break;
     }
@@ -277,14 +277,14 @@ RunSettings runSettings(const Options& options, bool readsUsualFile, std::ostrea
   for (const auto& [name, value] : given) {
     // The command line has checked each value already: one refused here is this program's fault.
     if (std::optional<std::string> refused = settings.set(name, value, port::Source::CommandLine)) {
-      throw platform::PlatformError("the command line's " + std::string(name) + ": " + *refused);
+      throw pc::PlatformError("the command line's " + std::string(name) + ": " + *refused);
     }
   }
   return run;
 }
 
 port::PaletteRgb paletteOf(const port::Settings& settings) {
-  return port::findPalette(settings.display.palette).value_or(platform::kPaletteRgb);
+  return port::findPalette(settings.display.palette).value_or(pc::kPaletteRgb);
 }
 
 // The sound files of a headless run, opened before it starts: a path that cannot be written, or
@@ -307,7 +307,7 @@ bool openSoundOutputs(const Options& options, const Script& script, SoundOutputs
     for (const Command& command : script.commands) {
       if (command.kind == Command::Kind::Wait) waits_ns += command.duration_ns;
     }
-    if (!platform::wavHolds(waits_ns)) {
+    if (!pc::wavHolds(waits_ns)) {
       verdict.fail(Ending::BadInput,
                    cannot("write", options.wavPath,
                           "the script's waits alone run " + formatSeconds(waits_ns, 0) +
@@ -323,20 +323,20 @@ bool openSoundOutputs(const Options& options, const Script& script, SoundOutputs
   return true;
 }
 
-void writeSoundOutputs(const Options& options, const port::Settings& settings,
-                       const platform::Machine& machine, SoundOutputs& outputs, Verdict& verdict) {
-  const auto& timeline = machine.speaker.timeline();
+void writeSoundOutputs(const Options& options, const port::Settings& settings, const pc::Pc& pc,
+                       SoundOutputs& outputs, Verdict& verdict) {
+  const auto& timeline = pc.speaker.timeline();
   std::string reason;
-  if (outputs.tones && !platform::writeToneList(*outputs.tones, timeline, reason)) {
+  if (outputs.tones && !pc::writeToneList(*outputs.tones, timeline, reason)) {
     verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
   }
   if (outputs.wav) {
     // Up to the end of the last tone, so a tone still sounding at the end is heard whole.
-    int64_t end_ns = machine.clock.now_ns();
-    for (const platform::ToneSegment& segment : timeline) end_ns = std::max(end_ns, segment.end_ns);
-    const platform::WavSound sound{.voice = settings.sound.voice,
-                                   .volume_percent = settings.sound.volume};
-    if (!platform::writeWav(*outputs.wav, timeline, end_ns, reason, sound)) {
+    int64_t end_ns = pc.clock.now_ns();
+    for (const pc::ToneSegment& segment : timeline) end_ns = std::max(end_ns, segment.end_ns);
+    const pc::WavSound sound{.voice = settings.sound.voice,
+                             .volume_percent = settings.sound.volume};
+    if (!pc::writeWav(*outputs.wav, timeline, end_ns, reason, sound)) {
       verdict.fail(Ending::BadInput, cannot("write", options.wavPath, reason));
     }
   }
@@ -347,8 +347,7 @@ class RunStats {
  public:
   RunStats() : wallStart_(std::chrono::steady_clock::now()), cpuStart_(std::clock()) {}
 
-  void print(std::ostream& out, const platform::Machine& machine,
-             const platform::WindowStats& backend) const {
+  void print(std::ostream& out, const pc::Pc& pc, const pc::WindowStats& backend) const {
     const auto wall_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                              std::chrono::steady_clock::now() - wallStart_)
                              .count();
@@ -356,7 +355,7 @@ class RunStats {
     char cpu[32];
     std::snprintf(cpu, sizeof cpu, "%.3f", cpu_s);
     out << "wall time:           " << formatSeconds(wall_ns, 3) << " s\n"
-        << "game time:           " << formatSeconds(machine.clock.now_ns(), 3) << " s\n"
+        << "game time:           " << formatSeconds(pc.clock.now_ns(), 3) << " s\n"
         << "frames presented:    " << backend.framesPresented << "\n"
         << "longest present gap: " << formatSeconds(backend.longestPresentGap_ns, 3) << " s\n"
         << "audio underruns:     " << backend.audioUnderruns << "\n"
@@ -378,24 +377,24 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
   CapsuleRecorder recorder;
   if (!openRecorder(options, recorder, verdict, err)) return;
 
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   // Hours of play cost no memory: the tones are kept only for the files that list them.
-  machine.speaker.forgetSettledTones(!sound.tones && !sound.wav);
-  platform::HeadlessBackend backend;
+  pc.speaker.forgetSettledTones(!sound.tones && !sound.wav);
+  pc::HeadlessBackend backend;
   catchStopSignals();
   verdict.ended(playScript(*script, game, backend, err,
                            options.recordPath.empty() ? nullptr : &recorder, false,
                            paletteOf(settings)));
   keptKeys(recorder, err);
 
-  writeSoundOutputs(options, settings, machine, sound, verdict);
+  writeSoundOutputs(options, settings, pc, sound, verdict);
   if (const int signal = stopRequested()) {
-    verdict.fail(Ending::Signalled,
-                 "vexar: " + std::string(signalName(signal)) + ": the run stopped at " +
-                     formatSeconds(machine.clock.now_ns(), 3) + " s of game time");
+    verdict.fail(Ending::Signalled, "vexar: " + std::string(signalName(signal)) +
+                                        ": the run stopped at " +
+                                        formatSeconds(pc.clock.now_ns(), 3) + " s of game time");
   }
-  if (options.stats) runStats.print(out, machine, backend.stats());
+  if (options.stats) runStats.print(out, pc, backend.stats());
 }
 
 #ifdef VEXAR_HAVE_WINDOW
@@ -411,7 +410,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   CapsuleRecorder recorder;
   if (!openRecorder(options, recorder, verdict, err)) return;
 
-  platform::WindowOptions windowOptions;
+  pc::WindowOptions windowOptions;
   windowOptions.fullscreen = settings.display.fullscreen;
   windowOptions.picture.palette = paletteOf(settings);
   windowOptions.picture.scaling = settings.display.scaling;
@@ -459,9 +458,9 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     windowOptions.screenshotsProblem =
         "no home folder to keep it in (set [paths] screenshots in vexar.toml)";
   }
-  platform::Machine machine;
-  Game game(machine);
-  machine.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
+  pc::Pc pc;
+  Game game(pc);
+  pc.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
   windowOptions.currentScene = [&game] { return game.scene; };
   windowOptions.speed = options.replaySpeed;
   // The state at the first checkpoint of each game time: the closing lines of a recording and
@@ -494,7 +493,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     static const bool registered = std::atexit(finishRecordingAtExit) == 0;
     if (registered) runInWindow = {&recorder, &game, &session};
   }
-  const platform::RunEnd end =
+  const pc::RunEnd end =
       playInWindow(game, *window.backend, replay ? &*replay : nullptr, session,
                    options.recordPath.empty() ? nullptr : &recorder, err, paletteOf(settings));
   runInWindow = {};
@@ -503,7 +502,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     err << "vexar: recorded the run to " << options.recordPath << std::endl;
   }
   keptKeys(recorder, err);
-  if (options.stats) runStats.print(out, machine, window.backend->stats());
+  if (options.stats) runStats.print(out, pc, window.backend->stats());
 }
 #endif
 

@@ -48,7 +48,7 @@ std::string speedName(int gameSpeed) {
 }  // namespace
 
 std::string keyCommand(const std::string& key) {
-  if (const std::string_view name = platform::nameOfKey(key); !name.empty()) {
+  if (const std::string_view name = pc::nameOfKey(key); !name.empty()) {
     return "key " + std::string(name);
   }
   // `#` would start a comment and `"` a text: those go by `type`, as does every key without a
@@ -328,19 +328,19 @@ int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err)
     return 2;
   }
 
-  platform::Machine machine;
-  Game game(machine);
-  machine.speaker.forgetSettledTones(true);  // a check writes no sound
-  platform::HeadlessBackend backend;
-  const platform::RunEnd end = playScript(script, game, backend, err, nullptr, true);
-  using How = platform::RunEnd::How;
+  pc::Pc pc;
+  Game game(pc);
+  pc.speaker.forgetSettledTones(true);  // a check writes no sound
+  pc::HeadlessBackend backend;
+  const pc::RunEnd end = playScript(script, game, backend, err, nullptr, true);
+  using How = pc::RunEnd::How;
   if (end.how == How::InternalError) {
     err << "vexar: internal error: " << end.error << std::endl;
     return 3;
   }
-  if (end.how == How::Stopped && end.stopReason != platform::StopReason::Finished) return 1;
+  if (end.how == How::Stopped && end.stopReason != pc::StopReason::Finished) return 1;
   out << "verified: score " << game.state.score << ", sector "
-      << static_cast<int>(game.state.sector) << ", " << formatSeconds(machine.clock.now_ns(), 1)
+      << static_cast<int>(game.state.sector) << ", " << formatSeconds(pc.clock.now_ns(), 1)
       << " s of play" << std::endl;
   return 0;
 }

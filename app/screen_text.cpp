@@ -4,23 +4,23 @@
 
 namespace vexar::app {
 
-bool cellShowsGlyph(const platform::Screen& screen, int row, int column, unsigned char code) {
+bool cellShowsGlyph(const pc::Screen& screen, int row, int column, unsigned char code) {
   const int left = (column - 1) * 8;
   const int top = (row - 1) * 8;
-  const auto& glyph = platform::kPcFont[code];
+  const auto& glyph = pc::kPcFont[code];
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const bool glyphSet = ((glyph[static_cast<std::size_t>(y)] >> (7 - x)) & 1) != 0;
-      const bool pixelSet = screen.pixel(left + x, top + y) != platform::kBlack;
+      const bool pixelSet = screen.pixel(left + x, top + y) != pc::kBlack;
       if (glyphSet != pixelSet) return false;
     }
   }
   return true;
 }
 
-std::string readCells(const platform::Screen& screen, int row, int column, int count) {
+std::string readCells(const pc::Screen& screen, int row, int column, int count) {
   std::string text;
-  for (int i = 0; i < count && column + i <= platform::Screen::kTextColumns; ++i) {
+  for (int i = 0; i < count && column + i <= pc::Screen::kTextColumns; ++i) {
     char shown = '?';
     bool found = false;
     // Printable characters first, then the rest of the set.

@@ -11,11 +11,11 @@ namespace vexar::app {
 // in any colour on black matches.
 
 // Does the cell at text row `row`, column `column` (1-based) show glyph `code`?
-bool cellShowsGlyph(const platform::Screen& screen, int row, int column, unsigned char code);
+bool cellShowsGlyph(const pc::Screen& screen, int row, int column, unsigned char code);
 
 // The glyph codes the cells from (row, column) on show, `count` of them, for messages: a cell
 // that shows no glyph reads as '?'. Where glyphs look the same (the blanks), the printable
 // character wins.
-std::string readCells(const platform::Screen& screen, int row, int column, int count);
+std::string readCells(const pc::Screen& screen, int row, int column, int count);
 
 }  // namespace vexar::app

@@ -121,19 +121,18 @@ Command parseCommand(std::span<const Token> tokens) {
     command.kind = Command::Kind::ExpectPixel;
     if (args.size() != 5 || args[3].quoted || args[3].text != "=")
       fail("usage: expect pixel X Y = C");
-    command.x = wholeNumber(args[1], "X", 0, platform::Screen::kWidth - 1);
-    command.y = wholeNumber(args[2], "Y", 0, platform::Screen::kHeight - 1);
+    command.x = wholeNumber(args[1], "X", 0, pc::Screen::kWidth - 1);
+    command.y = wholeNumber(args[2], "Y", 0, pc::Screen::kHeight - 1);
     command.colour = wholeNumber(args[4], "the colour", 0, 3);
   } else if (word.text == "expect" && !args.empty() && !args[0].quoted && args[0].text == "text") {
     command.kind = Command::Kind::ExpectText;
     if (args.size() != 4 || !args[3].quoted) fail("usage: expect text ROW COL \"TEXT\"");
-    command.row = wholeNumber(args[1], "ROW", 1, platform::Screen::kTextRows);
-    command.column = wholeNumber(args[2], "COL", 1, platform::Screen::kTextColumns);
+    command.row = wholeNumber(args[1], "ROW", 1, pc::Screen::kTextRows);
+    command.column = wholeNumber(args[2], "COL", 1, pc::Screen::kTextColumns);
     command.text = args[3].text;
     if (command.text.empty()) fail("expect text needs at least one character");
-    if (command.column - 1 + static_cast<int>(command.text.size()) >
-        platform::Screen::kTextColumns) {
-      fail("the text runs past column " + std::to_string(platform::Screen::kTextColumns));
+    if (command.column - 1 + static_cast<int>(command.text.size()) > pc::Screen::kTextColumns) {
+      fail("the text runs past column " + std::to_string(pc::Screen::kTextColumns));
     }
   } else if (word.text == "expect") {
     command.kind = Command::Kind::Expect;
@@ -160,7 +159,7 @@ Command parseCommand(std::span<const Token> tokens) {
 }  // namespace
 
 std::optional<std::string> keyByName(std::string_view name) {
-  if (const std::string* key = platform::keyNamed(name)) return *key;
+  if (const std::string* key = pc::keyNamed(name)) return *key;
   if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return std::string(name);
   return std::nullopt;
 }

@@ -25,7 +25,7 @@ std::string shortSeconds(int64_t ns) {
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(const Script& script, Game& game, platform::ClockListener& backend,
+ScriptRunner::ScriptRunner(const Script& script, Game& game, pc::ClockListener& backend,
                            std::ostream& errors, session::Session* session,
                            const port::PaletteRgb& palette)
     : script_(script),
@@ -60,7 +60,7 @@ int stopRequested() noexcept { return stopSignal; }
 
 void ScriptRunner::onCheckpoint() {
   backend_.onCheckpoint();
-  if (stopSignal != 0 || runCommands(false)) throw platform::RunStopped{};
+  if (stopSignal != 0 || runCommands(false)) throw pc::RunStopped{};
 }
 
 bool ScriptRunner::runCommands(bool gameEnded) {
@@ -82,7 +82,7 @@ bool ScriptRunner::runCommands(bool gameEnded) {
       case Command::Kind::Restore:
         if (session_ == nullptr) {
           failCommand(command, "restore needs a headless run (vexar --headless --script FILE)",
-                      platform::StopReason::BadOutput);
+                      pc::StopReason::BadOutput);
         }
         // The script goes on after this line, in the game as it was at the snapshot.
         ++next_;
@@ -100,7 +100,7 @@ void ScriptRunner::finishAfterGameEnded(bool mustFinish) {
   if (runCommands(true)) return;
   const Command& command = current();
   if (mustFinish) {
-    failCommand(command, "the game ended before this line", platform::StopReason::CheckFailed);
+    failCommand(command, "the game ended before this line", pc::StopReason::CheckFailed);
   }
   errors_ << "vexar: the game ended before " << script_.fileName << ":" << command.line << "; "
           << commandsLeft() << " script line(s) not run" << std::endl;
@@ -126,7 +126,7 @@ bool ScriptRunner::waitFor(const Command& command) {
         failCommand(command,
                     "expected frame >= " + std::to_string(target) + " within " +
                         shortSeconds(kDefaultWithin_ns) + " s, got " + std::to_string(game_.frame),
-                    platform::StopReason::CheckFailed);
+                    pc::StopReason::CheckFailed);
       }
       break;
     }
@@ -137,7 +137,7 @@ bool ScriptRunner::waitFor(const Command& command) {
         failCommand(command,
                     "expected " + describeCondition(command.condition) + " within " +
                         shortSeconds(command.duration_ns) + " s, got " + check.actual,
-                    platform::StopReason::CheckFailed);
+                    pc::StopReason::CheckFailed);
       }
       break;
     }
@@ -149,7 +149,7 @@ bool ScriptRunner::waitFor(const Command& command) {
 }
 
 void ScriptRunner::runInstant(const Command& command) {
-  const platform::Screen& screen = game_.pc.screen;
+  const pc::Screen& screen = game_.pc.screen;
   switch (command.kind) {
     case Command::Kind::Keys:
       // A key beyond the fifteen waiting is dropped, as the PC's buffer did.
@@ -160,7 +160,7 @@ void ScriptRunner::runInstant(const Command& command) {
       if (!check.holds) {
         failCommand(command,
                     "expected " + describeCondition(command.condition) + ", got " + check.actual,
-                    platform::StopReason::CheckFailed);
+                    pc::StopReason::CheckFailed);
       }
       break;
     }
@@ -171,7 +171,7 @@ void ScriptRunner::runInstant(const Command& command) {
                     "expected pixel " + std::to_string(command.x) + " " +
                         std::to_string(command.y) + " = " + std::to_string(command.colour) +
                         ", got " + std::to_string(colour),
-                    platform::StopReason::CheckFailed);
+                    pc::StopReason::CheckFailed);
       }
       break;
     }
@@ -188,7 +188,7 @@ void ScriptRunner::runInstant(const Command& command) {
                     "expected text " + std::to_string(command.row) + " " +
                         std::to_string(command.column) + " " + quoteText(command.text) + ", got " +
                         quoteText(actual),
-                    platform::StopReason::CheckFailed);
+                    pc::StopReason::CheckFailed);
       }
       break;
     }
@@ -201,7 +201,7 @@ void ScriptRunner::runInstant(const Command& command) {
     case Command::Kind::Snapshot:
       if (session_ == nullptr) {
         failCommand(command, "snapshot needs a headless run (vexar --headless --script FILE)",
-                    platform::StopReason::BadOutput);
+                    pc::StopReason::BadOutput);
       }
       session_->snapshot(command.name);
       break;
@@ -213,7 +213,7 @@ void ScriptRunner::runInstant(const Command& command) {
 void ScriptRunner::writeOutput(const Command& command, const std::string& bytes) {
   if (std::optional<std::string> reason = writeWholeFile(command.path, bytes)) {
     failCommand(command, "cannot write " + command.path + ": " + *reason,
-                platform::StopReason::BadOutput);
+                pc::StopReason::BadOutput);
   }
 }
 
@@ -222,9 +222,9 @@ std::string ScriptRunner::where(const Command& command) const {
 }
 
 void ScriptRunner::failCommand(const Command& command, const std::string& message,
-                               platform::StopReason reason) {
+                               pc::StopReason reason) {
   errors_ << where(command) << message << std::endl;
-  throw platform::RunStopped{reason};
+  throw pc::RunStopped{reason};
 }
 
 namespace {
@@ -232,24 +232,23 @@ namespace {
 // The game on `backend` from its start, with the runner (when there is a script) in front of
 // the backend and the session (when there is one) in front of both; then the script's lines
 // after the game's own end, and the capsule's closing lines.
-platform::RunEnd playGame(Game& game, platform::Backend& backend, const Script* script,
-                          session::Session* session, CapsuleRecorder* recorder, bool mustFinish,
-                          const port::PaletteRgb& palette, std::ostream& errors) {
-  using How = platform::RunEnd::How;
-  platform::Machine& machine = game.pc;
+pc::RunEnd playGame(Game& game, pc::Backend& backend, const Script* script,
+                    session::Session* session, CapsuleRecorder* recorder, bool mustFinish,
+                    const port::PaletteRgb& palette, std::ostream& errors) {
+  using How = pc::RunEnd::How;
+  pc::Pc& pc = game.pc;
   std::optional<ScriptRunner> runner;
   if (script != nullptr) runner.emplace(*script, game, backend, errors, session, palette);
-  backend.attach(machine);
-  platform::ClockListener& listener =
-      runner ? static_cast<platform::ClockListener&>(*runner) : backend;
+  backend.attach(pc);
+  pc::ClockListener& listener = runner ? static_cast<pc::ClockListener&>(*runner) : backend;
   if (session != nullptr) {
     session->setListener(&listener);
     if (recorder != nullptr) recorder->attach(*session);
   } else {
-    machine.clock.setListener(&listener);
+    pc.clock.setListener(&listener);
   }
 
-  platform::RunEnd end = platform::runToEnd([&] {
+  pc::RunEnd end = pc::runToEnd([&] {
     if (session != nullptr) {
       session->run();
     } else {
@@ -257,21 +256,19 @@ platform::RunEnd playGame(Game& game, platform::Backend& backend, const Script* 
     }
     backend.finish();
   });
-  machine.clock.setListener(nullptr);
+  pc.clock.setListener(nullptr);
   const bool gameEnded = end.how == How::GameEnded;
   if (gameEnded && runner) {
-    const platform::RunEnd after =
-        platform::runToEnd([&] { runner->finishAfterGameEnded(mustFinish); });
+    const pc::RunEnd after = pc::runToEnd([&] { runner->finishAfterGameEnded(mustFinish); });
     // A `quit` after the end is the end as well.
-    const bool quit =
-        after.how == How::Stopped && after.stopReason == platform::StopReason::Finished;
+    const bool quit = after.how == How::Stopped && after.stopReason == pc::StopReason::Finished;
     if (!quit && after.how != How::GameEnded) end = after;
   }
   if (recorder != nullptr && end.how != How::InternalError) {
     if (std::optional<std::string> reason = recorder->finish(game, *session, gameEnded)) {
       errors << "vexar: cannot write " << recorder->path() << ": " << *reason << std::endl;
-      if (end.how == How::GameEnded || end.stopReason == platform::StopReason::Finished) {
-        end = platform::RunEnd{How::Stopped, platform::StopReason::BadOutput, {}};
+      if (end.how == How::GameEnded || end.stopReason == pc::StopReason::Finished) {
+        end = pc::RunEnd{How::Stopped, pc::StopReason::BadOutput, {}};
       }
     }
   }
@@ -280,9 +277,8 @@ platform::RunEnd playGame(Game& game, platform::Backend& backend, const Script* 
 
 }  // namespace
 
-platform::RunEnd playScript(const Script& script, Game& game, platform::Backend& backend,
-                            std::ostream& errors, CapsuleRecorder* recorder, bool mustFinish,
-                            const port::PaletteRgb& palette) {
+pc::RunEnd playScript(const Script& script, Game& game, pc::Backend& backend, std::ostream& errors,
+                      CapsuleRecorder* recorder, bool mustFinish, const port::PaletteRgb& palette) {
   // A plain script runs the game as the program always did; save states and recordings need
   // the session in front of the runner.
   std::optional<session::Session> session;
@@ -296,9 +292,9 @@ platform::RunEnd playScript(const Script& script, Game& game, platform::Backend&
                   palette, errors);
 }
 
-platform::RunEnd playInWindow(Game& game, platform::Backend& backend, const Script* replay,
-                              session::Session& session, CapsuleRecorder* recorder,
-                              std::ostream& errors, const port::PaletteRgb& palette) {
+pc::RunEnd playInWindow(Game& game, pc::Backend& backend, const Script* replay,
+                        session::Session& session, CapsuleRecorder* recorder, std::ostream& errors,
+                        const port::PaletteRgb& palette) {
   return playGame(game, backend, replay, &session, recorder, false, palette, errors);
 }
 

@@ -29,12 +29,12 @@ class CapsuleRecorder;
 // `snapshot NAME` and `restore NAME` need the session the game runs under (a `snapshot` without
 // one stops the run with BadOutput, after `FILE:LINE: ...`). A restore sets the game back; the
 // script goes on with the line after the `restore`.
-class ScriptRunner : public platform::ClockListener {
+class ScriptRunner : public pc::ClockListener {
  public:
   // Screenshots are written in `palette` (the game's own by default).
-  ScriptRunner(const Script& script, Game& game, platform::ClockListener& backend,
-               std::ostream& errors, session::Session* session = nullptr,
-               const port::PaletteRgb& palette = platform::kPaletteRgb);
+  ScriptRunner(const Script& script, Game& game, pc::ClockListener& backend, std::ostream& errors,
+               session::Session* session = nullptr,
+               const port::PaletteRgb& palette = pc::kPaletteRgb);
 
   void onCheckpoint() override;
 
@@ -61,12 +61,12 @@ class ScriptRunner : public platform::ClockListener {
   void runInstant(const Command& command);
   void writeOutput(const Command& command, const std::string& bytes);
   [[noreturn]] void failCommand(const Command& command, const std::string& message,
-                                platform::StopReason reason);
+                                pc::StopReason reason);
   std::string where(const Command& command) const;
 
   const Script& script_;
   Game& game_;
-  platform::ClockListener& backend_;
+  pc::ClockListener& backend_;
   std::ostream& errors_;
   session::Session* session_ = nullptr;
   port::PaletteRgb palette_;
@@ -93,10 +93,9 @@ int stopRequested() noexcept;
 // any, writes its capsule's closing lines when the run ends; a file it cannot write is reported
 // on `errors` and ends the run with BadOutput. Messages of failed checks go to `errors`;
 // the return tells how the run ended.
-platform::RunEnd playScript(const Script& script, Game& game, platform::Backend& backend,
-                            std::ostream& errors, CapsuleRecorder* recorder = nullptr,
-                            bool mustFinish = false,
-                            const port::PaletteRgb& palette = platform::kPaletteRgb);
+pc::RunEnd playScript(const Script& script, Game& game, pc::Backend& backend, std::ostream& errors,
+                      CapsuleRecorder* recorder = nullptr, bool mustFinish = false,
+                      const port::PaletteRgb& palette = pc::kPaletteRgb);
 
 // The game in the window (or the page): the player's keys, or those of `replay` (--replay: the
 // runner in front of the backend), under `session`, which the backend may use for quick save,
@@ -104,9 +103,8 @@ platform::RunEnd playScript(const Script& script, Game& game, platform::Backend&
 // the capsule is written as the run goes and closed at its end, as in playScript. A replayed
 // script's lines after the game's own end are checked on its final state (a capsule's closing
 // lines); lines left over are a note on `errors`.
-platform::RunEnd playInWindow(Game& game, platform::Backend& backend, const Script* replay,
-                              session::Session& session, CapsuleRecorder* recorder,
-                              std::ostream& errors,
-                              const port::PaletteRgb& palette = platform::kPaletteRgb);
+pc::RunEnd playInWindow(Game& game, pc::Backend& backend, const Script* replay,
+                        session::Session& session, CapsuleRecorder* recorder, std::ostream& errors,
+                        const port::PaletteRgb& palette = pc::kPaletteRgb);
 
 }  // namespace vexar::app

@@ -56,7 +56,7 @@ VexarMakeWindowBackend loadFactory(std::string& error) {
 
 }  // namespace
 
-LoadedWindow loadWindowBackend(const platform::WindowOptions& options) {
+LoadedWindow loadWindowBackend(const pc::WindowOptions& options) {
   LoadedWindow loaded;
   const VexarMakeWindowBackend make = loadFactory(loaded.error);
   if (make == nullptr) return loaded;

@@ -51,7 +51,7 @@ port::SlotView WindowSession::slotView(int number) const {
   view.used = true;
   view.time = session::gameTimeText(slot.state->time_ns);
   view.place = session::placeText(slot.state->scene);
-  platform::Screen::Pixels pixels{};
+  pc::Screen::Pixels pixels{};
   session::unpackPixels(slot.state->picture, pixels);
   view.picture.assign(pixels.begin(), pixels.end());
   return view;
@@ -62,7 +62,7 @@ std::string WindowSession::saveToSlot(int number) {
   std::shared_ptr<const session::SaveState> state;
   try {
     state = session_.save();
-  } catch (const platform::PlatformError&) {
+  } catch (const pc::PlatformError&) {
     return "Nothing to save yet";  // the game has not begun
   }
   const std::string reason = slots_.save(number, *state);
@@ -87,7 +87,7 @@ std::string WindowSession::loadFromSlot(int number) {
 std::string WindowSession::quickSaveNow() {
   try {
     session_.quickSave();
-  } catch (const platform::PlatformError&) {
+  } catch (const pc::PlatformError&) {
     return "Nothing to save yet";
   }
   return "Saved: F9 or Quick load goes back here";

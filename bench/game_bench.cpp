@@ -27,7 +27,7 @@
 
 #include "app/program.h"
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/wipes.h"
 #include "game/play/play.h"
 #include "game/sector3/sector3.h"
@@ -40,11 +40,11 @@ namespace {
 // pictures are built), then a new game in sector 1, set up and about to run its loop. Sound
 // effects off, so the speaker's timeline does not grow over millions of passes.
 struct Sector1Game {
-  platform::Machine pc;
+  pc::Pc pc;
   Game game{pc};
 
   Sector1Game() {
-    pc.keyboard.press(platform::keys::kEnter);
+    pc.keyboard.press(pc::keys::kEnter);
     if (startUp(game) != Scene::Menu || newGame(game) != Scene::SetUpSector1 ||
         setUpSector1(game) != Scene::Sector1Loop) {
       std::fprintf(stderr, "vexar_game_bench: the game did not reach sector 1\n");
@@ -90,13 +90,13 @@ __attribute__((noinline)) void standingPass(Sector1Game& g) {
 // and the room's check.
 __attribute__((noinline)) void jumpPass(Sector1Game& g) {
   g.keepPowerFull();
-  g.pc.keyboard.press(platform::keys::kSpace);
+  g.pc.keyboard.press(pc::keys::kSpace);
   sector1Pass(g.game);
 }
 
-__attribute__((noinline)) void wipePlayArea(Sector1Game& g) { platform::wipePlayArea(g.pc.screen); }
+__attribute__((noinline)) void wipePlayArea(Sector1Game& g) { pc::wipePlayArea(g.pc.screen); }
 
-__attribute__((noinline)) void wipeScreen(Sector1Game& g) { platform::wipeScreen(g.pc.screen); }
+__attribute__((noinline)) void wipeScreen(Sector1Game& g) { pc::wipeScreen(g.pc.screen); }
 
 // The globe needs a black play area under it (its fill spreads to the magenta outline), so each
 // run starts with a cleared screen; clearScreen alone is measured too.

@@ -10,16 +10,16 @@
 #include <string>
 
 #include "game/pc/image_block.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/screen.h"
 #include "game/pc/wipes.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 // An opened screen with something on it.
 struct Bench {
-  Machine pc;
+  Pc pc;
   Bench() {
     pc.screen.openScreen();
     for (int y = 0; y < Screen::kHeight; y += 2) pc.screen.drawLine(0, y, 319, y, y % 4);
@@ -111,7 +111,7 @@ BENCHMARK(drawLine);
 void queueTune(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
-    auto pc = std::make_unique<Machine>();
+    auto pc = std::make_unique<Pc>();
     state.ResumeTiming();
     pc->speaker.playTune("t255 l64 c d e f g a b");
     benchmark::DoNotOptimize(pc->speaker.timeline().data());
@@ -123,6 +123,6 @@ void queueTune(benchmark::State& state) {
 BENCHMARK(queueTune)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc
 
 BENCHMARK_MAIN();

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 #include "port/session/session.h"
@@ -49,17 +49,17 @@ const std::string& routeKeys() {
 // Plays the route lap after lap as tests/e2e/route_fast_win.vxs starts it (Enter on the credits;
 // in the menu, a second later S for Fast, half a second later Play), then each pass's key; calls
 // `at` at every checkpoint first (where the benchmark saves, restores or stops).
-class RoutePlayer : public platform::ClockListener {
+class RoutePlayer : public pc::ClockListener {
  public:
   explicit RoutePlayer(Game& game) : game_(game) {}
   std::function<void()> at;
 
   void onCheckpoint() override {
     if (at) at();
-    platform::Machine& pc = game_.pc;
+    pc::Pc& pc = game_.pc;
     const int64_t now_ns = pc.clock.now_ns();
     if (!entered_) {
-      pc.keyboard.press(platform::keys::kEnter);
+      pc.keyboard.press(pc::keys::kEnter);
       entered_ = true;
     }
     if (game_.scene == Scene::Menu) {
@@ -80,7 +80,7 @@ class RoutePlayer : public platform::ClockListener {
       const auto pass =
           static_cast<std::size_t>((game_.frame - 1) % static_cast<int64_t>(keys.size()));
       if (keys[pass] == '_') {
-        pc.keyboard.press(platform::keys::kSpace);
+        pc.keyboard.press(pc::keys::kSpace);
       } else if (keys[pass] != '.') {
         pc.keyboard.press(std::string(1, keys[pass]));
       }
@@ -100,23 +100,23 @@ class RoutePlayer : public platform::ClockListener {
 std::shared_ptr<const session::SaveState> stateAfter(int64_t play_ns) {
   static std::map<int64_t, std::shared_ptr<const session::SaveState>> made;
   if (auto found = made.find(play_ns); found != made.end()) return found->second;
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   session::Session session(game);
   RoutePlayer player(game);
   session.setListener(&player);
   std::shared_ptr<const session::SaveState> saved;
   player.at = [&] {
-    if (machine.clock.now_ns() >= play_ns) {
+    if (pc.clock.now_ns() >= play_ns) {
       saved = session.save();
-      throw platform::RunStopped{};
+      throw pc::RunStopped{};
     }
   };
   try {
     session.run();
-  } catch (const platform::RunStopped&) {
+  } catch (const pc::RunStopped&) {
   }
-  machine.clock.setListener(nullptr);
+  pc.clock.setListener(nullptr);
   return made[play_ns] = saved;
 }
 
@@ -128,8 +128,8 @@ struct Timed {
   int64_t replayed_ns = 0;
 };
 Timed restoreOnce(const std::shared_ptr<const session::SaveState>& saved, int64_t rewind_ns) {
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   session::Session session(game);
   RoutePlayer player(game);
   session.setListener(&player);
@@ -145,20 +145,20 @@ Timed restoreOnce(const std::shared_ptr<const session::SaveState>& saved, int64_
     if (step == 1) {
       timed.restore_s = std::chrono::duration<double>(Clock::now() - started).count();
       timed.replayed_ns = session.lastRestore().timeReplayed_ns;
-      if (rewind_ns == 0) throw platform::RunStopped{};
+      if (rewind_ns == 0) throw pc::RunStopped{};
       ++step;
       started = Clock::now();
       session.rewind(rewind_ns);
     }
     timed.rewind_s = std::chrono::duration<double>(Clock::now() - started).count();
     timed.replayed_ns = session.lastRestore().timeReplayed_ns;
-    throw platform::RunStopped{};
+    throw pc::RunStopped{};
   };
   try {
     session.run();
-  } catch (const platform::RunStopped&) {
+  } catch (const pc::RunStopped&) {
   }
-  machine.clock.setListener(nullptr);
+  pc.clock.setListener(nullptr);
   return timed;
 }
 
@@ -210,12 +210,12 @@ void tenMinutesOfPlay(benchmark::State& state) {
   const bool withSession = state.range(0) >= 1;
   double game_s = 0, wall_s = 0;
   for (auto _ : state) {
-    platform::Machine machine;
-    Game game(machine);
+    pc::Pc pc;
+    Game game(pc);
     RoutePlayer player(game);
     std::unique_ptr<session::Session> session;
     player.at = [&] {
-      if (machine.clock.now_ns() >= 10 * kMinute_ns) throw platform::RunStopped{};
+      if (pc.clock.now_ns() >= 10 * kMinute_ns) throw pc::RunStopped{};
     };
     const Clock::time_point started = Clock::now();
     try {
@@ -226,15 +226,15 @@ void tenMinutesOfPlay(benchmark::State& state) {
         session->setListener(&player);
         session->run();
       } else {
-        machine.clock.setListener(&player);
+        pc.clock.setListener(&player);
         game.modules = gameModules();
         runScenes(game);
       }
-    } catch (const platform::RunStopped&) {
+    } catch (const pc::RunStopped&) {
     }
-    machine.clock.setListener(nullptr);
+    pc.clock.setListener(nullptr);
     wall_s += std::chrono::duration<double>(Clock::now() - started).count();
-    game_s += machine.clock.now_s();
+    game_s += pc.clock.now_s();
     if (session) state.counters["images"] = static_cast<double>(session->images().size());
   }
   state.counters["x_real_time"] = game_s / wall_s;

@@ -7,10 +7,10 @@
 
 namespace vexar::app {
 
-LoadedWindow loadWindowBackend(const platform::WindowOptions& options) {
+LoadedWindow loadWindowBackend(const pc::WindowOptions& options) {
   LoadedWindow loaded;
   try {
-    loaded.backend = platform::makeWindowBackend(options);
+    loaded.backend = pc::makeWindowBackend(options);
   } catch (const std::exception& failure) {
     loaded.error = failure.what();
   }

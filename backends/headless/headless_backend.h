@@ -4,7 +4,7 @@
 
 #include "game/pc/backend.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // The backend of a headless run: no window, no audio device, no host keyboard. It never sleeps
 // and never looks at the wall clock, so game time runs as fast as the CPU allows and a run is
@@ -13,19 +13,19 @@ namespace vexar::platform {
 // and the WAV file.
 class HeadlessBackend : public Backend {
  public:
-  void attach(Machine& machine) override { machine_ = &machine; }
+  void attach(Pc& pc) override { pc_ = &pc; }
   void onCheckpoint() override { ++checkpoints_; }
   void finish() override { finished_ = true; }
 
   // How many checkpoints the run has passed, and whether the game ended by itself.
   int64_t checkpoints() const { return checkpoints_; }
   bool finished() const { return finished_; }
-  Machine* machine() const { return machine_; }
+  Pc* pc() const { return pc_; }
 
  private:
-  Machine* machine_ = nullptr;
+  Pc* pc_ = nullptr;
   int64_t checkpoints_ = 0;
   bool finished_ = false;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

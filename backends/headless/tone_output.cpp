@@ -15,7 +15,7 @@
 #include "port/sound/voice_filter.h"
 #include "port/sound/volume.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 
@@ -147,4 +147,4 @@ bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& tim
   return out.finish(reason);
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -8,7 +8,7 @@
 #include "port/files/file_writer.h"
 #include "port/sound/voice.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // Writes the timeline as CSV: the header `start_s,end_s,frequency_hz`, then one segment a row,
 // times in seconds with 6 decimals, frequency in Hz with 3. When the file cannot be written,
@@ -41,4 +41,4 @@ bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& tim
 // 6 hours at 48 kHz).
 bool wavHolds(int64_t end_ns);
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

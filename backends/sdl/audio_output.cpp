@@ -7,7 +7,7 @@
 #include "backends/sdl/synth_restart.h"
 #include "port/sound/volume.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 int64_t wallNow_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
@@ -97,4 +97,4 @@ void AudioOutput::callback(void* self, Uint8* stream, int bytes) {
   output.filter_.process(samples, count);
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

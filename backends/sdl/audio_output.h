@@ -16,7 +16,7 @@
 #include "port/sound/voice.h"
 #include "port/sound/voice_filter.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 // The host's monotonic clock in nanoseconds, shared by the pacer and the audio callback.
 int64_t wallNow_ns();
@@ -77,4 +77,4 @@ class AudioOutput {
   int rests_ = 0;
 };
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 // data/icons/hicolor/128x128/apps/vexar.png, as the build read it (window_icon_png.cpp).
 std::span<const unsigned char> windowIconPng();
@@ -38,4 +38,4 @@ void giveWindowIcon(SDL_Window* window) {
   SDL_FreeSurface(icon);
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

@@ -6,7 +6,7 @@
 
 #include <SDL.h>
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 // The desktop entry's name, without ".desktop"; data/org.vexar.Vexar.desktop's StartupWMClass.
 inline constexpr const char* kDesktopEntryName = "org.vexar.Vexar";
@@ -20,4 +20,4 @@ Uint32 videoNamedForDesktop();
 // whose icon cannot be made keeps the one it has.
 void giveWindowIcon(SDL_Window* window);
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

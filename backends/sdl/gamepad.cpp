@@ -12,7 +12,7 @@
 #include <sstream>
 #include <system_error>
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 namespace input = port::input;
 using input::PadButton;
@@ -384,4 +384,4 @@ void GamepadInput::axis(SDL_JoystickID id, Uint8 axisIndex, int value) {
   if (now) buttonDown(*now, hostKey);
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

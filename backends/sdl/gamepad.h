@@ -33,7 +33,7 @@
 #include "port/menu/menu_action.h"
 #include "port/realtime/pacer.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 // What the pads act on; the window backend gives these.
 struct PadTargets {
@@ -111,4 +111,4 @@ inline constexpr int kStickControl = 40;
 // Reads a mapping database into SDL, or says why it could not (a missing file is no error).
 std::optional<std::string> loadMappings(const std::filesystem::path& file);
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

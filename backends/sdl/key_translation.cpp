@@ -4,7 +4,7 @@
 
 #include "game/pc/keyboard.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::string SdlKeyNames::nameOf(int code) const {
   return SDL_GetKeyName(static_cast<SDL_Keycode>(code));
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

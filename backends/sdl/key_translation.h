@@ -18,7 +18,7 @@
 #include "port/input/game_controls.h"
 #include "port/input/host_keys.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 enum class PortKey { None, ToggleFullscreen, Screenshot, Pause };
 
@@ -56,4 +56,4 @@ class SdlKeyNames final : public port::input::KeyNames {
   std::string nameOf(int code) const override;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -7,7 +7,7 @@
 #include "port/menu/menu_drawing.h"
 #include "port/menu/standard_pages.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 namespace {
 
@@ -268,4 +268,4 @@ const Screen::Pixels& PortOverlay::compose(const Screen::Pixels& picture) {
   return composed_;
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

@@ -32,7 +32,7 @@
 #include "port/menu/timed_message.h"
 #include "port/sound/voice.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 // The key that opens and closes the menu.
 inline constexpr SDL_Keycode kMenuKey = SDLK_F1;
@@ -137,4 +137,4 @@ class PortOverlay {
   Screen::Pixels composed_{};
 };
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

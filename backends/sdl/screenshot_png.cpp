@@ -9,7 +9,7 @@
 #include "port/display/screen_png.h"
 #include "port/files/file_writer.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 
@@ -64,4 +64,4 @@ ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesys
   return {folder, folder.string() + ": 100 screenshots taken this second already"};
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -9,7 +9,7 @@
 #include "game/pc/screen.h"
 #include "port/display/palette.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // "vexar-YYYYMMDD-HHMMSS.png" for the local time `when`; with `attempt` > 1 a "-2", "-3", ...
 // before the extension, for a second picture in the same second.
@@ -26,4 +26,4 @@ struct ScreenshotResult {
 ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesystem::path& folder,
                                 std::time_t now, const port::PaletteRgb& palette = kPaletteRgb);
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 struct Deleter {
   void operator()(SDL_Window* window) const { SDL_DestroyWindow(window); }
@@ -53,4 +53,4 @@ class AudioDevice {
   SDL_AudioDeviceID id_ = 0;
 };
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

@@ -10,7 +10,7 @@
 
 #include "port/session/session_keys.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 inline std::optional<session::SessionKey> sessionKeyFor(SDL_Keycode key, Uint16 modifiers) {
   if ((modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) != 0) return std::nullopt;
@@ -26,4 +26,4 @@ inline std::optional<session::SessionKey> sessionKeyFor(SDL_Keycode key, Uint16 
   }
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

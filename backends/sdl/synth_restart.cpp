@@ -1,6 +1,6 @@
 #include "backends/sdl/synth_restart.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 void restartSynthAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline, int64_t at_ns) {
   // A cut at the start of game time drops whatever was waiting and ends the sounding segment
@@ -13,4 +13,4 @@ void restartSynthAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline, 
   synth.seek(at_ns);
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

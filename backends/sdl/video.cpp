@@ -18,7 +18,7 @@
 // Last: with the X11 driver it brings in Xlib's headers and their macros.
 #include <SDL_syswm.h>
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 namespace {
 
@@ -390,4 +390,4 @@ void Video::leaveRefusedFullscreen(const char* reason) {
   std::fprintf(stderr, "vexar: fullscreen was refused (%s): staying in the window\n", reason);
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

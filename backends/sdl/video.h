@@ -25,7 +25,7 @@
 #include "port/display/picture_options.h"
 #include "port/display/sharp_scaler.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 struct VideoOptions {
   bool fullscreen = false;
@@ -121,4 +121,4 @@ class Video {
   std::vector<SDL_Rect> updateRects_;
 };
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

@@ -23,7 +23,7 @@ namespace vexar::session {
 class SessionControls;
 }
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 struct WindowOptions {
   bool fullscreen = false;
@@ -86,4 +86,4 @@ struct WindowOptions {
 // display can be opened.
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options);
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -16,7 +16,7 @@
 #include "backends/sdl/session_key_map.h"
 #include "game/pc/platform_error.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 namespace {
 
@@ -150,20 +150,20 @@ WindowBackend::~WindowBackend() {
   audio_.reset();  // stops the callback before the synthesiser goes
 }
 
-void WindowBackend::attach(Machine& machine) {
-  machine_ = &machine;
+void WindowBackend::attach(Pc& pc) {
+  pc_ = &pc;
   port::PacerOptions pacing;
   pacing.speed = options_.speed;
   pacing.typeHostKeys = options_.acceptGameKeys;
-  pacer_.emplace(machine, *this, *this, pacing);
-  machine.clock.setListener(this);
-  machine.speaker.setSynth(&synth_);
+  pacer_.emplace(pc, *this, *this, pacing);
+  pc.clock.setListener(this);
+  pc.speaker.setSynth(&synth_);
   if (options_.sessionControls != nullptr) options_.sessionControls->attach(*this);
 }
 
 void WindowBackend::finish() {
-  if (machine_ == nullptr) return;
-  machine_->speaker.setSynth(nullptr);
+  if (pc_ == nullptr) return;
+  pc_->speaker.setSynth(nullptr);
 }
 
 void WindowBackend::waitForEvents(int timeout_ms) {
@@ -211,7 +211,7 @@ void WindowBackend::restOrWakeSound(int64_t game_ns) {
   // program for every block. So after a while of it the device rests, and a key or a pad button
   // wakes it at once, before the game reads it (handleEvent), as does a key waiting for the
   // game (a replay's, typed by its script); any tone the game queues wakes it too.
-  if (machine_ != nullptr && machine_->keyboard.waiting() > 0) lastInput_ns_ = game_ns;
+  if (pc_ != nullptr && pc_->keyboard.waiting() > 0) lastInput_ns_ = game_ns;
   const int64_t quietFrom_ns = std::max(synth_.pushedUntil_ns(), lastInput_ns_);
   const bool rests = controlContext() == port::input::ControlContext::Menu &&
                      game_ns - quietFrom_ns >= kSoundRestsAfter_ns;
@@ -261,11 +261,11 @@ void WindowBackend::setSound(int volume_percent, bool mute) {
   options_.mute = mute;
   if (audio_) {
     audio_->setVolume(mute ? 0 : volume_percent);
-  } else if (!mute && devicesOpen_ && options_.speed == 1.0 && machine_ != nullptr) {
+  } else if (!mute && devicesOpen_ && options_.speed == 1.0 && pc_ != nullptr) {
     // Muted from the start, so there is no device yet: it opens now, and the sound starts from
     // the speaker's timeline where the game stands.
     audio_ = std::make_unique<AudioOutput>(synth_, volume_percent, options_.voice);
-    audio_->restartAt(synth_, machine_->speaker.timeline(), machine_->clock.now_ns());
+    audio_->restartAt(synth_, pc_->speaker.timeline(), pc_->clock.now_ns());
   }
 }
 
@@ -313,7 +313,7 @@ void WindowBackend::holdChanged(const port::HoldState& state) {
 void WindowBackend::handleEvent(const SDL_Event& event) {
   if (isPlayersPress(event.type)) {
     // Events are taken in the pacer's waits, the game standing at a checkpoint.
-    if (machine_ != nullptr) lastInput_ns_ = machine_->clock.now_ns();
+    if (pc_ != nullptr) lastInput_ns_ = pc_->clock.now_ns();
     if (audio_) audio_->wake();
   }
   if (gamepad_ && gamepad_->handleEvent(event)) return;
@@ -468,9 +468,8 @@ void WindowBackend::takeScreenshot() {
   const int64_t now_ns = wallNow_ns();
   std::string problem = options_.screenshotsProblem;
   if (!options_.screenshotsFolder.empty()) {
-    const ScreenshotResult result =
-        saveScreenshot(machine_->screen.pixels(), options_.screenshotsFolder, std::time(nullptr),
-                       video_.picture().palette);
+    const ScreenshotResult result = saveScreenshot(pc_->screen.pixels(), options_.screenshotsFolder,
+                                                   std::time(nullptr), video_.picture().palette);
     if (result.error.empty()) {
       std::printf("screenshot: %s\n", result.path.string().c_str());
       std::fflush(stdout);
@@ -498,7 +497,7 @@ void WindowBackend::timeJumped(bool silent) {
   pacer_->timeJumped();
   // The synthesiser only goes forward: its sound starts again from the speaker's timeline,
   // which the restore has put back as it was.
-  if (audio_) audio_->restartAt(synth_, machine_->speaker.timeline(), machine_->clock.now_ns());
+  if (audio_) audio_->restartAt(synth_, pc_->speaker.timeline(), pc_->clock.now_ns());
 }
 
 void WindowBackend::showMessage(const std::string& text, int64_t shownFor_ns) {
@@ -550,12 +549,12 @@ void WindowBackend::printDetails() const {
   std::fprintf(stderr, "\n");
 }
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 std::unique_ptr<Backend> makeWindowBackend(const WindowOptions& options) {
   return std::make_unique<sdl::WindowBackend>(options);
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

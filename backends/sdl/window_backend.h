@@ -20,7 +20,7 @@
 #include "port/realtime/pacer.h"
 #include "port/session/session_keys.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 
 class WindowBackend final : public Backend,
                             public port::HostClock,
@@ -30,7 +30,7 @@ class WindowBackend final : public Backend,
   explicit WindowBackend(const WindowOptions& options);
   ~WindowBackend() override;
 
-  void attach(Machine& machine) override;
+  void attach(Pc& pc) override;
   void finish() override;
   // The pacer's work, then the session keys' (a restore unwinds from here, never from inside
   // the pacer).
@@ -80,7 +80,7 @@ class WindowBackend final : public Backend,
   Video video_;
   ToneSynth synth_{static_cast<double>(AudioOutput::kRate_hz)};
   std::unique_ptr<AudioOutput> audio_;  // from the first present on; none with --mute
-  Machine* machine_ = nullptr;
+  Pc* pc_ = nullptr;
   std::optional<port::Pacer> pacer_;
   int pendingTextKey_ = -1;  // the scan code whose text input is awaited
   // The player's controls, and the scan code whose text is not typed (a bound key's, or a
@@ -104,4 +104,4 @@ class WindowBackend final : public Backend,
   int64_t lastLook_ns_ = 0;
 };
 
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

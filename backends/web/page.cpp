@@ -20,7 +20,7 @@ EM_JS(void, vexar_page_set_title, (const char* title), { document.title = UTF8To
 EM_JS(void, vexar_page_show_end, (const char* message), { VexarPage.end(UTF8ToString(message)); });
 // clang-format on
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 int64_t pageNow_ns() { return static_cast<int64_t>(vexar_page_now_ms() * 1e6); }
 
@@ -42,4 +42,4 @@ void setPageTitle(const std::string& title) { vexar_page_set_title(title.c_str()
 
 void showEnd(const std::string& message) { vexar_page_show_end(message.c_str()); }
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web

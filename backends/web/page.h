@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 // The page's monotonic clock (performance.now) in nanoseconds.
 int64_t pageNow_ns();
@@ -41,4 +41,4 @@ void setPageTitle(const std::string& title);
 // The game is over: the page shows `message` over the canvas and stops its sound.
 void showEnd(const std::string& message);
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web

@@ -7,7 +7,7 @@
 
 #include "backends/web/web_backend.h"
 
-using vexar::platform::web::WebBackend;
+using vexar::pc::web::WebBackend;
 
 extern "C" {
 

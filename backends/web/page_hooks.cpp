@@ -11,7 +11,7 @@
 #include "game/flow/game.h"
 #include "game/flow/state_fields.h"
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 namespace {
 
@@ -59,9 +59,9 @@ void waitForPlayAgain() {
   playAgainWanted = false;
 }
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web
 
-using namespace vexar::platform::web;
+using namespace vexar::pc::web;
 
 extern "C" {
 
@@ -99,8 +99,8 @@ EMSCRIPTEN_KEEPALIVE const char* vexar_state_json() {
 // port menu, 4 hidden). The game stands still inside its checkpoint, its clock and its sound
 // too, while anything holds it.
 EMSCRIPTEN_KEEPALIVE void vexar_set_page_hold(int hold) {
-  pageHold = hold & (vexar::platform::web::kPagePaused | vexar::platform::web::kPageMenu |
-                     vexar::platform::web::kPageHidden);
+  pageHold = hold & (vexar::pc::web::kPagePaused | vexar::pc::web::kPageMenu |
+                     vexar::pc::web::kPageHidden);
   if (WebBackend* backend = WebBackend::active()) backend->setPageHold(pageHold);
 }
 

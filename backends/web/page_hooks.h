@@ -8,7 +8,7 @@ namespace vexar {
 struct Game;
 }
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 class WebBackend;
 
@@ -24,4 +24,4 @@ void showThanks();
 // Waits, giving the thread to the page, until the player asks for another game.
 void waitForPlayAgain();
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web

@@ -36,7 +36,7 @@ EM_JS(void, vexar_page_keep_settings, (const char* palette, int volume, int mute
 });
 // clang-format on
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 namespace {
 
@@ -197,9 +197,9 @@ PageMenu& pageMenu() {
 
 void presentPicture(const Screen::Pixels& pixels) { pageMenu().present(pixels); }
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web
 
-using vexar::platform::web::pageMenu;
+using vexar::pc::web::pageMenu;
 
 extern "C" {
 

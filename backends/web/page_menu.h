@@ -11,7 +11,7 @@
 
 #include "game/pc/screen.h"
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 // Shows the game's `pixels` in the canvas: in the chosen palette, with the open menu over them.
 // The canvas keeps what it was last given, so only the rectangle of pixels that differ from it
@@ -19,4 +19,4 @@ namespace vexar::platform::web {
 // be drawn again while the game is held and presents nothing.
 void presentPicture(const Screen::Pixels& pixels);
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web

@@ -9,7 +9,7 @@
 #include "backends/web/page.h"
 #include "backends/web/page_menu.h"
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 namespace {
 
@@ -37,17 +37,17 @@ WebBackend::~WebBackend() {
   if (active_ == this) active_ = nullptr;
 }
 
-void WebBackend::attach(Machine& machine) {
-  machine_ = &machine;
+void WebBackend::attach(Pc& pc) {
+  pc_ = &pc;
   active_ = this;
-  pacer_.emplace(machine, *this, *this, pageLimits());
-  machine.clock.setListener(this);
-  if (synth_) machine.speaker.setSynth(&*synth_);
+  pacer_.emplace(pc, *this, *this, pageLimits());
+  pc.clock.setListener(this);
+  if (synth_) pc.speaker.setSynth(&*synth_);
 }
 
 void WebBackend::finish() {
-  if (machine_ == nullptr) return;
-  machine_->speaker.setSynth(nullptr);
+  if (pc_ == nullptr) return;
+  pc_->speaker.setSynth(nullptr);
   // The last picture (the cleared screen of endProgram) stays on the canvas.
   pacer_->presentNow();
 }
@@ -155,4 +155,4 @@ WindowStats WebBackend::stats() const {
   return stats;
 }
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web

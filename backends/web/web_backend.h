@@ -21,7 +21,7 @@
 #include "game/pc/tone_synth.h"
 #include "port/realtime/pacer.h"
 
-namespace vexar::platform::web {
+namespace vexar::pc::web {
 
 // What holds the game as the page tells it (vexar_set_page_hold), one bit each.
 enum PageHold : int {
@@ -56,7 +56,7 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
-  void attach(Machine& machine) override;
+  void attach(Pc& pc) override;
   void finish() override;
   void onCheckpoint() override { pacer_->checkpoint(); }
   WindowStats stats() const override;
@@ -69,7 +69,7 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   // What holds the game as the page sees it (PageHold's bits): the pacer's hold follows it.
   void setPageHold(int hold) { pageHold_ = hold; }
 
-  int64_t gameTime_ns() const { return machine_ ? machine_->clock.now_ns() : 0; }
+  int64_t gameTime_ns() const { return pc_ ? pc_->clock.now_ns() : 0; }
   int64_t rebases() const { return pacer_ ? pacer_->stats().rebases : 0; }
   // Times the game gave the page its thread (each a browser timer that wakes it again).
   int64_t sleeps() const { return sleeps_; }
@@ -97,7 +97,7 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
 
   static WebBackend* active_;
 
-  Machine* machine_ = nullptr;
+  Pc* pc_ = nullptr;
   std::optional<port::Pacer> pacer_;
   std::vector<PageEvent> events_;
   bool releaseWanted_ = false;
@@ -111,4 +111,4 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   std::array<float, kMaxAudioBlock> audioBlock_{};
 };
 
-}  // namespace vexar::platform::web
+}  // namespace vexar::pc::web

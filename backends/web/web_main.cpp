@@ -10,34 +10,34 @@
 #include "backends/web/page.h"
 #include "backends/web/page_hooks.h"
 #include "backends/web/web_backend.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 
 namespace {
 
 // One run of the program, from the credits to ESC in the menu.
-vexar::platform::RunEnd runOnce() {
+vexar::pc::RunEnd runOnce() {
   using namespace vexar;
-  auto machine = std::make_unique<platform::Machine>();
-  auto game = std::make_unique<Game>(*machine);
-  platform::web::WebBackend backend;
-  backend.attach(*machine);
-  platform::web::applyPageHold(backend);
-  platform::web::setPageGame(game.get());
-  const platform::RunEnd end = platform::runToEnd([&] {
+  auto pc = std::make_unique<pc::Pc>();
+  auto game = std::make_unique<Game>(*pc);
+  pc::web::WebBackend backend;
+  backend.attach(*pc);
+  pc::web::applyPageHold(backend);
+  pc::web::setPageGame(game.get());
+  const pc::RunEnd end = pc::runToEnd([&] {
     runGame(*game);
     backend.finish();
   });
-  platform::web::setPageGame(nullptr);
-  machine->clock.setListener(nullptr);
+  pc::web::setPageGame(nullptr);
+  pc->clock.setListener(nullptr);
   return end;
 }
 
 }  // namespace
 
 int main() {
-  using namespace vexar::platform;
+  using namespace vexar::pc;
   for (;;) {
     const RunEnd end = runOnce();
     if (end.how == RunEnd::How::InternalError) {

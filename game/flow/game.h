@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <span>
 
-#include "game/images/images.h"
-#include "game/pc/machine.h"
 #include "game/flow/game_state.h"
 #include "game/flow/scene.h"
+#include "game/images/images.h"
+#include "game/pc/pc.h"
 
 namespace vexar {
 
@@ -15,11 +15,11 @@ struct GameModule;
 // Everything a game routine works on: the state record, the image buffers and the emulated PC.
 // Game routines are free functions taking Game& and nothing else.
 struct Game {
-  explicit Game(platform::Machine& machine) : pc(machine) {}
+  explicit Game(pc::Pc& emulated) : pc(emulated) {}
 
   GameState state;
   Images images;
-  platform::Machine& pc;
+  pc::Pc& pc;
 
   // Bookkeeping of the port, not of the original: the scene being run, and the number of
   // play-loop passes begun (playerFrame calls), for scripts, dumps and tests.

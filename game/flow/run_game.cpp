@@ -43,8 +43,8 @@ Scene runScene(Game& game, Scene scene) {
       if (entry.scene == scene) return entry.run(game);
     }
   }
-  throw platform::PlatformError("runScene: no routine for scene " +
-                                std::to_string(static_cast<int>(scene)));
+  throw pc::PlatformError("runScene: no routine for scene " +
+                          std::to_string(static_cast<int>(scene)));
 }
 
 void runScenes(Game& game) {

@@ -7,11 +7,11 @@
 
 namespace vexar {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
+using pc::PutAction;
 
 void fillLogoLetters(Game& game, int colour) {
   for (const FillPoint& point : kLogoFillPoints) {
@@ -20,7 +20,7 @@ void fillLogoLetters(Game& game, int colour) {
 }
 
 void clearSpriteScratch(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   screen.locateText(1, 1);
   screen.printText("     ", true);
   screen.printText("     ", true);
@@ -38,7 +38,7 @@ void drawBitmapSprite(Game& game, int bitmapAtRight, std::size_t& nextNumber) {
 }
 
 void buildImages(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   Images& images = game.images;
 
   // The title in magenta, then in cyan: black is the only border, so the second fill recolours

@@ -32,7 +32,7 @@ constexpr int kHopStartY = 20;
 constexpr int kHopSteps = 16;
 constexpr int kHopIdleCount = 30;
 
-void printTitleCaptions(platform::Screen& screen) {
+void printTitleCaptions(pc::Screen& screen) {
   screen.setTextColour(kCyan);
   screen.locateText(5, 1);
   screen.printText("Official", true);
@@ -42,7 +42,7 @@ void printTitleCaptions(platform::Screen& screen) {
 
 // Reads one key; on Enter queues the click and says so.
 bool enterPressed(Game& game) {
-  if (game.pc.keyboard.readKey() != platform::keys::kEnter) return false;
+  if (game.pc.keyboard.readKey() != pc::keys::kEnter) return false;
   game.pc.speaker.playTone(kClickFrequency_hz, kClickDuration_ticks);
   return true;
 }
@@ -50,7 +50,7 @@ bool enterPressed(Game& game) {
 }  // namespace
 
 void showCreditsScreen(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
 
   printTitleCaptions(screen);
   for (int y : {160, 163, 165, 166}) screen.drawLine(0, y, 319, y, kMagenta);

@@ -70,7 +70,7 @@ constexpr Piece kKeysPage[] = {
 
 // Prints a page's pieces without ending a line: the last one ends in column 40 of row 25, and
 // a line end there would scroll the screen.
-void printPage(platform::Screen& screen, std::span<const Piece> page) {
+void printPage(pc::Screen& screen, std::span<const Piece> page) {
   for (const Piece& piece : page) {
     screen.setTextColour(piece.colour);
     if (piece.row != 0) screen.locateText(piece.row, kPageColumn);
@@ -79,18 +79,18 @@ void printPage(platform::Screen& screen, std::span<const Piece> page) {
 }
 
 // The line under the bottom prompt.
-void underlinePrompt(platform::Screen& screen) { screen.drawLine(200, 199, 319, 199, kMagenta); }
+void underlinePrompt(pc::Screen& screen) { screen.drawLine(200, 199, 319, 199, kMagenta); }
 
 void waitForEnter(Game& game) {
-  while (game.pc.keyboard.readKey() != platform::keys::kEnter) {
+  while (game.pc.keyboard.readKey() != pc::keys::kEnter) {
   }
 }
 
 }  // namespace
 
 void drawInfoHeader(Game& game) {
-  platform::Screen& screen = game.pc.screen;
-  platform::wipePlayArea(screen);
+  pc::Screen& screen = game.pc.screen;
+  pc::wipePlayArea(screen);
   screen.setTextColour(kWhite);
   screen.locateText(7, kPageColumn);
   screen.printText("VEXAR Game Info  ", false);
@@ -101,7 +101,7 @@ void drawInfoHeader(Game& game) {
 }
 
 Scene showGameInfo(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
 
   drawInfoHeader(game);
   printPage(screen, kStoryPage);
@@ -116,7 +116,7 @@ Scene showGameInfo(Game& game) {
   underlinePrompt(screen);
   waitForEnter(game);
 
-  platform::wipePlayArea(screen);
+  pc::wipePlayArea(screen);
   return Scene::Menu;
 }
 

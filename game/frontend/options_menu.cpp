@@ -37,14 +37,14 @@ constexpr ChevronPair kInnerPair{7, 100, 130};
 constexpr int kChevronTipY = 115;
 constexpr int kChevronLastTick = 8;
 
-void drawChevronPair(platform::Screen& screen, const ChevronPair& pair, int colour) {
+void drawChevronPair(pc::Screen& screen, const ChevronPair& pair, int colour) {
   screen.drawLine(0, pair.top_y, pair.tip_x, kChevronTipY, colour);
   screen.drawLine(pair.tip_x, kChevronTipY, 0, pair.bottom_y, colour);
 }
 
 // One menu row: the hot key in white, "..." in magenta, the caption in cyan and, for the two
 // settings, the value in white. The text colour is left white.
-void printItem(platform::Screen& screen, int row, int column, std::string_view hotKey,
+void printItem(pc::Screen& screen, int row, int column, std::string_view hotKey,
                std::string_view caption, std::string_view value = {}) {
   screen.locateText(row, column);
   screen.setTextColour(kWhite);
@@ -58,7 +58,7 @@ void printItem(platform::Screen& screen, int row, int column, std::string_view h
 }
 
 // The two settings' rows; each value ends in column 40.
-void printSoundRow(platform::Screen& screen, int soundEffectsOn) {
+void printSoundRow(pc::Screen& screen, int soundEffectsOn) {
   if (soundEffectsOn == 0) {
     printItem(screen, kSoundRow, kItemColumn, "E", "Sound Effects      ", "Off");
   } else {
@@ -66,17 +66,17 @@ void printSoundRow(platform::Screen& screen, int soundEffectsOn) {
   }
 }
 
-void printSpeedRow(platform::Screen& screen, int gameSpeed) {
+void printSpeedRow(pc::Screen& screen, int gameSpeed) {
   printItem(screen, kSpeedRow, kItemColumn, "S", "Speed             ",
             gameSpeed == 1 ? "Slow" : "Fast");
 }
 
-void printPointer(platform::Screen& screen, int row) {
+void printPointer(pc::Screen& screen, int row) {
   screen.locateText(row, kPointerColumn);
   screen.printText(texts::kRightTriangle, true);
 }
 
-void erasePointer(platform::Screen& screen, int row) {
+void erasePointer(pc::Screen& screen, int row) {
   screen.locateText(row, kPointerColumn);
   screen.printText(" ", true);
 }
@@ -91,7 +91,7 @@ struct MenuAnimation {
 };
 
 void drawMenu(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   GameState& state = game.state;
 
   // This corner of the status column is black: two 8 x 9 erasers for the walkers.
@@ -151,7 +151,7 @@ void drawMenu(Game& game) {
 
 // Up (-1) or down (+1), cycling through rows 12 to 15.
 void movePointer(Game& game, int direction) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   int& row = game.state.menuCursorRow;
   erasePointer(screen, row);
   row += direction;
@@ -161,7 +161,7 @@ void movePointer(Game& game, int direction) {
 }
 
 void putPointerOn(Game& game, int row) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   for (int r = kSoundRow; r <= kPlayRow; ++r) erasePointer(screen, r);
   printPointer(screen, row);
   game.state.menuCursorRow = row;
@@ -170,7 +170,7 @@ void putPointerOn(Game& game, int row) {
 // Selects the item under the pointer: a toggle reprints its row and stays in the menu (no
 // scene); Game Info and Play leave it.
 std::optional<Scene> selectItem(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   GameState& state = game.state;
   switch (state.menuCursorRow) {
     case kSoundRow:
@@ -208,7 +208,7 @@ int nextWalkX(int x) {
 }
 
 void animate(Game& game, MenuAnimation& anim) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   Images& images = game.images;
 
   screen.putBlock(anim.menuHeroX, kWalkY, images.heroBackground, PutAction::Set);
@@ -245,14 +245,14 @@ Scene runOptionsMenu(Game& game) {
     const std::string key = game.pc.keyboard.readKey();
     game.pc.clock.idle(kIdleCount);
 
-    if (key == platform::keys::kEscape) {
+    if (key == pc::keys::kEscape) {
       game.pc.screen.clearScreen();
       game.pc.endProgram();
       return Scene::Exit;
     }
-    if (key == platform::keys::kCursorUp || key == "8") movePointer(game, -1);
-    if (key == platform::keys::kCursorDown || key == "2") movePointer(game, +1);
-    if (key == platform::keys::kEnter) {
+    if (key == pc::keys::kCursorUp || key == "8") movePointer(game, -1);
+    if (key == pc::keys::kCursorDown || key == "2") movePointer(game, +1);
+    if (key == pc::keys::kEnter) {
       if (std::optional<Scene> next = selectItem(game)) return *next;
       continue;
     }

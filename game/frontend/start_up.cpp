@@ -18,7 +18,7 @@ void loadTitleImage(Game& game) {
 }
 
 void drawFrame(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   for (int x : {60, 61, 63, 66}) screen.drawLine(x, 0, x, 199, kCyan);
   for (int y : {35, 36, 38, 41}) screen.drawLine(67, y, 319, y, kMagenta);
 

@@ -6,7 +6,7 @@ namespace vexar {
 
 // The fourteen image buffers, with their capacities in 16-bit words.
 struct Images {
-  using Buffer = platform::ImageBuffer;
+  using Buffer = pc::ImageBuffer;
 
   // Built-in pictures, made at start-up.
   Buffer logoImage{"logoImage", 2318};

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "game/pc/clock.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // What a backend counted during the run, for --stats at exit. The program itself measures wall
 // time, game time and CPU time; a backend without a window or audio device keeps the defaults.
@@ -21,11 +21,11 @@ struct WindowStats {
 class Backend : public ClockListener {
  public:
   // Called once, before the game starts.
-  virtual void attach(Machine& machine) = 0;
+  virtual void attach(Pc& pc) = 0;
   // Called once when the game has ended by itself (ESC in the menu).
   virtual void finish() {}
   // The counters for --stats, read once at exit.
   virtual WindowStats stats() const { return {}; }
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

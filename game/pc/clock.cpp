@@ -6,7 +6,7 @@
 
 #include "game/pc/platform_error.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 __extension__ using Int128 = __int128;  // for exact tick arithmetic over hours of game time
@@ -56,4 +56,4 @@ void Clock::chargeLoopLogic() {
   spend(costs_.loopLogic_ns);
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

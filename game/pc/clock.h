@@ -4,7 +4,7 @@
 
 #include "game/pc/pacing.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // Told by the clock whenever game time may move on. The headless backend's script runner and the
 // window backend's pacing live behind this: the runner checks its conditions and feeds keys, the
@@ -76,4 +76,4 @@ class Clock {
   int64_t now_ns_ = 0;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // One image buffer: a fixed number of 16-bit words holding an image block as the PC did.
 //
@@ -52,4 +52,4 @@ class ImageBuffer {
   std::vector<uint16_t> words_;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -4,7 +4,7 @@
 
 #include "game/pc/keyboard.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 std::span<const KeyName> keyNames() {
   static const std::array<KeyName, 7> names = {{
@@ -33,4 +33,4 @@ std::string_view nameOfKey(std::string_view key) {
   return {};
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 struct KeyName {
   std::string_view name;   // "ENTER"
@@ -23,4 +23,4 @@ const std::string* keyNamed(std::string_view name);
 // The name of the key, or "" when it has none.
 std::string_view nameOfKey(std::string_view key);
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

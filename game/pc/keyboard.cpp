@@ -2,7 +2,7 @@
 
 #include "game/pc/platform_error.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 std::string Keyboard::readKey() {
   ++reads_;
@@ -23,4 +23,4 @@ bool Keyboard::press(const std::string& key) {
   return true;
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

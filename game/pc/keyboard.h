@@ -7,7 +7,7 @@
 
 #include "game/pc/clock.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // What readKey returns for the keys the game knows. A key with a character is that one
 // character; a key without one (the cursor keys) is code 0 followed by its scan code.
@@ -60,4 +60,4 @@ class Keyboard {
   std::deque<std::string> buffer_;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -1,10 +1,10 @@
 #include "game/pc/pacing.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 const CostTable& gameCosts() {
   static const CostTable costs;
   return costs;
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

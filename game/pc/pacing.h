@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // The one place where game time is decided.
 //
@@ -46,4 +46,4 @@ struct CostTable {
 // The table the game runs with.
 const CostTable& gameCosts();
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

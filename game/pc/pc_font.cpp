@@ -5,7 +5,7 @@
 // they are left blank (all zero) here. The game prints only codes 16, 17 and 32-126.
 #include "game/pc/pc_font.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 const std::array<std::array<uint8_t, 8>, 256> kPcFont = {{
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 0
@@ -266,4 +266,4 @@ const std::array<std::array<uint8_t, 8>, 256> kPcFont = {{
     {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00},  // 255
 }};
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -2,7 +2,7 @@
 
 #include <exception>
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 RunEnd runToEnd(const std::function<void()>& run) {
   try {
@@ -18,4 +18,4 @@ RunEnd runToEnd(const std::function<void()>& run) {
   }
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

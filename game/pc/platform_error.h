@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // A service was called with an argument outside its stated range. The game never does this on
 // purpose: it is a programming error, reported by the program, which then exits with status 3.
@@ -43,4 +43,4 @@ struct RunEnd {
 // window, the page and the headless runner end a run the same way.
 RunEnd runToEnd(const std::function<void()>& run);
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

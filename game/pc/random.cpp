@@ -1,6 +1,6 @@
 #include "game/pc/random.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 double Random::randomFraction() {
   clock_.checkpoint();
@@ -14,4 +14,4 @@ double Random::randomFraction() {
   return static_cast<double>(z >> 11) * 0x1.0p-53;  // 53 random bits in [0, 1)
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -4,7 +4,7 @@
 
 #include "game/pc/clock.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // A uniform pseudo-random source with a fixed seed: every run draws the same numbers, so a
 // recorded game replays exactly.
@@ -26,4 +26,4 @@ class Random {
   uint64_t state_ = kSeed;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -16,7 +16,7 @@
 #include "game/pc/pc_font.h"
 #include "game/pc/platform_error.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 
@@ -458,4 +458,4 @@ bool samePixels(const Screen::Pixels& a, const Screen::Pixels& b, std::size_t of
   return true;
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

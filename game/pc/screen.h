@@ -8,7 +8,7 @@
 #include "game/pc/clock.h"
 #include "game/pc/image_block.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // Palette indices of the four-colour screen (CGA low-intensity palette 1).
 enum Colour : int { kBlack = 0, kCyan = 1, kMagenta = 2, kWhite = 3 };
@@ -93,4 +93,4 @@ class Screen {
 bool samePixels(const Screen::Pixels& a, const Screen::Pixels& b, std::size_t offset,
                 std::size_t count);
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -10,7 +10,7 @@
 #include "game/pc/platform_error.h"
 #include "game/pc/tone_synth.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 
@@ -317,4 +317,4 @@ void Speaker::enqueue(double frequency_hz, int64_t sound_ns, int64_t silence_ns)
   lastSoundEnd_ns_ = queue_.back().soundEnd_ns;
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

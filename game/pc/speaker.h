@@ -8,7 +8,7 @@
 
 #include "game/pc/clock.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 class ToneSynth;
 
@@ -130,4 +130,4 @@ class Speaker {
   int noteLength_ = 4;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

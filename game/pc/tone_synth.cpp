@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 // Above this fraction of the sample rate a square wave is inaudible and would only alias.
@@ -229,4 +229,4 @@ int64_t ToneSynth::position_ns() const {
   return origin_ns_ + std::llround(static_cast<double>(sample_) * 1e9 / rate_hz_);
 }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

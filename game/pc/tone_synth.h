@@ -7,7 +7,7 @@
 
 #include "game/pc/speaker.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // Turns the speaker's timeline into sound: a band-limited square wave at a sample rate of choice
 // (48 kHz by default), shared by the WAV writer and the window's audio callback.
@@ -152,4 +152,4 @@ class ToneSynth {
   bool lastEndKnown_ = false;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -4,7 +4,7 @@
 // drawLine. So each magenta line is blacked out by the next pass and none is left behind.
 #include "game/pc/wipes.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 namespace {
 
@@ -44,4 +44,4 @@ void wipeScreen(Screen& screen) { curtainWipe(screen, true); }
 
 void wipePlayArea(Screen& screen) { curtainWipe(screen, false); }
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -8,8 +8,8 @@ namespace vexar {
 
 namespace {
 
-using platform::kBlack;
-using platform::PutAction;
+using pc::kBlack;
+using pc::PutAction;
 
 // The pause between the rows of a fall: an empty count from 1 to 10.
 constexpr int kFallPauseIterations = 10;
@@ -195,7 +195,7 @@ void exitSector(Game& game) {
     toneIfSoundOn(game, 200 + k, 0.2);
   }
 
-  platform::wipePlayArea(screen);
+  pc::wipePlayArea(screen);
 }
 
 }  // namespace vexar

@@ -9,7 +9,7 @@ namespace vexar {
 
 namespace {
 
-using platform::kCyan;
+using pc::kCyan;
 
 // The score field is seven cells wide; an eighth digit would run into the separator lines.
 constexpr int32_t kLargestShownScore = 9'999'999;

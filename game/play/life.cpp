@@ -6,10 +6,10 @@ namespace vexar {
 
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::PutAction;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::PutAction;
 
 // The spare-life icons under " Lives": the first at x 5, the second at x 40, from y 70.
 constexpr int kFirstIconX = 5;
@@ -80,7 +80,7 @@ Scene restartAfterLoss(Game& game) {
   // the same check) take both icons at once, so each test covers the counts below it too.
   if (s.lives <= 1) removeIcon(game, kSecondIconX);
   if (s.lives <= 0) removeIcon(game, kFirstIconX);
-  platform::wipePlayArea(game.pc.screen);
+  pc::wipePlayArea(game.pc.screen);
   s.outcome = Outcome::Playing;
   // quitToMenu is left as it is: an ESC in the frame of the loss takes effect in the restarted
   // sector's first frame.
@@ -102,7 +102,7 @@ Scene gameOver(Game& game) {
   for (const Outline& box : kGameOverOutlines) drawOutline(game, box);
   // No key shortens the pause: every key typed during it is read and dropped.
   for (int poll = 0; poll < kGameOverPausePolls; ++poll) s.lastKey = game.pc.keyboard.readKey();
-  platform::wipeScreen(game.pc.screen);
+  pc::wipeScreen(game.pc.screen);
   return Scene::Menu;
 }
 

@@ -7,7 +7,7 @@ namespace vexar {
 
 namespace {
 
-using platform::PutAction;
+using pc::PutAction;
 
 // The hero's left x stays within 68-310 while walking.
 constexpr int kRightmostStepFromX = 308;
@@ -28,7 +28,7 @@ bool lifeLost(const GameState& s) {
 
 // A walking step: erase with the saved 9 x 9 block, move, save the block under the new place
 // and draw the hero facing the way he went.
-void walkStep(Game& game, int dx, const platform::ImageBuffer& picture) {
+void walkStep(Game& game, int dx, const pc::ImageBuffer& picture) {
   auto& s = game.state;
   auto& screen = game.pc.screen;
   screen.putBlock(s.heroX, s.heroFloorY, game.images.heroBackground, PutAction::Set);
@@ -67,13 +67,13 @@ void playerFrame(Game& game) {
     s.walkingLeft = 0;
     s.stepRightPending = 1;
   }
-  if (key == platform::keys::kSpace) {
+  if (key == pc::keys::kSpace) {
     // The walking flags stay: they give the jump its direction.
     s.stepLeftPending = 0;
     s.stepRightPending = 0;
     s.jumpRequested = 1;
   }
-  if (key == platform::keys::kEscape) {
+  if (key == pc::keys::kEscape) {
     s.quitToMenu = 1;
     return;  // no jump, no step and no POWER drain in this frame
   }

@@ -5,8 +5,8 @@ namespace vexar {
 
 namespace {
 
-using platform::kCyan;
-using platform::kMagenta;
+using pc::kCyan;
+using pc::kMagenta;
 
 constexpr int kFullPower = 5000;
 constexpr int kStripeStep = 200;  // POWER per stripe

@@ -14,7 +14,7 @@ void standOnFloor(Game& game) {
 }
 
 bool spaceOnChamberSpot(const Game& game, int chamberX) {
-  return game.state.lastKey == platform::keys::kSpace && game.state.heroX == chamberX;
+  return game.state.lastKey == pc::keys::kSpace && game.state.heroX == chamberX;
 }
 
 void collectDiskCode(Game& game, int diskX, int GameState::*stillThere) {

@@ -4,10 +4,10 @@
 
 namespace vexar {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
 
 namespace {
 constexpr int kSparkSegmentWidth = 5;
@@ -59,7 +59,7 @@ void drawChamber(Game& game, const Chamber& chamber) {
   screen.drawLine(frameRightX, frameTopY, frameRightX, bottomY, kWhite);
 }
 
-void captureBlankBlock(Game& game, platform::ImageBuffer& buffer) {
+void captureBlankBlock(Game& game, pc::ImageBuffer& buffer) {
   constexpr int kBlankCornerX = 310;
   constexpr int kBlankCornerY = 50;
   game.pc.screen.captureBlock(kBlankCornerX, kBlankCornerY, kBlankCornerX + 7, kBlankCornerY + 8,

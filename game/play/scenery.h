@@ -46,7 +46,7 @@ constexpr int floorStartX(int leftEndX) { return leftEndX - 8; }
 struct Chamber {
   int x = 0;  // the stripes' left x, and the hero's x when he stands in the chamber
   int floorY = 0;
-  int topStripeColour = platform::kCyan;
+  int topStripeColour = pc::kCyan;
 };
 
 // The band's four white rows.
@@ -64,6 +64,6 @@ void drawChamber(Game& game, const Chamber& chamber);
 
 // Captures the blank corner above the top floor (x 310-317, y 50-58) into `buffer`: nothing is
 // ever drawn there during play, so it gives an empty 8 x 9 block for the background buffers.
-void captureBlankBlock(Game& game, platform::ImageBuffer& buffer);
+void captureBlankBlock(Game& game, pc::ImageBuffer& buffer);
 
 }  // namespace vexar

@@ -14,9 +14,9 @@ namespace vexar {
 
 namespace {
 
-using platform::kCyan;
-using platform::kWhite;
-using platform::PutAction;
+using pc::kCyan;
+using pc::kWhite;
+using pc::PutAction;
 
 // The band, its gaps cut and edged, then the sparks in the floor's own order.
 void drawFloor(Game& game, const sector1::FloorLayout& floor) {
@@ -28,7 +28,7 @@ void drawFloor(Game& game, const sector1::FloorLayout& floor) {
   }
 }
 
-const platform::ImageBuffer& figureImage(const Game& game, sector1::Figure figure) {
+const pc::ImageBuffer& figureImage(const Game& game, sector1::Figure figure) {
   switch (figure) {
     case sector1::Figure::Hero:
       return game.images.heroRightImage;
@@ -45,7 +45,7 @@ const platform::ImageBuffer& figureImage(const Game& game, sector1::Figure figur
 Scene newGame(Game& game) {
   auto& s = game.state;
   auto& screen = game.pc.screen;
-  platform::wipeScreen(screen);
+  pc::wipeScreen(screen);
   s.score = 0;
   screen.setTextColour(kWhite);
   writeText(game, 4, 1, "0000000");
@@ -105,7 +105,7 @@ Scene sector1Loop(Game& game) {
 
     // ESC is acted on before a life lost in the room logic of the same frame.
     if (s.quitToMenu == 1) {
-      platform::wipeScreen(game.pc.screen);
+      pc::wipeScreen(game.pc.screen);
       return Scene::Menu;
     }
     if (s.sector == Sector::Two) return Scene::SetUpSector2;

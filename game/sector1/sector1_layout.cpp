@@ -20,8 +20,8 @@ Room withHazards(Room room) {
 // Each vaporize lifts the hero straight up from his chamber: he arrives at the chamber's x on the
 // floor above (the bottom room is entered only at set-up, at the hero's start).
 std::array<Room, 3> makeRooms() {
-  using platform::kCyan;
-  using platform::kMagenta;
+  using pc::kCyan;
+  using pc::kMagenta;
   return {
       withHazards({.room = 1,
                    .floor = {{193, kPlayLeftX, kPlayRightX}, {{100, 125}}, {0}},
@@ -63,8 +63,8 @@ const std::array<Room, 3>& rooms() {
 
 const Room& room(int number) {
   if (number < 1 || number > static_cast<int>(rooms().size())) {
-    throw platform::PlatformError("sector1::room(" + std::to_string(number) +
-                                  "): sector 1 has rooms 1-3");
+    throw pc::PlatformError("sector1::room(" + std::to_string(number) +
+                            "): sector 1 has rooms 1-3");
   }
   return rooms()[static_cast<std::size_t>(number - 1)];
 }

@@ -29,9 +29,9 @@ inline constexpr int kWallColourChangeY = 116;  // the white part starts on this
 inline constexpr int kWallBottomY = 149;
 
 // The three Vapor Chambers, on the bottom, middle and top floors.
-inline constexpr Chamber kBottomRightChamber{310, 184, platform::kMagenta};
-inline constexpr Chamber kMiddleChamber{252, 134, platform::kCyan};
-inline constexpr Chamber kTopRightChamber{310, 74, platform::kMagenta};
+inline constexpr Chamber kBottomRightChamber{310, 184, pc::kMagenta};
+inline constexpr Chamber kMiddleChamber{252, 134, pc::kCyan};
+inline constexpr Chamber kTopRightChamber{310, 74, pc::kMagenta};
 
 // One room of the sector: its floor, its bug, its disk code and its chamber.
 struct Room {

@@ -25,7 +25,7 @@ Scene sector2Loop(Game& game) {
     // the play area.
     if (s.sector == Sector::Three) return Scene::SetUpSector3;
     if (s.quitToMenu == 1) {
-      platform::wipeScreen(game.pc.screen);
+      pc::wipeScreen(game.pc.screen);
       return Scene::Menu;
     }
     if (const auto next = sceneAfterLostLife(game)) return *next;

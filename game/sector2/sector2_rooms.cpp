@@ -12,7 +12,7 @@ namespace vexar::sector2 {
 
 namespace {
 
-using platform::PutAction;
+using pc::PutAction;
 
 // The drop: the falling hero is an 8 x 9 block, one row lower per pass, down to the row above
 // the bottom floor's standing place.
@@ -130,7 +130,7 @@ void runRoom21(Game& game) {
 void dropToRoom22(Game& game) {
   GameState& s = game.state;
   Images& images = game.images;
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   const Room& bottom = room(22);
 
   s.dropPending = 0;

@@ -9,11 +9,11 @@ namespace vexar::sector2 {
 
 namespace {
 
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
+using pc::kMagenta;
+using pc::kWhite;
+using pc::PutAction;
 
-void drawWall(platform::Screen& screen) {
+void drawWall(pc::Screen& screen) {
   screen.drawLine(kWallLeftX, kWallTopY, kWallLeftX, kWallColourChangeY, kMagenta);
   screen.drawLine(kWallRightX, kWallTopY, kWallRightX, kWallColourChangeY, kMagenta);
   screen.drawLine(kWallLeftX, kWallColourChangeY, kWallLeftX, kWallBottomY, kWhite);
@@ -26,14 +26,14 @@ void drawBottomGaps(Game& game) {
   for (const GapSpan& gap : kBottomGaps) sparkAcross(game, kBottomFloor, gap.fromX, gap.toX);
 }
 
-void put(Game& game, const platform::ImageBuffer& image, int x, int y) {
+void put(Game& game, const pc::ImageBuffer& image, int x, int y) {
   game.pc.screen.putBlock(x, y, image, PutAction::Set);
 }
 
 }  // namespace
 
 void drawSector(Game& game) {
-  platform::Screen& screen = game.pc.screen;
+  pc::Screen& screen = game.pc.screen;
   Images& images = game.images;
 
   drawFloorBand(game, kLedge);

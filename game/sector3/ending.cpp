@@ -11,8 +11,8 @@ namespace sector3 {
 
 namespace {
 
-using platform::kWhite;
-using platform::PutAction;
+using pc::kWhite;
+using pc::PutAction;
 
 // The prompt's ledge: four white rows and an end line, like a sector's ledge.
 constexpr std::array<int, 4> kPromptLedgeRows = {81, 82, 84, 87};
@@ -111,7 +111,7 @@ Scene playEnding(Game& game) {
   sector3::drawEndingScene(game);
   for (const int startX : sector3::kBugStartXs) sector3::dropBugOffLedge(game, startX);
   sector3::danceToEndingTune(game);
-  platform::wipePlayArea(game.pc.screen);
+  pc::wipePlayArea(game.pc.screen);
   return Scene::SetUpSector1;
 }
 

@@ -45,9 +45,9 @@ inline constexpr std::array<GapSpan, 4> kFloorGaps = {
     {{105, 140}, {145, 180}, {185, 220}, {235, 270}}};
 
 // The three Vapor Chambers.
-inline constexpr Chamber kFloorChamber{310, standingY(kFloor), platform::kMagenta};
-inline constexpr Chamber kPlatformChamber{261, standingY(kPlatform), platform::kMagenta};
-inline constexpr Chamber kLedgeChamber{70, standingY(kLedge), platform::kMagenta};
+inline constexpr Chamber kFloorChamber{310, standingY(kFloor), pc::kMagenta};
+inline constexpr Chamber kPlatformChamber{261, standingY(kPlatform), pc::kMagenta};
+inline constexpr Chamber kLedgeChamber{70, standingY(kLedge), pc::kMagenta};
 // Drawing order.
 inline constexpr std::array<Chamber, 3> kChambers = {kFloorChamber, kPlatformChamber,
                                                      kLedgeChamber};
@@ -66,7 +66,7 @@ inline constexpr int kFloorHitLineY = hitLineY(kFloor);  // 165
 struct FloorBug {
   int GameState::*x = nullptr;
   int GameState::*step = nullptr;
-  platform::ImageBuffer Images::*background = nullptr;
+  pc::ImageBuffer Images::*background = nullptr;
   int startX = 0;
   int lowerLimit = 0;  // turns when x < lowerLimit
   int upperLimit = 0;  // turns when x > upperLimit

@@ -17,11 +17,11 @@ Scene fallOffEdge(Game& game) {
                       images.heroSnapshot);
   // The counter starts where the hero stands and runs with him.
   for (int k = state.heroY; k <= kFallBottomK; k += 2) {
-    screen.putBlock(state.heroX, state.heroY, images.heroBackground, platform::PutAction::Set);
+    screen.putBlock(state.heroX, state.heroY, images.heroBackground, pc::PutAction::Set);
     state.heroY += 2;
     screen.captureBlock(state.heroX, state.heroY, state.heroX + 8, state.heroY + 8,
                         images.heroBackground);
-    screen.putBlock(state.heroX, state.heroY, images.heroSnapshot, platform::PutAction::Set);
+    screen.putBlock(state.heroX, state.heroY, images.heroSnapshot, pc::PutAction::Set);
     game.pc.clock.idle(20);
     if (state.soundEffectsOn == 1) game.pc.speaker.playTone(600 - 2 * k, 0.1);
   }
@@ -47,7 +47,7 @@ Scene sector3Loop(Game& game) {
     if (state.room == 33) sector3::runRoom33(game);
     if (state.sector == Sector::ControlCentre) return Scene::Ending;
     if (state.quitToMenu == 1) {
-      platform::wipeScreen(game.pc.screen);
+      pc::wipeScreen(game.pc.screen);
       return Scene::Menu;
     }
     if (const auto next = sceneAfterLostLife(game)) return *next;

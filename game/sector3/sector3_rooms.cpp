@@ -24,13 +24,13 @@ void checkEdgeRoom(GameState& state, const EdgeRoom& room) {
 void moveFloorBug(Game& game, const FloorBug& bug) {
   GameState& state = game.state;
   auto& screen = game.pc.screen;
-  platform::ImageBuffer& background = game.images.*bug.background;
+  pc::ImageBuffer& background = game.images.*bug.background;
   int& x = state.*bug.x;
   int& step = state.*bug.step;
-  screen.putBlock(x, kFloorFloorY, background, platform::PutAction::Set);
+  screen.putBlock(x, kFloorFloorY, background, pc::PutAction::Set);
   x += 2 * step;
   screen.captureBlock(x, kFloorFloorY, x + 8, kFloorFloorY + 8, background);
-  screen.putBlock(x, kFloorFloorY, game.images.bugImage, platform::PutAction::Set);
+  screen.putBlock(x, kFloorFloorY, game.images.bugImage, pc::PutAction::Set);
   if (x < bug.lowerLimit) step = -step;
   if (x > bug.upperLimit) step = -step;
 }

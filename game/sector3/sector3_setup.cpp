@@ -12,10 +12,10 @@ namespace sector3 {
 
 namespace {
 
-using platform::kBlack;
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
+using pc::kBlack;
+using pc::kMagenta;
+using pc::kWhite;
+using pc::PutAction;
 
 // The band's rows, then its end lines.
 void drawBand(Game& game, const FloorBand& band, std::initializer_list<int> endLineXs) {
@@ -29,7 +29,7 @@ void drawFloorGaps(Game& game) {
   for (const GapSpan& gap : kFloorGaps) sparkAcross(game, kFloor, gap.fromX, gap.toX);
 }
 
-void putImage(Game& game, int x, int y, const platform::ImageBuffer& image) {
+void putImage(Game& game, int x, int y, const pc::ImageBuffer& image) {
   game.pc.screen.putBlock(x, y, image, PutAction::Set);
 }
 

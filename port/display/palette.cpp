@@ -16,9 +16,9 @@ constexpr PaletteRgb monochrome(uint32_t phosphor) {
   auto luminance = [&](uint32_t colour) {
     return 0.299 * channel(colour, 16) + 0.587 * channel(colour, 8) + 0.114 * channel(colour, 0);
   };
-  const double white = luminance(platform::kPaletteRgb[3]);
+  const double white = luminance(pc::kPaletteRgb[3]);
   for (size_t i = 0; i < rgb.size(); ++i) {
-    const double level = luminance(platform::kPaletteRgb[i]) / white;
+    const double level = luminance(pc::kPaletteRgb[i]) / white;
     uint32_t out = 0;
     for (int shift : {16, 8, 0}) {
       out |= uint32_t(channel(phosphor, shift) * level + 0.5) << shift;
@@ -29,7 +29,7 @@ constexpr PaletteRgb monochrome(uint32_t phosphor) {
 }
 
 constexpr Palette kPalettes[] = {
-    {"cga1", platform::kPaletteRgb},
+    {"cga1", pc::kPaletteRgb},
     {"cga1-bright", {0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF}},
     {"cga0", {0x000000, 0x00AA00, 0xAA0000, 0xAA5500}},
     {"cga0-bright", {0x000000, 0x55FF55, 0xFF5555, 0xFFFF55}},

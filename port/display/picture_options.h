@@ -10,7 +10,7 @@
 namespace vexar::port {
 
 struct PictureOptions {
-  PaletteRgb palette = platform::kPaletteRgb;  // the game's own colours
+  PaletteRgb palette = pc::kPaletteRgb;  // the game's own colours
   ScalingMode scaling = ScalingMode::Sharp;
   bool scanlines = false;
   friend bool operator==(const PictureOptions&, const PictureOptions&) = default;

@@ -10,8 +10,8 @@ namespace vexar::port {
 
 namespace {
 
-constexpr int kWidth = platform::Screen::kWidth;
-constexpr int kHeight = platform::Screen::kHeight;
+constexpr int kWidth = pc::Screen::kWidth;
+constexpr int kHeight = pc::Screen::kHeight;
 
 void appendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* out = static_cast<std::string*>(png_get_io_ptr(png));
@@ -53,7 +53,7 @@ bool encode(const png_byte* indices, const PaletteRgb& colours, std::string* out
 
 }  // namespace
 
-std::string encodeScreenPng(const platform::Screen::Pixels& pixels, const PaletteRgb& palette) {
+std::string encodeScreenPng(const pc::Screen::Pixels& pixels, const PaletteRgb& palette) {
   std::array<png_byte, kWidth * kHeight> indices{};
   for (std::size_t i = 0; i < pixels.size(); ++i) indices[i] = static_cast<png_byte>(pixels[i] & 3);
   std::string out;

@@ -9,7 +9,7 @@
 
 namespace vexar::port {
 
-using platform::Screen;
+using pc::Screen;
 
 std::vector<Tap> sharpTaps(int sourceSize, int prescale, int outputSize) {
   std::vector<Tap> taps(static_cast<std::size_t>(std::max(0, outputSize)));

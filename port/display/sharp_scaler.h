@@ -76,7 +76,7 @@ class SharpScaler {
   // small rectangles, not one as wide as the screen). After
   // configure(), the first draw clears the whole target (the bars) and draws everything; it
   // returns one rectangle of the whole output then.
-  const std::vector<DrawnRect>& draw(const platform::Screen::Pixels& pixels, uint32_t* target,
+  const std::vector<DrawnRect>& draw(const pc::Screen::Pixels& pixels, uint32_t* target,
                                      int pitch_pixels);
 
  private:
@@ -87,16 +87,16 @@ class SharpScaler {
     bool empty() const { return first > last; }
   };
   static constexpr int kBandWidth = 16;  // screen columns
-  static constexpr int kBands = platform::Screen::kWidth / kBandWidth;
+  static constexpr int kBands = pc::Screen::kWidth / kBandWidth;
   static constexpr uint32_t kAllBands = (1u << kBands) - 1;
-  static_assert(kBands * kBandWidth == platform::Screen::kWidth && kBands < 32);
+  static_assert(kBands * kBandWidth == pc::Screen::kWidth && kBands < 32);
   // The bands in which two screen rows differ, a bit each.
   static uint32_t changedBands(const uint8_t* a, const uint8_t* b);
   Columns outputColumns(int firstSource, int lastSource) const;
   Columns bandColumns(int firstBand, int lastBand) const {
     return outputColumns(firstBand * kBandWidth, (lastBand + 1) * kBandWidth - 1);
   }
-  void scaleRow(const platform::Screen::Pixels& pixels, int sourceRow, Columns columns,
+  void scaleRow(const pc::Screen::Pixels& pixels, int sourceRow, Columns columns,
                 const std::array<uint32_t, 4>& palette, std::vector<uint32_t>& scaledRows) const;
 
   OutputGeometry geometry_;
@@ -111,9 +111,9 @@ class SharpScaler {
   std::vector<int> lastShowing_;
   std::vector<uint32_t> scaledRows_;      // each source row at the output width
   std::vector<uint32_t> scaledDarkRows_;  // the same in the dark rows' colours (scanlines)
-  platform::Screen::Pixels drawn_{};
+  pc::Screen::Pixels drawn_{};
   bool full_ = true;
-  std::array<uint32_t, platform::Screen::kHeight> changed_{};  // bands changed, per screen row
+  std::array<uint32_t, pc::Screen::kHeight> changed_{};  // bands changed, per screen row
   std::vector<DrawnRect> rects_;
 };
 

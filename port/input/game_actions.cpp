@@ -9,7 +9,7 @@ namespace vexar::port::input {
 
 namespace {
 
-namespace pc = platform::keys;
+namespace keys = pc::keys;
 
 // The game's letters are read in either case; it is given them in lower case.
 const std::string kP = "p";
@@ -44,11 +44,12 @@ const std::array<ActionInfo, kActionCount>& table() {
       {WalkLeft, "walk_left", "Walk left", kO, ActionScope::Play, kOwnO},
       {StepRight, "step_right", "Step right", kW, ActionScope::Play, kOwnW},
       {StepLeft, "step_left", "Step left", kQ, ActionScope::Play, kOwnQ},
-      {Jump, "jump", "Jump", pc::kSpace, ActionScope::Play, kOwnSpace},
-      {Escape, "escape", "ESC", pc::kEscape, ActionScope::Both, kOwnEscape},
-      {Enter, "enter", "Enter", pc::kEnter, ActionScope::FrontEnd, kOwnEnter},
-      {CursorUp, "cursor_up", "Cursor up", pc::kCursorUp, ActionScope::FrontEnd, kOwnUp},
-      {CursorDown, "cursor_down", "Cursor down", pc::kCursorDown, ActionScope::FrontEnd, kOwnDown},
+      {Jump, "jump", "Jump", keys::kSpace, ActionScope::Play, kOwnSpace},
+      {Escape, "escape", "ESC", keys::kEscape, ActionScope::Both, kOwnEscape},
+      {Enter, "enter", "Enter", keys::kEnter, ActionScope::FrontEnd, kOwnEnter},
+      {CursorUp, "cursor_up", "Cursor up", keys::kCursorUp, ActionScope::FrontEnd, kOwnUp},
+      {CursorDown, "cursor_down", "Cursor down", keys::kCursorDown, ActionScope::FrontEnd,
+       kOwnDown},
       {SoundEffects, "sound_effects", "Sound effects", kE, ActionScope::FrontEnd, kOwnE},
       {Speed, "speed", "Speed", kS, ActionScope::FrontEnd, kOwnS},
       {GameInfo, "game_info", "Game info", kI, ActionScope::FrontEnd, kOwnI},
@@ -67,8 +68,7 @@ const ActionInfo& actionInfo(GameAction action) {
   const auto index = static_cast<std::size_t>(action);
   // The table is in the enum's order.
   if (index < table().size() && table()[index].action == action) return table()[index];
-  throw platform::PlatformError("actionInfo: no such action " +
-                                std::to_string(static_cast<int>(action)));
+  throw pc::PlatformError("actionInfo: no such action " + std::to_string(static_cast<int>(action)));
 }
 
 std::optional<GameAction> findAction(std::string_view name) {

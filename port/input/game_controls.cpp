@@ -6,7 +6,7 @@ namespace vexar::port::input {
 
 namespace {
 
-namespace pc = platform::keys;
+namespace keys = pc::keys;
 
 const std::string& keyOf(GameAction action) { return actionInfo(action).key; }
 
@@ -62,8 +62,8 @@ std::optional<std::string> boundGameKey(const ControlsConfig& config, int code,
 const std::string& withCursorWalk(const ControlsConfig& config, const std::string& key,
                                   ControlContext context) {
   if (!config.cursorWalk || context != ControlContext::Play) return key;
-  if (key == pc::kCursorLeft) return keyOf(GameAction::WalkLeft);
-  if (key == pc::kCursorRight) return keyOf(GameAction::WalkRight);
+  if (key == keys::kCursorLeft) return keyOf(GameAction::WalkLeft);
+  if (key == keys::kCursorRight) return keyOf(GameAction::WalkRight);
   return key;
 }
 

@@ -8,10 +8,10 @@ namespace vexar::port {
 
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
 constexpr int kCell = Overlay::kCell_px;
 
 int cellY(int row) { return (row - 1) * kCell; }

@@ -22,8 +22,8 @@ uint8_t checkedColour(const char* operation, int colour) {
   if ((colour >= 0 && colour <= 3) || colour == Overlay::kClear) {
     return static_cast<uint8_t>(colour);
   }
-  throw platform::PlatformError(std::string("Overlay::") + operation + ": colour " +
-                                std::to_string(colour) + " is not 0-3 or clear");
+  throw pc::PlatformError(std::string("Overlay::") + operation + ": colour " +
+                          std::to_string(colour) + " is not 0-3 or clear");
 }
 
 }  // namespace
@@ -32,8 +32,8 @@ Overlay::Overlay() : pixels_(static_cast<std::size_t>(kWidth * kHeight), kClear)
 
 uint8_t Overlay::pixel(int x, int y) const {
   if (!onPlane(x, y)) {
-    throw platform::PlatformError("Overlay::pixel(" + std::to_string(x) + ", " + std::to_string(y) +
-                                  "): off the 320 x 200 plane");
+    throw pc::PlatformError("Overlay::pixel(" + std::to_string(x) + ", " + std::to_string(y) +
+                            "): off the 320 x 200 plane");
   }
   return pixels_[indexOf(x, y)];
 }
@@ -77,7 +77,7 @@ void Overlay::drawText(int x, int y, std::string_view text, int colour, int back
   const uint8_t ink = checkedColour("drawText", colour);
   const uint8_t paper = checkedColour("drawText", background);
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto& glyph = platform::kPcFont[static_cast<unsigned char>(text[i])];
+    const auto& glyph = pc::kPcFont[static_cast<unsigned char>(text[i])];
     const int left = x + static_cast<int>(i) * kCell_px;
     for (int row = 0; row < kCell_px; ++row) {
       for (int column = 0; column < kCell_px; ++column) {

@@ -9,7 +9,7 @@ namespace vexar::port {
 
 namespace {
 
-using platform::PlatformError;
+using pc::PlatformError;
 
 void require(bool holds, const std::string& label, const char* what) {
   if (!holds) throw PlatformError("menu entry \"" + label + "\": " + what);

@@ -33,7 +33,7 @@ void drawPicture(Overlay& overlay, const std::vector<uint8_t>& picture, int scal
   const int width = kPictureWidth / scale;
   const int height = kPictureHeight / scale;
   if (picture.size() != static_cast<std::size_t>(width) * height) return;
-  overlay.drawFrame(x - 1, y - 1, width + 2, height + 2, platform::kCyan);
+  overlay.drawFrame(x - 1, y - 1, width + 2, height + 2, pc::kCyan);
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
       overlay.fillBox(x + column, y + row, 1, 1,
@@ -48,7 +48,7 @@ std::vector<uint8_t> shrinkPicture(const std::vector<uint8_t>& picture, int scal
   if (picture.size() != kPicturePixels || scale < 1) return {};
   const int width = kPictureWidth / scale;
   const int height = kPictureHeight / scale;
-  std::vector<uint8_t> shrunk(static_cast<std::size_t>(width) * height, platform::kBlack);
+  std::vector<uint8_t> shrunk(static_cast<std::size_t>(width) * height, pc::kBlack);
   for (int row = 0; row < height; ++row) {
     for (int column = 0; column < width; ++column) {
       std::array<int, 4> count{};
@@ -74,7 +74,7 @@ std::vector<uint8_t> shrinkPicture(const std::vector<uint8_t>& picture, int scal
 SavesPage::SavesPage(PortMenu& menu, SavesPageHooks hooks) : menu_(menu), hooks_(std::move(hooks)) {
   if (hooks_.slots < 1 || !hooks_.view || !hooks_.save || !hooks_.load || !hooks_.quickSave ||
       !hooks_.quickLoad) {
-    throw platform::PlatformError("SavesPage: every hook must be set, and one slot at least");
+    throw pc::PlatformError("SavesPage: every hook must be set, and one slot at least");
   }
   for (int number = 1; number <= hooks_.slots; ++number) {
     menu_.addPage(slotPageId(number), "Slot " + std::to_string(number));

@@ -119,7 +119,7 @@ class RateFollower {
 // At rate 1 it gives the synthesiser's own samples exactly. Never allocates.
 class StretchedRender {
  public:
-  explicit StretchedRender(platform::ToneSynth& synth) : synth_(synth) {}
+  explicit StretchedRender(pc::ToneSynth& synth) : synth_(synth) {}
 
   // Game time of the next sample render() produces.
   int64_t position_ns() const;
@@ -133,7 +133,7 @@ class StretchedRender {
   void renderChunk(double rate, float* out, std::size_t count);
   float next();
 
-  platform::ToneSynth& synth_;
+  pc::ToneSynth& synth_;
   // The synthesiser's samples around the read point, which lies `fraction_` of the way from
   // history_[1] to history_[2]; the synthesiser's next sample follows history_[3].
   std::array<float, 4> history_{};

@@ -13,9 +13,8 @@ constexpr int64_t kHoldWait_ns = 100'000'000;
 
 }  // namespace
 
-Pacer::Pacer(platform::Machine& machine, HostClock& clock, PacerOutput& output,
-             PacerOptions options)
-    : machine_(machine), clock_(clock), output_(output), options_(std::move(options)) {
+Pacer::Pacer(pc::Pc& pc, HostClock& clock, PacerOutput& output, PacerOptions options)
+    : pc_(pc), clock_(clock), output_(output), options_(std::move(options)) {
   if (!std::isfinite(options_.speed) || options_.speed <= 0.0) options_.speed = 1.0;
 }
 
@@ -40,8 +39,8 @@ void Pacer::start(int64_t game_ns, int64_t now_ns) {
 }
 
 void Pacer::service() {
-  const int64_t game_ns = machine_.clock.now_ns();
-  const uint64_t reads = machine_.keyboard.reads();
+  const int64_t game_ns = pc_.clock.now_ns();
+  const uint64_t reads = pc_.keyboard.reads();
   const bool keyRead = reads != seenReads_;
   seenReads_ = reads;
   int64_t now_ns = clock_.now_ns();
@@ -129,7 +128,7 @@ void Pacer::followSound(int64_t now_ns) {
   SoundTimeline timeline;
   timeline.now_ns = now_ns;
   timeline.origin_ns = origin_ns_;
-  timeline.reached_ns = machine_.clock.now_ns();
+  timeline.reached_ns = pc_.clock.now_ns();
   timeline.silent = soundSilent(hold_) || options_.speed != 1.0;
   output_.followSound(timeline);
 }
@@ -139,14 +138,14 @@ void Pacer::followSound(int64_t now_ns) {
 void Pacer::type(const std::string& key) {
   // A 16th waiting key is dropped by the keyboard, as on the PC; it is still told, since a
   // replay drops it the same way.
-  machine_.keyboard.press(key);
-  if (options_.onKeyTyped) options_.onKeyTyped(key, machine_.clock.now_ns());
+  pc_.keyboard.press(key);
+  if (options_.onKeyTyped) options_.onKeyTyped(key, pc_.clock.now_ns());
 }
 
 void Pacer::keyDown(int hostKey, const std::string& key) {
   if (!typesKeys(hold_) || !options_.typeHostKeys) return;
   type(key);
-  typematic_.keyDown(hostKey, key, machine_.clock.now_ns());
+  typematic_.keyDown(hostKey, key, pc_.clock.now_ns());
 }
 
 void Pacer::keyTyped(const std::string& key) {
@@ -163,7 +162,7 @@ void Pacer::hold(const HoldEvent& event) {
 
 void Pacer::timeJumped() {
   const int64_t now_ns = clock_.now_ns();
-  const int64_t game_ns = machine_.clock.now_ns();
+  const int64_t game_ns = pc_.clock.now_ns();
   if (!started_) start(game_ns, now_ns);
   origin_ns_ = now_ns - hostSpan_ns(game_ns);
   lastWait_ns_ = now_ns;
@@ -176,7 +175,7 @@ void Pacer::timeJumped() {
 // --- The picture ---
 
 void Pacer::notePicture(int64_t game_ns) {
-  const uint64_t version = machine_.screen.version();
+  const uint64_t version = pc_.screen.version();
   if (version == seenVersion_) return;
   seenVersion_ = version;
   if (drawn_) {
@@ -197,7 +196,7 @@ std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns, bool 
   // The screen's version moves with every drawing operation, also one that draws what was
   // there (the menu redraws its chevron in the same colours every pass): only a picture that
   // differs from the one shown is presented.
-  if (platform::samePixels(machine_.screen.pixels(), shown_, 0, shown_.size())) {
+  if (pc::samePixels(pc_.screen.pixels(), shown_, 0, shown_.size())) {
     drawn_.reset();
     return std::nullopt;
   }
@@ -210,10 +209,10 @@ void Pacer::presentNow() {
 }
 
 void Pacer::present() {
-  const platform::Screen::Pixels& pixels = machine_.screen.pixels();
+  const pc::Screen::Pixels& pixels = pc_.screen.pixels();
   const std::optional<DrawnSince> drawn = drawn_;
   drawn_.reset();
-  seenVersion_ = machine_.screen.version();
+  seenVersion_ = pc_.screen.version();
   redrawWanted_ = false;
 
   output_.present(pixels);

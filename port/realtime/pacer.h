@@ -23,7 +23,7 @@
 #include <optional>
 #include <string>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "port/realtime/hold.h"
 #include "port/realtime/pacer_host.h"
 #include "port/realtime/pacing_policy.h"
@@ -58,16 +58,15 @@ struct PacerStats {
 
 class Pacer {
  public:
-  Pacer(platform::Machine& machine, HostClock& clock, PacerOutput& output,
-        PacerOptions options = {});
+  Pacer(pc::Pc& pc, HostClock& clock, PacerOutput& output, PacerOptions options = {});
   Pacer(const Pacer&) = delete;
   Pacer& operator=(const Pacer&) = delete;
 
   // The clock's checkpoint (Backend::onCheckpoint). Most return at once (CheckpointGate).
   void checkpoint() {
     // A read of the keyboard is serviced whatever the gate says: the host's keys may be due.
-    const bool due = gate_.due(machine_.clock.now_ns());
-    if (due || machine_.keyboard.reads() != seenReads_) service();
+    const bool due = gate_.due(pc_.clock.now_ns());
+    if (due || pc_.keyboard.reads() != seenReads_) service();
   }
 
   // --- The host's events, from the backend's event handler ---
@@ -117,7 +116,7 @@ class Pacer {
   int64_t hostTimeOf(int64_t game_ns) const;
   int64_t gameTimeAt(int64_t now_ns) const;
 
-  platform::Machine& machine_;
+  pc::Pc& pc_;
   HostClock& clock_;
   PacerOutput& output_;
   PacerOptions options_;
@@ -131,7 +130,7 @@ class Pacer {
   HoldState hold_;
 
   // The picture: what was last presented, and when it was drawn on since.
-  platform::Screen::Pixels shown_{};
+  pc::Screen::Pixels shown_{};
   uint64_t seenVersion_ = UINT64_MAX;
   std::optional<DrawnSince> drawn_;
   bool redrawWanted_ = true;

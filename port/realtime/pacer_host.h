@@ -41,7 +41,7 @@ class PacerOutput {
  public:
   virtual ~PacerOutput() = default;
   // Shows the 320 x 200 picture.
-  virtual void present(const platform::Screen::Pixels& pixels) = 0;
+  virtual void present(const pc::Screen::Pixels& pixels) = 0;
   // The display's refresh period: presents come at most once per period.
   virtual int64_t refreshPeriod_ns() const = 0;
   // Told at every serviced checkpoint, and whenever the origin moves or the game pauses.

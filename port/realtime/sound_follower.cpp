@@ -4,7 +4,7 @@
 
 namespace vexar::port {
 
-SoundFollower::SoundFollower(platform::ToneSynth& synth, int64_t latency_ns,
+SoundFollower::SoundFollower(pc::ToneSynth& synth, int64_t latency_ns,
                              const AudioSyncLimits& limits)
     : latency_ns_(latency_ns), limits_(limits), stretched_(synth) {}
 

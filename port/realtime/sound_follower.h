@@ -33,7 +33,7 @@ class SoundFollower {
   static constexpr int kRate_hz = 48'000;
   static constexpr int kBlockSamples = 480;
 
-  explicit SoundFollower(platform::ToneSynth& synth, int64_t latency_ns = kLatency_ns,
+  explicit SoundFollower(pc::ToneSynth& synth, int64_t latency_ns = kLatency_ns,
                          const AudioSyncLimits& limits = {});
   SoundFollower(const SoundFollower&) = delete;
   SoundFollower& operator=(const SoundFollower&) = delete;

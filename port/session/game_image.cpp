@@ -4,10 +4,10 @@ namespace vexar::session {
 
 namespace {
 
-using Pixels = platform::Screen::Pixels;
+using Pixels = pc::Screen::Pixels;
 
 // The fourteen buffers in the order of Images; an added buffer must be added here.
-static_assert(sizeof(Images) == GameImage::kImageBuffers * sizeof(platform::ImageBuffer),
+static_assert(sizeof(Images) == GameImage::kImageBuffers * sizeof(pc::ImageBuffer),
               "Images gained or lost a buffer: list it in imageBuffers()");
 
 template <typename ImagesT>
@@ -24,7 +24,7 @@ auto imageBuffers(ImagesT& images) {
 std::shared_ptr<const GameImage> captureImage(const Game& game, Scene scene, int64_t frame,
                                               uint64_t checkpoints, const GameImage* previous) {
   auto image = std::make_shared<GameImage>();
-  const platform::Machine& pc = game.pc;
+  const pc::Pc& pc = game.pc;
   image->scene = scene;
   image->frame = frame;
   image->checkpoints = checkpoints;
@@ -62,8 +62,8 @@ void packPixels(const Pixels& pixels, std::array<uint8_t, GameImage::kPackedPixe
 void unpackPixels(const GameImage& image, Pixels& pixels) { unpackPixels(image.pixels, pixels); }
 
 std::shared_ptr<const GameImage> startImage() {
-  platform::Machine machine;
-  const Game game(machine);
+  pc::Pc pc;
+  const Game game(pc);
   return captureImage(game, Scene::StartUp, 0, 0, nullptr);
 }
 
@@ -78,7 +78,7 @@ void unpackPixels(const std::array<uint8_t, GameImage::kPackedPixels>& packed, P
 }
 
 void applyImage(const GameImage& image, Game& game) {
-  platform::Machine& pc = game.pc;
+  pc::Pc& pc = game.pc;
   game.state = image.state;
   game.scene = image.scene;
   game.frame = image.frame;

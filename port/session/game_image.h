@@ -26,8 +26,7 @@ namespace vexar::session {
 struct GameImage {
   using Words = std::vector<uint16_t>;
   static constexpr std::size_t kImageBuffers = 14;
-  static constexpr std::size_t kPackedPixels =
-      platform::Screen::kWidth * platform::Screen::kHeight / 4;
+  static constexpr std::size_t kPackedPixels = pc::Screen::kWidth * pc::Screen::kHeight / 4;
 
   // Where the copy resumes: the scene routine entered, with this frame count, after this many
   // checkpoints of the run (the next one is checkpoints + 1).
@@ -42,8 +41,8 @@ struct GameImage {
   bool screenOpen = false;
   int textRow = 1;
   int textColumn = 1;
-  int textColour = platform::kWhite;
-  platform::Speaker::State speaker;
+  int textColour = pc::kWhite;
+  pc::Speaker::State speaker;
   std::deque<std::string> keys;
   uint64_t random = 0;
 };
@@ -58,11 +57,11 @@ std::shared_ptr<const GameImage> captureImage(const Game& game, Scene scene, int
 void applyImage(const GameImage& image, Game& game);
 
 // A framebuffer four pixels a byte (the leftmost in the high bits), and back.
-void packPixels(const platform::Screen::Pixels& pixels,
+void packPixels(const pc::Screen::Pixels& pixels,
                 std::array<uint8_t, GameImage::kPackedPixels>& packed);
 void unpackPixels(const std::array<uint8_t, GameImage::kPackedPixels>& packed,
-                  platform::Screen::Pixels& pixels);
-void unpackPixels(const GameImage& image, platform::Screen::Pixels& pixels);
+                  pc::Screen::Pixels& pixels);
+void unpackPixels(const GameImage& image, pc::Screen::Pixels& pixels);
 
 // The copy every run starts from: a fresh game on a fresh PC, before its first scene.
 std::shared_ptr<const GameImage> startImage();

@@ -181,11 +181,11 @@ std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileEr
 }
 
 std::optional<std::string> checkSaveState(const SaveState& state) {
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   Session session(game);
   // Restores at the first checkpoint; reads what the next one the listener hears shows.
-  class Checker : public platform::ClockListener {
+  class Checker : public pc::ClockListener {
    public:
     Checker(Session& session, const SaveState& state) : session_(session), state_(state) {}
     void onCheckpoint() override {
@@ -194,7 +194,7 @@ std::optional<std::string> checkSaveState(const SaveState& state) {
         session_.restore(std::make_shared<const SaveState>(state_));
       }
       reached = true;
-      throw platform::RunStopped{};
+      throw pc::RunStopped{};
     }
     bool reached = false;
 
@@ -206,12 +206,12 @@ std::optional<std::string> checkSaveState(const SaveState& state) {
   session.setListener(&checker);
   try {
     session.run();
-  } catch (const platform::RunStopped&) {
-  } catch (const platform::PlatformError& error) {
-    machine.clock.setListener(nullptr);
+  } catch (const pc::RunStopped&) {
+  } catch (const pc::PlatformError& error) {
+    pc.clock.setListener(nullptr);
     return std::string("its keys do not lead to the saved moment (") + error.what() + ")";
   }
-  machine.clock.setListener(nullptr);
+  pc.clock.setListener(nullptr);
   if (!checker.reached) return std::string("the game ended before the saved moment");
   if (stateHash(game) != state.hash) {
     return "its keys lead to another state than the saved one (hash " + hashText(stateHash(game)) +

@@ -26,7 +26,7 @@ void SaveSlots::refresh() {
 
 const SlotSummary& SaveSlots::slot(int number) const {
   if (number < 1 || number > kSlots) {
-    throw platform::PlatformError("SaveSlots::slot(" + std::to_string(number) + ")");
+    throw pc::PlatformError("SaveSlots::slot(" + std::to_string(number) + ")");
   }
   return slots_[static_cast<std::size_t>(number - 1)];
 }

@@ -37,13 +37,13 @@ Session::Session(Game& game, SessionOptions options) : game_(game), options_(opt
 }
 
 Session::~Session() {
-  platform::Machine& pc = game_.pc;
+  pc::Pc& pc = game_.pc;
   if (pc.clock.listener() == this) pc.clock.setListener(listener_);
   pc.keyboard.setObserver(nullptr);
   if (detachedSynth_ != nullptr) pc.speaker.setSynth(detachedSynth_);
 }
 
-void Session::setListener(platform::ClockListener* listener) {
+void Session::setListener(pc::ClockListener* listener) {
   listener_ = listener;
   game_.pc.clock.setListener(this);
   game_.pc.keyboard.setObserver(this);
@@ -112,14 +112,14 @@ void Session::takeImage(Scene scene, int64_t frame, uint64_t checkpoints) {
 
 void Session::requireInCheckpoint(const char* what) const {
   if (!inCheckpoint_ || !running_) {
-    throw platform::PlatformError(std::string("Session::") + what +
-                                  ": only from a checkpoint of a game run by Session::run");
+    throw pc::PlatformError(std::string("Session::") + what +
+                            ": only from a checkpoint of a game run by Session::run");
   }
 }
 
 std::shared_ptr<const SaveState> Session::save() const {
   requireInCheckpoint("save");
-  if (images_.empty()) throw platform::PlatformError("Session::save: the session keeps no images");
+  if (images_.empty()) throw pc::PlatformError("Session::save: the session keeps no images");
   auto state = std::make_shared<SaveState>();
   state->checkpoint = checkpoints_;
   state->time_ns = game_.pc.clock.now_ns();
@@ -177,7 +177,7 @@ std::shared_ptr<const SaveState> Session::quickSaved() const {
 void Session::restore(const std::string& name) {
   const auto found = snapshots_.find(name);
   if (found == snapshots_.end()) {
-    throw platform::PlatformError("Session::restore: no save state named '" + name + "'");
+    throw pc::PlatformError("Session::restore: no save state named '" + name + "'");
   }
   restore(found->second);
 }
@@ -188,7 +188,7 @@ void Session::throwRestore(RestoreRequest request) {
 }
 
 void Session::beginRestore(const RestoreRequest& request) {
-  platform::Machine& pc = game_.pc;
+  pc::Pc& pc = game_.pc;
   Replay replay;
   if (request.state) {
     const SaveState& state = *request.state;
@@ -231,7 +231,7 @@ bool Session::replayCheckpoint(int64_t now_ns) {
     pressLoggedKeys();
     if (checkpoints_ < replay.checkpoint && now_ns <= replay.until_ns) return false;
     if (checkpoints_ != replay.checkpoint || now_ns != replay.until_ns) {
-      throw platform::PlatformError(
+      throw pc::PlatformError(
           "Session::restore: the replay reached checkpoint " + std::to_string(checkpoints_) +
           " at " + std::to_string(now_ns) + " ns; the save state is at checkpoint " +
           std::to_string(replay.checkpoint) + ", " + std::to_string(replay.until_ns) + " ns");
@@ -253,7 +253,7 @@ void Session::pressLoggedKeys() {
   FlagScope pressing(pressingLogged_);
   while (replay.nextKey < keys_.size() && keys_[replay.nextKey].checkpoint == checkpoints_) {
     if (!game_.pc.keyboard.press(keys_[replay.nextKey].key)) {
-      throw platform::PlatformError("Session::restore: a replayed key found the buffer full");
+      throw pc::PlatformError("Session::restore: a replayed key found the buffer full");
     }
     ++replay.nextKey;
   }

@@ -41,7 +41,7 @@ struct SaveState {
   std::shared_ptr<const GameImage> base;
   std::vector<LoggedKey> keys;
   ImageRing images;
-  std::vector<platform::ToneSegment> timeline;
+  std::vector<pc::ToneSegment> timeline;
   std::size_t timelineStart = 0;  // where `timeline` starts in the run's (Speaker::timelineStart)
   bool assisted = false;
 };
@@ -90,7 +90,7 @@ struct SessionOptions {
 //
 // Save states, rewind and snapshots may only be asked for from inside a checkpoint, by the
 // listener behind the session (they throw PlatformError otherwise).
-class Session : public platform::ClockListener, private platform::KeyObserver {
+class Session : public pc::ClockListener, private pc::KeyObserver {
  public:
   explicit Session(Game& game, SessionOptions options = {});
   ~Session() override;
@@ -99,7 +99,7 @@ class Session : public platform::ClockListener, private platform::KeyObserver {
 
   // The listener the session stands in front of; the session makes itself the clock's listener
   // and the keyboard's observer. nullptr: none (a run with nothing behind the session).
-  void setListener(platform::ClockListener* listener);
+  void setListener(pc::ClockListener* listener);
   void addObserver(SessionObserver* observer);
 
   // Runs the game from game.scene until it ends by itself (ESC in the menu), like runGame, and
@@ -178,7 +178,7 @@ class Session : public platform::ClockListener, private platform::KeyObserver {
 
   Game& game_;
   SessionOptions options_;
-  platform::ClockListener* listener_ = nullptr;
+  pc::ClockListener* listener_ = nullptr;
   std::vector<SessionObserver*> observers_;
 
   uint64_t checkpoints_ = 0;
@@ -195,7 +195,7 @@ class Session : public platform::ClockListener, private platform::KeyObserver {
   bool inCheckpoint_ = false;  // the listener is being told of a checkpoint
   bool pressingLogged_ = false;
   std::optional<Replay> replay_;
-  platform::ToneSynth* detachedSynth_ = nullptr;
+  pc::ToneSynth* detachedSynth_ = nullptr;
   RestoreFigures lastRestore_;
 };
 

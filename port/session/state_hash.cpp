@@ -4,7 +4,7 @@
 
 namespace vexar::session {
 
-uint64_t stateHash(const GameState& state, int64_t frame, const platform::Screen::Pixels& pixels) {
+uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixels& pixels) {
   Fnv1a64 hash;
   for (const StateField& field : stateFields()) {
     if (field.isText()) {

@@ -38,7 +38,7 @@ class Fnv1a64 {
 //   - `frame`, as eight bytes likewise;
 //   - the 320 x 200 framebuffer, one byte (0-3) a pixel, row by row from the top.
 // It depends on nothing of the machine or the build, so a capsule verifies anywhere.
-uint64_t stateHash(const GameState& state, int64_t frame, const platform::Screen::Pixels& pixels);
+uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixels& pixels);
 uint64_t stateHash(const Game& game);
 
 // A hash as scripts write it: 16 lowercase hex digits.

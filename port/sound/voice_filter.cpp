@@ -77,8 +77,8 @@ float withHeadroom(double y) {
 }  // namespace
 
 VoiceWave voiceWave(Voice voice) {
-  using Edges = platform::ToneSynth::Edges;
-  using Phase = platform::ToneSynth::Phase;
+  using Edges = pc::ToneSynth::Edges;
+  using Phase = pc::ToneSynth::Phase;
   switch (voice) {
     case Voice::Clean:
       return {Edges::BandLimited, Phase::RestartsEachTone};
@@ -104,7 +104,7 @@ double voiceGain(Voice voice) {
 }
 
 VoiceFilter::VoiceFilter(Voice voice, double sampleRate_hz)
-    : rate_hz_(sampleRate_hz > 0.0 ? sampleRate_hz : platform::ToneSynth::kDefaultRate_hz),
+    : rate_hz_(sampleRate_hz > 0.0 ? sampleRate_hz : pc::ToneSynth::kDefaultRate_hz),
       wanted_(voice) {
   const Coefficients sections[kSections] = {
       highPass(kConeLow_hz, kConeQ, rate_hz_),
@@ -147,7 +147,7 @@ void VoiceFilter::process(float* samples, std::size_t count) {
   }
 }
 
-void chooseVoice(Voice voice, platform::ToneSynth& synth, VoiceFilter& filter) {
+void chooseVoice(Voice voice, pc::ToneSynth& synth, VoiceFilter& filter) {
   const VoiceWave wave = voiceWave(voice);
   synth.setWave(wave.edges, wave.phase);
   filter.setVoice(voice);

@@ -11,8 +11,8 @@ namespace vexar::port {
 
 // What a voice asks of the synth: how its wave is drawn.
 struct VoiceWave {
-  platform::ToneSynth::Edges edges = platform::ToneSynth::Edges::BandLimited;
-  platform::ToneSynth::Phase phase = platform::ToneSynth::Phase::RestartsEachTone;
+  pc::ToneSynth::Edges edges = pc::ToneSynth::Edges::BandLimited;
+  pc::ToneSynth::Phase phase = pc::ToneSynth::Phase::RestartsEachTone;
 };
 VoiceWave voiceWave(Voice voice);
 
@@ -38,7 +38,7 @@ double voiceGain(Voice voice);
 class VoiceFilter {
  public:
   explicit VoiceFilter(Voice voice = Voice::Clean,
-                       double sampleRate_hz = platform::ToneSynth::kDefaultRate_hz);
+                       double sampleRate_hz = pc::ToneSynth::kDefaultRate_hz);
 
   void setVoice(Voice voice);
   Voice voice() const { return wanted_.load(std::memory_order_relaxed); }
@@ -71,6 +71,6 @@ class VoiceFilter {
 };
 
 // Sets the voice on both the synth that draws the wave and the filter after it.
-void chooseVoice(Voice voice, platform::ToneSynth& synth, VoiceFilter& filter);
+void chooseVoice(Voice voice, pc::ToneSynth& synth, VoiceFilter& filter);
 
 }  // namespace vexar::port

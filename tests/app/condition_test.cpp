@@ -30,10 +30,10 @@ class ConditionTest : public ::testing::Test {
     game.state.sector = Sector::Two;
     game.scene = Scene::RestartAfterLoss;
     game.frame = 41;
-    machine.clock.spend(12'500'000'000);
+    pc.clock.spend(12'500'000'000);
   }
-  platform::Machine machine;
-  Game game{machine};
+  pc::Pc pc;
+  Game game{pc};
 };
 
 TEST_F(ConditionTest, HoldsOrNot) {
@@ -104,8 +104,8 @@ TEST_F(ConditionTest, HashIsTheStateHashInSixteenHexDigits) {
   EXPECT_EQ(describeCondition(other), "hash = 0123456789abcdef");
   EXPECT_TRUE(checkCondition(conditionOf("hash != 0123456789abcdef"), game).holds);
   // One pixel is enough to change it.
-  machine.screen.openScreen();
-  machine.screen.plotPoint(160, 100);
+  pc.screen.openScreen();
+  pc.screen.plotPoint(160, 100);
   EXPECT_FALSE(checkCondition(conditionOf("hash = " + hash), game).holds);
 }
 

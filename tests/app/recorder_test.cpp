@@ -69,15 +69,15 @@ using KeyPlan = std::vector<std::pair<int64_t, std::string>>;
 
 // Stands in for the window: presses planned keys at the first checkpoint at or after their
 // times, and closes at `end_ns`.
-class ScriptedHost : public platform::Backend {
+class ScriptedHost : public pc::Backend {
  public:
   ScriptedHost(KeyPlan plan, int64_t end_ns) : plan_(std::move(plan)), end_ns_(end_ns) {}
-  void attach(platform::Machine& machine) override { machine_ = &machine; }
+  void attach(pc::Pc& pc) override { pc_ = &pc; }
   void onCheckpoint() override {
-    const int64_t now_ns = machine_->clock.now_ns();
-    if (now_ns >= end_ns_) throw platform::RunStopped{};
+    const int64_t now_ns = pc_->clock.now_ns();
+    if (now_ns >= end_ns_) throw pc::RunStopped{};
     while (next_ < plan_.size() && plan_[next_].first <= now_ns) {
-      machine_->keyboard.press(plan_[next_].second);
+      pc_->keyboard.press(plan_[next_].second);
       ++next_;
     }
   }
@@ -86,7 +86,7 @@ class ScriptedHost : public platform::Backend {
   KeyPlan plan_;
   std::size_t next_ = 0;
   int64_t end_ns_ = 0;
-  platform::Machine* machine_ = nullptr;
+  pc::Pc* pc_ = nullptr;
 };
 
 // Plays the game under a ScriptedHost as the window does (playInWindow) while recording a
@@ -104,21 +104,21 @@ class Capsules : public ::testing::Test {
   void record(const KeyPlan& plan, int64_t end_ns) {
     CapsuleRecorder recorder;
     ASSERT_FALSE(recorder.open(path("run.vxs")).has_value());
-    platform::Machine machine;
-    Game game(machine);
+    pc::Pc pc;
+    Game game(pc);
     ScriptedHost host(plan, end_ns);
     session::SessionOptions options;
     options.keepFirstAtTime = true;
     session::Session session(game, options);
     std::ostringstream errors;
-    const platform::RunEnd end = playInWindow(game, host, nullptr, session, &recorder, errors);
-    ASSERT_NE(end.how, platform::RunEnd::How::InternalError) << end.error;
+    const pc::RunEnd end = playInWindow(game, host, nullptr, session, &recorder, errors);
+    ASSERT_NE(end.how, pc::RunEnd::How::InternalError) << end.error;
     ASSERT_EQ(errors.str(), "");
-    recordedEnded = machine.ended();
+    recordedEnded = pc.ended();
     recordedFrames = game.frame;
     recordedDump = dumpStateJson(game);
     std::string reason;
-    ASSERT_TRUE(platform::writeToneList(path("recorded.csv"), machine.speaker.timeline(), reason));
+    ASSERT_TRUE(pc::writeToneList(path("recorded.csv"), pc.speaker.timeline(), reason));
     capsule = file("run.vxs").value_or("");
   }
 
@@ -265,32 +265,32 @@ TEST_F(Capsules, WhatIsNoCompleteCapsuleIsABadFile) {
 TEST_F(Capsules, KeysReachTheFileAsTheyArriveAndTheClosingLinesAtTheEnd) {
   CapsuleRecorder recorder;
   ASSERT_FALSE(recorder.open(path("live.vxs")).has_value());
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   session::SessionOptions options;
   options.keepFirstAtTime = true;
   session::Session session(game, options);
   std::string seenMidRun;
   // A host that presses keys and, at 11 s, reads the file as a kill would leave it.
-  class Host : public platform::Backend {
+  class Host : public pc::Backend {
    public:
     Host(std::string& seen, const std::string& file) : seen_(seen), file_(file) {}
-    void attach(platform::Machine& machine) override { machine_ = &machine; }
+    void attach(pc::Pc& pc) override { pc_ = &pc; }
     void onCheckpoint() override {
-      const int64_t now_ns = machine_->clock.now_ns();
-      if (step_ == 0 && now_ns >= 1'000'000'000) machine_->keyboard.press("\r"), ++step_;
-      if (step_ == 1 && now_ns >= 10'000'000'000) machine_->keyboard.press("s"), ++step_;
+      const int64_t now_ns = pc_->clock.now_ns();
+      if (step_ == 0 && now_ns >= 1'000'000'000) pc_->keyboard.press("\r"), ++step_;
+      if (step_ == 1 && now_ns >= 10'000'000'000) pc_->keyboard.press("s"), ++step_;
       if (step_ == 2 && now_ns >= 11'000'000'000) {
         std::string reason;
         seen_ = readWholeFile(file_, reason).value_or("");
-        throw platform::RunStopped{};
+        throw pc::RunStopped{};
       }
     }
 
    private:
     std::string& seen_;
     std::string file_;
-    platform::Machine* machine_ = nullptr;
+    pc::Pc* pc_ = nullptr;
     int step_ = 0;
   } host(seenMidRun, path("live.vxs.part"));
   std::ostringstream errors;

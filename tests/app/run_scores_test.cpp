@@ -17,7 +17,7 @@
 #include "app/recorder.h"
 #include "app/script.h"
 #include "app/script_runner.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "tests/kit/small_disk.h"
 #include "tests/kit/temp_folder.h"
@@ -43,19 +43,19 @@ struct WatchedRuns {
   void play() {
     try {
       session_.run();
-    } catch (const platform::RunStopped&) {
+    } catch (const pc::RunStopped&) {
     }
   }
 
-  platform::Machine machine_;
-  Game game_{machine_};
+  pc::Pc pc_;
+  Game game_{pc_};
   session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
   std::optional<RunScores> scores_;
   std::vector<RunScores::Result> results;
 };
 
 // Plays planned keys.
-class Player : public WatchedRuns, public platform::ClockListener {
+class Player : public WatchedRuns, public pc::ClockListener {
  public:
   Player(std::vector<Step> plan, const fs::path& folder)
       : WatchedRuns(folder), plan_(std::move(plan)) {
@@ -64,16 +64,16 @@ class Player : public WatchedRuns, public platform::ClockListener {
 
   void onCheckpoint() override {
     while (next_ < plan_.size() &&
-           plan_[next_].time_s * 1e9 <= static_cast<double>(machine_.clock.now_ns())) {
+           plan_[next_].time_s * 1e9 <= static_cast<double>(pc_.clock.now_ns())) {
       const Step& step = plan_[next_++];
       if (step.key == "snapshot") {
         session_.snapshot("s");
       } else if (step.key == "restore") {
         session_.restore("s");
       } else if (step.key == "stop") {
-        throw platform::RunStopped{};
+        throw pc::RunStopped{};
       } else {
-        machine_.keyboard.press(step.key);
+        pc_.keyboard.press(step.key);
       }
     }
     scores_->checkpoint();
@@ -216,7 +216,7 @@ TEST(RunScores, AVerifiedScoreThatCannotBeSavedIsToldSoAndItsCapsuleKept) {
 }
 
 // Plays a script, the scores watching after it at every checkpoint.
-class ScriptedPlayer : public WatchedRuns, public platform::ClockListener {
+class ScriptedPlayer : public WatchedRuns, public pc::ClockListener {
  public:
   ScriptedPlayer(const Script& script, const fs::path& folder)
       : WatchedRuns(folder), runner_(script, game_, *this, errors, &session_) {

@@ -75,11 +75,11 @@ PaletteRgb colours(const DecodedPng& png) {
   return rgb;
 }
 
-platform::Screen::Pixels testPattern() {
-  platform::Screen::Pixels pixels{};
-  for (int y = 0; y < platform::Screen::kHeight; ++y) {
-    for (int x = 0; x < platform::Screen::kWidth; ++x) {
-      pixels[static_cast<std::size_t>(y * platform::Screen::kWidth + x)] =
+pc::Screen::Pixels testPattern() {
+  pc::Screen::Pixels pixels{};
+  for (int y = 0; y < pc::Screen::kHeight; ++y) {
+    for (int x = 0; x < pc::Screen::kWidth; ++x) {
+      pixels[static_cast<std::size_t>(y * pc::Screen::kWidth + x)] =
           static_cast<uint8_t>((x / 7 + y / 3 + x * y) % 4);
     }
   }
@@ -87,7 +87,7 @@ platform::Screen::Pixels testPattern() {
 }
 
 TEST(ScreenPng, RoundTripsThroughLibpng) {
-  const platform::Screen::Pixels pixels = testPattern();
+  const pc::Screen::Pixels pixels = testPattern();
   const std::string bytes = encodeScreenPng(pixels);
   DecodedPng png;
   decode(&bytes, &png);
@@ -103,7 +103,7 @@ TEST(ScreenPng, RoundTripsThroughLibpng) {
 }
 
 TEST(ScreenPng, EqualScreensGiveEqualBytesAndOnePixelChangesThem) {
-  platform::Screen::Pixels pixels = testPattern();
+  pc::Screen::Pixels pixels = testPattern();
   const std::string first = encodeScreenPng(pixels);
   EXPECT_EQ(encodeScreenPng(pixels), first);
   pixels[12345] = static_cast<uint8_t>((pixels[12345] + 1) % 4);
@@ -111,7 +111,7 @@ TEST(ScreenPng, EqualScreensGiveEqualBytesAndOnePixelChangesThem) {
 }
 
 TEST(ScreenPng, AnotherPaletteChangesTheColoursOnly) {
-  const platform::Screen::Pixels pixels = testPattern();
+  const pc::Screen::Pixels pixels = testPattern();
   const PaletteRgb amber = *findPalette("amber");
   const std::string bytes = encodeScreenPng(pixels, amber);
   DecodedPng png;

@@ -18,7 +18,7 @@
 namespace vexar::app {
 namespace {
 
-using Stop = platform::StopReason;
+using Stop = pc::StopReason;
 constexpr std::optional<Stop> kEndedByItself = std::nullopt;
 
 class RunnerTest : public ::testing::Test {
@@ -30,12 +30,12 @@ class RunnerTest : public ::testing::Test {
     script = parseScript(text, "t.vxs", parseErrors);
     EXPECT_TRUE(parseErrors.empty());
     runner = std::make_unique<ScriptRunner>(script, game, backend, errors);
-    backend.attach(machine);
-    machine.clock.setListener(runner.get());
+    backend.attach(pc);
+    pc.clock.setListener(runner.get());
     try {
       body();
       return kEndedByItself;
-    } catch (const platform::RunStopped& stopped) {
+    } catch (const pc::RunStopped& stopped) {
       return stopped.reason;
     }
   }
@@ -44,17 +44,17 @@ class RunnerTest : public ::testing::Test {
   // the pass's logic (20 ms). Before it, one clearScreen at time 0 (5 ms), as start-up opens.
   // Checkpoints: 0, 5, 10, 30, 35, 55, 60, 80, ... ms.
   void playLoop(int passes = 100'000) {
-    machine.screen.clearScreen();
+    pc.screen.clearScreen();
     for (int pass = 0; pass < passes; ++pass) {
       game.frame += 1;
-      keysRead.push_back(machine.keyboard.readKey());
-      machine.clock.chargeLoopLogic();
+      keysRead.push_back(pc.keyboard.readKey());
+      pc.clock.chargeLoopLogic();
     }
   }
 
-  platform::Machine machine;
-  Game game{machine};
-  platform::HeadlessBackend backend;
+  pc::Pc pc;
+  Game game{pc};
+  pc::HeadlessBackend backend;
   std::ostringstream errors;
   Script script;
   std::unique_ptr<ScriptRunner> runner;
@@ -75,22 +75,22 @@ TEST_F(RunnerTest, WaitEndsAtTheFirstCheckpointAtOrAfterItsEnd) {
       {"1", 1'005'000'000},
   };
   for (const Case& c : cases) {
-    platform::Machine freshMachine;
-    Game freshGame(freshMachine);
+    pc::Pc freshPc;
+    Game freshGame(freshPc);
     std::vector<ScriptError> parseErrors;
     const Script waitScript = parseScript("wait " + c.wait, "t.vxs", parseErrors);
     ScriptRunner waitRunner(waitScript, freshGame, backend, errors);
-    freshMachine.clock.setListener(&waitRunner);
+    freshPc.clock.setListener(&waitRunner);
     try {
-      freshMachine.screen.clearScreen();
+      freshPc.screen.clearScreen();
       for (;;) {
-        freshMachine.keyboard.readKey();
-        freshMachine.clock.chargeLoopLogic();
+        freshPc.keyboard.readKey();
+        freshPc.clock.chargeLoopLogic();
       }
-    } catch (const platform::RunStopped& stopped) {
+    } catch (const pc::RunStopped& stopped) {
       EXPECT_EQ(stopped.reason, Stop::Finished);
     }
-    EXPECT_EQ(freshMachine.clock.now_ns(), c.end_ns) << "wait " << c.wait;
+    EXPECT_EQ(freshPc.clock.now_ns(), c.end_ns) << "wait " << c.wait;
   }
 }
 
@@ -149,21 +149,21 @@ TEST_F(RunnerTest, FailuresNameTheLineAndWhatWasThere) {
   };
   for (const Case& c : cases) {
     errors.str("");
-    platform::Machine freshMachine;
-    Game freshGame(freshMachine);
+    pc::Pc freshPc;
+    Game freshGame(freshPc);
     std::vector<ScriptError> parseErrors;
     const Script failScript = parseScript(c.script, "t.vxs", parseErrors);
     ScriptRunner failRunner(failScript, freshGame, backend, errors);
-    freshMachine.clock.setListener(&failRunner);
+    freshPc.clock.setListener(&failRunner);
     std::optional<Stop> status = kEndedByItself;
     try {
-      freshMachine.screen.clearScreen();
+      freshPc.screen.clearScreen();
       for (;;) {
         freshGame.frame += 1;
-        freshMachine.keyboard.readKey();
-        freshMachine.clock.chargeLoopLogic();
+        freshPc.keyboard.readKey();
+        freshPc.clock.chargeLoopLogic();
       }
-    } catch (const platform::RunStopped& stopped) {
+    } catch (const pc::RunStopped& stopped) {
       status = stopped.reason;
     }
     EXPECT_EQ(status, c.stop) << c.script;
@@ -174,21 +174,21 @@ TEST_F(RunnerTest, FailuresNameTheLineAndWhatWasThere) {
 TEST_F(RunnerTest, FramesGiveUpAfterTenMinutesOfGameTime) {
   // A game that never begins a play-loop pass: a counted idle loop, forever.
   const std::optional<Stop> status = run("frames 1\n", [&] {
-    for (;;) machine.clock.idle(1000);
+    for (;;) pc.clock.idle(1000);
   });
   EXPECT_EQ(status, Stop::CheckFailed);
   EXPECT_EQ(errors.str(), "t.vxs:1: expected frame >= 1 within 600 s, got 0\n");
-  EXPECT_GE(machine.clock.now_ns(), 600'000'000'000);
-  EXPECT_LT(machine.clock.now_ns(), 601'000'000'000);
+  EXPECT_GE(pc.clock.now_ns(), 600'000'000'000);
+  EXPECT_LT(pc.clock.now_ns(), 601'000'000'000);
 }
 
 TEST_F(RunnerTest, ExpectTextComparesGlyphsInAnyColour) {
   const auto drawText = [&] {
-    machine.screen.openScreen();
-    machine.screen.setTextColour(platform::kMagenta);
-    machine.screen.locateText(3, 5);
-    machine.screen.printText("Hi!", false);
-    for (;;) machine.keyboard.readKey();
+    pc.screen.openScreen();
+    pc.screen.setTextColour(pc::kMagenta);
+    pc.screen.locateText(3, 5);
+    pc.screen.printText("Hi!", false);
+    for (;;) pc.keyboard.readKey();
   };
   EXPECT_EQ(run("wait 0.02\nexpect text 3 5 \"Hi!\"\nexpect text 3 4 \" Hi\"\n", drawText),
             Stop::Finished)
@@ -227,22 +227,22 @@ TEST_F(RunnerTest, AfterTheGameEndedTheWaitingCommandAndTheChecksAfterItSeeTheFi
   };
   for (const Case& c : cases) {
     errors.str("");
-    platform::Machine freshMachine;
-    Game freshGame(freshMachine);
+    pc::Pc freshPc;
+    Game freshGame(freshPc);
     std::vector<ScriptError> parseErrors;
     const Script endScript = parseScript(c.script, "t.vxs", parseErrors);
     ScriptRunner endRunner(endScript, freshGame, backend, errors);
-    freshMachine.clock.setListener(&endRunner);
+    freshPc.clock.setListener(&endRunner);
     std::optional<Stop> status = kEndedByItself;
     try {
-      freshMachine.screen.clearScreen();
+      freshPc.screen.clearScreen();
       for (int pass = 0; pass < 2; ++pass) {
         freshGame.frame += 1;
-        freshMachine.keyboard.readKey();
-        freshMachine.clock.chargeLoopLogic();
+        freshPc.keyboard.readKey();
+        freshPc.clock.chargeLoopLogic();
       }
       endRunner.finishAfterGameEnded(c.mustFinish);
-    } catch (const platform::RunStopped& stopped) {
+    } catch (const pc::RunStopped& stopped) {
       status = stopped.reason;
     }
     EXPECT_EQ(status, c.status) << c.script;
@@ -258,9 +258,9 @@ TEST_F(RunnerTest, SaveStatesNeedASession) {
 
 // The whole game played by scripts through playScript.
 struct PlayedScript {
-  platform::RunEnd end;
+  pc::RunEnd end;
   std::string dump;
-  std::vector<platform::ToneSegment> tones;
+  std::vector<pc::ToneSegment> tones;
   std::string errors;
 };
 
@@ -268,14 +268,14 @@ PlayedScript playWholeGame(const std::string& text) {
   std::vector<ScriptError> parseErrors;
   const Script script = parseScript(text, "t.vxs", parseErrors);
   EXPECT_TRUE(parseErrors.empty()) << parseErrors.at(0).message;
-  platform::Machine machine;
-  Game game(machine);
-  platform::HeadlessBackend backend;
+  pc::Pc pc;
+  Game game(pc);
+  pc::HeadlessBackend backend;
   std::ostringstream errors;
   PlayedScript played;
   played.end = playScript(script, game, backend, errors);
   played.dump = dumpStateJson(game);
-  played.tones = machine.speaker.timeline();
+  played.tones = pc.speaker.timeline();
   played.errors = errors.str();
   return played;
 }
@@ -310,7 +310,7 @@ TEST(PlayScript, AGameLeftFromTheMenuChecksTheLinesAfterItOnTheFinalState) {
   const PlayedScript left = playWholeGame(
       "key ENTER\nuntil scene = menu\nwait 1\nkey ESC\nuntil scene = exit within 60\n"
       "expect frame = 0\nexpect scene = exit\n");
-  EXPECT_EQ(left.end.how, platform::RunEnd::How::GameEnded);
+  EXPECT_EQ(left.end.how, pc::RunEnd::How::GameEnded);
   EXPECT_EQ(left.errors, "");
 }
 

@@ -119,15 +119,15 @@ TEST(StateFields, EachNameReadsItsOwnField) {
 }
 
 TEST(StateDump, EveryFieldThenTimeFrameSceneAndHash) {
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   game.state.score = 1000;
   game.state.bugStep = -2;
   game.state.lastKey = std::string("\0H", 2);
   game.state.sector = Sector::One;
   game.scene = Scene::Sector1Loop;
   game.frame = 7;
-  machine.clock.spend(3'141'592'653);
+  pc.clock.spend(3'141'592'653);
   const std::string json = dumpStateJson(game);
 
   std::size_t at = 0;

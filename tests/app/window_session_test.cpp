@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "port/menu/standard_pages.h"
 #include "port/session/state_hash.h"
@@ -25,7 +25,7 @@ using vexar::testing::TempFolder;
 
 // The window: presses keys at game times, hands the checkpoints to the session keys, and does
 // what the test asks at a time.
-class Window : public platform::ClockListener, public session::SessionHost {
+class Window : public pc::ClockListener, public session::SessionHost {
  public:
   explicit Window(const fs::path& folder) : sessions_(session_, folder, warnings) {
     session_.setListener(this);
@@ -34,9 +34,9 @@ class Window : public platform::ClockListener, public session::SessionHost {
     sessions_.addMenuEntries(menu);
   }
   void onCheckpoint() override {
-    const int64_t now_ns = machine_.clock.now_ns();
+    const int64_t now_ns = pc_.clock.now_ns();
     while (next_ < keys_.size() && keys_[next_].first * 1e9 <= static_cast<double>(now_ns)) {
-      machine_.keyboard.press(keys_[next_++].second);
+      pc_.keyboard.press(keys_[next_++].second);
     }
     if (at) at(now_ns);
     sessions_.controls().checkpoint();
@@ -44,10 +44,10 @@ class Window : public platform::ClockListener, public session::SessionHost {
   void play() {
     try {
       session_.run();
-    } catch (const platform::RunStopped&) {
+    } catch (const pc::RunStopped&) {
     }
   }
-  int64_t hostNow_ns() override { return machine_.clock.now_ns(); }
+  int64_t hostNow_ns() override { return pc_.clock.now_ns(); }
   void waitForEvents(int) override {}
   void presentNow() override {}
   void timeJumped(bool) override {}
@@ -59,8 +59,8 @@ class Window : public platform::ClockListener, public session::SessionHost {
   std::function<void(int64_t)> at;
   std::ostringstream warnings;
   std::vector<std::string> messages;
-  platform::Machine machine_;
-  Game game_{machine_};
+  pc::Pc pc_;
+  Game game_{pc_};
   session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
   WindowSession sessions_;
   port::PortMenu menu;
@@ -113,7 +113,7 @@ TEST(WindowSession, ASlotSavedFromThePageLoadsBackAtTheNextCheckpoint) {
     }
     if (hashAfterLoad == 0 && !window.messages.empty())
       hashAfterLoad = session::stateHash(window.game_);
-    if (now_ns >= 16'000'000'000) throw platform::RunStopped{};
+    if (now_ns >= 16'000'000'000) throw pc::RunStopped{};
   };
   window.play();
   EXPECT_EQ(saveStatus, "Saved in slot 2");
@@ -130,7 +130,7 @@ TEST(WindowSession, AVerifiedRunAppearsOnTheHighScoresPage) {
   Window window(folder.path());
   window.keys_.push_back({15, "\x1b"});
   window.at = [&](int64_t now_ns) {
-    if (now_ns >= 17'000'000'000) throw platform::RunStopped{};
+    if (now_ns >= 17'000'000'000) throw pc::RunStopped{};
   };
   const port::MenuPage& main = window.menu.page(port::PortMenu::kMainPage);
   const std::vector<std::string> mainLabels = labels(main);

@@ -32,7 +32,7 @@
 #include <vector>
 
 #include "game/pc/key_names.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 
@@ -40,7 +40,7 @@ namespace {
 
 using vexar::Game;
 using vexar::Scene;
-namespace keys = vexar::platform::keys;
+namespace keys = vexar::pc::keys;
 
 struct Options {
   uint64_t seed = 1;
@@ -86,7 +86,7 @@ std::string quotedKey(const std::string& key) {
 
 bool inRange(int64_t value, int64_t low, int64_t high) { return value >= low && value <= high; }
 
-class Fuzzer : public vexar::platform::ClockListener {
+class Fuzzer : public vexar::pc::ClockListener {
  public:
   Fuzzer(Game& game, std::mt19937_64& random, const std::vector<Route>& routes, int64_t failAtFrame)
       : game_(game), random_(random), routes_(routes), failAtFrame_(failAtFrame) {}
@@ -319,7 +319,7 @@ class Fuzzer : public vexar::platform::ClockListener {
 };
 
 // Stops a game run when a budget is spent; sits in front of the fuzzer.
-class Budget : public vexar::platform::ClockListener {
+class Budget : public vexar::pc::ClockListener {
  public:
   Budget(Fuzzer& fuzzer, const Game& game, std::chrono::steady_clock::time_point wallEnd,
          int64_t gameEnd_ns)
@@ -348,7 +348,7 @@ void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t s
     char when[64];
     std::snprintf(when, sizeof when, "%.9f", static_cast<double>(time_ns) * 1e-9);
     out << "until time >= " << when << " within 86400\n";
-    const std::string name(vexar::platform::nameOfKey(key));
+    const std::string name(vexar::pc::nameOfKey(key));
     if (!name.empty())
       out << "key " << name << "\n";
     else
@@ -442,11 +442,11 @@ int main(int argc, char** argv) {
   bool stop = false;
   while (!stop && gameLeft_s > 0 && runs < options.runs) {
     ++runs;
-    vexar::platform::Machine machine;
-    Game game(machine);
+    vexar::pc::Pc pc;
+    Game game(pc);
     Fuzzer fuzzer(game, random, routes, options.failAtFrame);
     Budget budget(fuzzer, game, wallEnd, static_cast<int64_t>(gameLeft_s * 1e9));
-    machine.clock.setListener(&budget);
+    pc.clock.setListener(&budget);
     std::optional<Finding> failure;
     try {
       vexar::runGame(game);
@@ -454,15 +454,15 @@ int main(int argc, char** argv) {
       stop = true;
     } catch (const Finding& finding) {
       failure = finding;
-    } catch (const vexar::platform::PlatformError& error) {
+    } catch (const vexar::pc::PlatformError& error) {
       failure = Finding{std::string("PlatformError: ") + error.what(), {}};
     }
-    machine.clock.setListener(nullptr);
+    pc.clock.setListener(nullptr);
     frames += fuzzer.framesChecked();
     endings += fuzzer.endings();
     gameOvers += fuzzer.gameOvers();
     for (const auto& [scene, count] : fuzzer.framesByScene()) byScene[scene] += count;
-    const double used_s = machine.clock.now_s();
+    const double used_s = pc.clock.now_s();
     gameTotal_s += used_s;
     gameLeft_s -= used_s;
     if (failure) {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 #include "tests/kit/watched_game.h"
@@ -18,10 +18,10 @@
 namespace vexar {
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
 
 // The front end's scenes on a started game, watched at every checkpoint.
 struct FrontendScenes : testing::WatchedGame {
@@ -30,7 +30,7 @@ struct FrontendScenes : testing::WatchedGame {
   // The first x from 67 on where `row` shows `colour`; -1 if none. The walkers' rows: 192 holds
   // only the hero's white feet, 186 the bug's magenta body (and the hero's cyan).
   int firstOnRow(int row, int colour) const {
-    for (int x = 67; x < platform::Screen::kWidth; ++x) {
+    for (int x = 67; x < pc::Screen::kWidth; ++x) {
       if (pc.screen.pixel(x, row) == colour) return x;
     }
     return -1;
@@ -63,7 +63,7 @@ TEST_F(FrontendScenes, CreditsHeroesHopByTheJumpTableInStep) {
       if (left == 17 && !tops.empty() && tops.back() == 20) hopStarts_s.push_back(seconds());
       tops.push_back(left);
     }
-    if (hopStarts_s.size() == 4) throw platform::RunStopped{};
+    if (hopStarts_s.size() == 4) throw pc::RunStopped{};
   };
   ASSERT_FALSE(run(startUp).has_value()) << "no Enter, so the credits screen never ends";
 
@@ -96,7 +96,7 @@ TEST_F(FrontendScenes, MenuWalkersAndChevron) {
     }
     if (bug >= 0 && (bugXs.empty() || bugXs.back() != bug)) bugXs.push_back(bug);
     for (int y = 184; y <= 192; ++y) {
-      for (int x = 300; x < platform::Screen::kWidth; ++x) {
+      for (int x = 300; x < pc::Screen::kWidth; ++x) {
         if (pc.screen.pixel(x, y) != kBlack) rightmost = std::max(rightmost, x);
       }
     }
@@ -105,7 +105,7 @@ TEST_F(FrontendScenes, MenuWalkersAndChevron) {
       outerColours.push_back(outer);
       if (!heroXs.empty()) chevronFlipHeroXs.push_back(heroXs.back());
     }
-    if (heroXs.size() > 121) throw platform::RunStopped{};
+    if (heroXs.size() > 121) throw pc::RunStopped{};
   };
   ASSERT_FALSE(run(runOptionsMenu).has_value());
 
@@ -146,7 +146,7 @@ TEST_F(FrontendScenes, MenuTogglePassesDoNotWalk) {
     if (hero < 0) return;
     firstHeroX = hero;
     keysLeft = pc.keyboard.waiting();
-    throw platform::RunStopped{};
+    throw pc::RunStopped{};
   };
   run(runOptionsMenu);
   ASSERT_TRUE(firstHeroX.has_value());
@@ -165,10 +165,10 @@ TEST_F(FrontendScenes, MenuLeavesForTheInformationPagesAndForPlay) {
   const Case cases[] = {
       {{"i"}, Scene::GameInfo, 14},
       {{"I"}, Scene::GameInfo, 14},
-      {{platform::keys::kCursorDown, "2", platform::keys::kEnter}, Scene::GameInfo, 14},
+      {{pc::keys::kCursorDown, "2", pc::keys::kEnter}, Scene::GameInfo, 14},
       {{"p"}, Scene::NewGame, 15},
       {{"x", "P"}, Scene::NewGame, 15},
-      {{platform::keys::kCursorUp, platform::keys::kEnter}, Scene::NewGame, 15},
+      {{pc::keys::kCursorUp, pc::keys::kEnter}, Scene::NewGame, 15},
   };
   startGame();
   for (const Case& c : cases) {
@@ -187,8 +187,8 @@ TEST_F(FrontendScenes, MenuLeavesForTheInformationPagesAndForPlay) {
 
 TEST_F(FrontendScenes, EscapeInTheMenuClearsTheScreenAndEndsTheProgram) {
   startGame();
-  pc.keyboard.press(platform::keys::kCursorDown);
-  pc.keyboard.press(platform::keys::kEscape);
+  pc.keyboard.press(pc::keys::kCursorDown);
+  pc.keyboard.press(pc::keys::kEscape);
   EXPECT_EQ(runOptionsMenu(game), Scene::Exit);
   EXPECT_EQ(game.state.menuCursorRow, 13);
   EXPECT_TRUE(pc.ended());
@@ -204,24 +204,24 @@ TEST_F(FrontendScenes, GameInfoTouchesOnlyThePlayArea) {
   startGame();
   pc.keyboard.press("i");
   ASSERT_EQ(runOptionsMenu(game), Scene::GameInfo);
-  const platform::Screen::Pixels before = pc.screen.pixels();
+  const pc::Screen::Pixels before = pc.screen.pixels();
   bool storyShown = false;
   watch = [&] {
     // The hero in the bracket of row 9 is the last thing the story page draws.
     if (!storyShown && pc.screen.pixel(155, 62) == kCyan) {
       storyShown = true;
       pc.keyboard.press(" ");
-      pc.keyboard.press(platform::keys::kEscape);
-      pc.keyboard.press(platform::keys::kEnter);
-      pc.keyboard.press(platform::keys::kEnter);
+      pc.keyboard.press(pc::keys::kEscape);
+      pc.keyboard.press(pc::keys::kEnter);
+      pc.keyboard.press(pc::keys::kEnter);
     }
   };
   EXPECT_EQ(run(showGameInfo), Scene::Menu);
   EXPECT_TRUE(storyShown);
   EXPECT_EQ(pc.keyboard.waiting(), 0u);
-  for (int y = 0; y < platform::Screen::kHeight; ++y) {
-    for (int x = 0; x < platform::Screen::kWidth; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y * platform::Screen::kWidth + x);
+  for (int y = 0; y < pc::Screen::kHeight; ++y) {
+    for (int x = 0; x < pc::Screen::kWidth; ++x) {
+      const std::size_t i = static_cast<std::size_t>(y * pc::Screen::kWidth + x);
       const bool playArea = x >= 67 && y >= 43;
       ASSERT_EQ(pc.screen.pixel(x, y), playArea ? 0 : int{before[i]}) << x << "," << y;
     }

@@ -5,24 +5,24 @@
 #include <set>
 
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/whole_game.h"
 
 namespace vexar {
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
 
 struct StartedGame : ::testing::Test {
-  platform::Machine pc;
+  pc::Pc pc;
   Game game{pc};
   Scene next = Scene::StartUp;
 
   StartedGame() {
-    pc.keyboard.press(platform::keys::kEnter);  // typed ahead: leaves the credits at once
+    pc.keyboard.press(pc::keys::kEnter);  // typed ahead: leaves the credits at once
     next = startUp(game);
   }
 
@@ -73,7 +73,7 @@ TEST_F(StartedGame, BannerShowsEachCopyWhereTheLaterOnesLeaveIt) {
 TEST_F(StartedGame, FrameLinesCaptionAndScoreAndNothingElse) {
   const std::set<int> cyanColumns = {60, 61, 63, 66};
   const std::set<int> magentaRows = {35, 36, 38, 41};
-  for (int y = 0; y < platform::Screen::kHeight; ++y) {
+  for (int y = 0; y < pc::Screen::kHeight; ++y) {
     for (int x = 0; x <= 66; ++x) {
       int wanted = kBlack;
       if (cyanColumns.count(x))

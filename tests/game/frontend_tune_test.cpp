@@ -10,14 +10,14 @@
 #include "game/frontend/frontend.h"
 #include "game/images/tables.h"
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/speaker.h"
 
 namespace vexar {
 namespace {
 
 TEST(TitleTune, PlaysItsNotesAtTempo130AndLeavesTheMusicStateForTheEnding) {
-  platform::Machine pc;
+  pc::Pc pc;
   const int64_t start_ns = pc.clock.now_ns();
   for (std::string_view music : titleTune) pc.speaker.playTune(music);
   const auto& timeline = pc.speaker.timeline();
@@ -48,8 +48,8 @@ TEST(TitleTune, PlaysItsNotesAtTempo130AndLeavesTheMusicStateForTheEnding) {
 
   // First D in octave 4, 74.25 x 16 Hz; last G in octave 0, 99 Hz; both as the speaker sounds
   // them.
-  EXPECT_DOUBLE_EQ(timeline.front().frequency_hz, platform::Speaker::speakerFrequency(1188.0));
-  EXPECT_DOUBLE_EQ(timeline.back().frequency_hz, platform::Speaker::speakerFrequency(99.0));
+  EXPECT_DOUBLE_EQ(timeline.front().frequency_hz, pc::Speaker::speakerFrequency(1188.0));
+  EXPECT_DOUBLE_EQ(timeline.back().frequency_hz, pc::Speaker::speakerFrequency(99.0));
 
   EXPECT_EQ(pc.speaker.tempo(), 130);
   EXPECT_EQ(pc.speaker.octave(), 0);
@@ -61,17 +61,17 @@ TEST(TitleTune, PlaysItsNotesAtTempo130AndLeavesTheMusicStateForTheEnding) {
 // runs must look and sound the same: the 47 notes, then the 150 Hz click of 16 units.
 TEST(TitleTune, CreditsScreenSoundsTheSameWithSoundEffectsOff) {
   struct Run {
-    std::vector<platform::ToneSegment> timeline;
-    platform::Screen::Pixels pixels{};
+    std::vector<pc::ToneSegment> timeline;
+    pc::Screen::Pixels pixels{};
   };
   const auto showWithSound = [](int soundEffectsOn) {
-    platform::Machine pc;
+    pc::Pc pc;
     Game game{pc};
     pc.screen.openScreen();
     std::copy(titleImageData.begin(), titleImageData.end(),
               game.images.logoImage.words().begin());
     game.state.soundEffectsOn = soundEffectsOn;
-    pc.keyboard.press(platform::keys::kEnter);
+    pc.keyboard.press(pc::keys::kEnter);
     showCreditsScreen(game);
     return Run{pc.speaker.timeline(), pc.screen.pixels()};
   };
@@ -79,10 +79,10 @@ TEST(TitleTune, CreditsScreenSoundsTheSameWithSoundEffectsOff) {
   const Run off = showWithSound(0);
   const Run on = showWithSound(1);
   ASSERT_EQ(off.timeline.size(), 48u);
-  const platform::ToneSegment& click = off.timeline.back();
-  EXPECT_DOUBLE_EQ(click.frequency_hz, platform::Speaker::speakerFrequency(150.0));
-  EXPECT_EQ(click.end_ns - click.start_ns, platform::Speaker::toneDuration_ns(0.5));
-  EXPECT_EQ(platform::Speaker::toneDuration_ns(0.5), std::llround(16 * 1e9 / 582.6));
+  const pc::ToneSegment& click = off.timeline.back();
+  EXPECT_DOUBLE_EQ(click.frequency_hz, pc::Speaker::speakerFrequency(150.0));
+  EXPECT_EQ(click.end_ns - click.start_ns, pc::Speaker::toneDuration_ns(0.5));
+  EXPECT_EQ(pc::Speaker::toneDuration_ns(0.5), std::llround(16 * 1e9 / 582.6));
 
   ASSERT_EQ(on.timeline.size(), off.timeline.size());
   for (std::size_t i = 0; i < on.timeline.size(); ++i) {

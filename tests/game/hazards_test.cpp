@@ -12,8 +12,8 @@
 namespace vexar {
 namespace {
 
-using platform::kBlack;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kWhite;
 
 // A hero standing on the bottom floor (heroY 184, hit line 175) on a white floor, with the
 // backgrounds taken from the screen as a set-up would.
@@ -30,7 +30,7 @@ struct HazardsTest : testing::PlayFixture, ::testing::Test {
 
   void drawHero() {
     screen.captureBlock(s.heroX, s.heroY, s.heroX + 8, s.heroY + 8, game.images.heroBackground);
-    screen.putBlock(s.heroX, s.heroY, game.images.heroRightImage, platform::PutAction::Set);
+    screen.putBlock(s.heroX, s.heroY, game.images.heroRightImage, pc::PutAction::Set);
   }
 
   RoomHazards bottomFloor() const {
@@ -171,12 +171,12 @@ TEST_F(HazardsTest, BugHitAndGapFallInOneCheckCostTwoLives) {
 
 TEST_F(HazardsTest, FallSinksTheHeroSevenRowsAndRestoresWhatWasAbove) {
   s.heroX = 108;
-  screen.plotPoint(110, 184, platform::kCyan);  // something under the hero's top row
+  screen.plotPoint(110, 184, pc::kCyan);  // something under the hero's top row
   drawHero();
   fallIntoGap(game);
   EXPECT_EQ(s.heroY, 191);
   EXPECT_TRUE(shows(108, 191, game.images.heroRightImage));
-  EXPECT_EQ(screen.pixel(110, 184), platform::kCyan);
+  EXPECT_EQ(screen.pixel(110, 184), pc::kCyan);
   EXPECT_TRUE(allOf(111, 184, 116, 190, kBlack));
 }
 
@@ -220,7 +220,7 @@ TEST_F(HazardsTest, BugOvershootsEachLimitByOneStep) {
         ASSERT_EQ(screen.pixel(x, 186), kBlack) << "x " << x;
       }
     }
-    screen.putBlock(s.bugX, s.bugY, game.images.bugBackground, platform::PutAction::Set);
+    screen.putBlock(s.bugX, s.bugY, game.images.bugBackground, pc::PutAction::Set);
   }
 }
 
@@ -253,8 +253,8 @@ TEST_F(HazardsTest, VaporizeCarriesTheHeroToTheTargetWithBlankBackgrounds) {
   // One 400 Hz tone, then ten 300 Hz flashes.
   const auto tones = toneFrequencies();
   ASSERT_EQ(tones.size(), 11U);
-  EXPECT_DOUBLE_EQ(tones.front(), platform::Speaker::speakerFrequency(400));
-  EXPECT_DOUBLE_EQ(tones.back(), platform::Speaker::speakerFrequency(300));
+  EXPECT_DOUBLE_EQ(tones.front(), pc::Speaker::speakerFrequency(400));
+  EXPECT_DOUBLE_EQ(tones.back(), pc::Speaker::speakerFrequency(300));
 }
 
 TEST_F(HazardsTest, ExitPaysOneHundredPointsForEveryWholeTenPower) {
@@ -278,8 +278,8 @@ TEST_F(HazardsTest, ExitPaysOneHundredPointsForEveryWholeTenPower) {
     const auto tones = fresh.toneFrequencies();
     ASSERT_EQ(tones.size(), static_cast<std::size_t>(11 + c.steps));
     if (c.steps > 0) {
-      EXPECT_DOUBLE_EQ(tones[11], platform::Speaker::speakerFrequency(201));
-      EXPECT_DOUBLE_EQ(tones.back(), platform::Speaker::speakerFrequency(200 + c.steps));
+      EXPECT_DOUBLE_EQ(tones[11], pc::Speaker::speakerFrequency(201));
+      EXPECT_DOUBLE_EQ(tones.back(), pc::Speaker::speakerFrequency(200 + c.steps));
       char shown[16] = {};
       std::snprintf(shown, sizeof shown, "%07d", 5000 + 100 * c.steps);
       EXPECT_TRUE(fresh.showsText(4, 1, shown));

@@ -9,16 +9,16 @@
 #include <utility>
 #include <vector>
 
+#include "game/flow/game.h"
 #include "game/frontend/frontend.h"
 #include "game/images/tables.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/pc_font.h"
-#include "game/flow/game.h"
 
 namespace vexar {
 namespace {
 
-using platform::ImageBuffer;
+using pc::ImageBuffer;
 
 constexpr int kTitleWidth = 161;
 constexpr int kTitleHeight = 21;
@@ -38,8 +38,8 @@ TEST(TitleImageTable, IsA161By21BlockOfWhiteOnBlackWithTheLastRowBlack) {
   for (int y = 0; y < kTitleHeight; ++y) {
     for (int x = 0; x < kTitleWidth; ++x) {
       const int colour = logo.pixel(x, y);
-      ASSERT_TRUE(colour == platform::kBlack || colour == platform::kWhite) << x << "," << y;
-      if (colour == platform::kWhite) {
+      ASSERT_TRUE(colour == pc::kBlack || colour == pc::kWhite) << x << "," << y;
+      if (colour == pc::kWhite) {
         ASSERT_LT(y, 20) << "row 20 must be black";
         ++white;
       }
@@ -61,7 +61,7 @@ TEST(TitleImageTable, EveryLetterHoldsAFillPointAndEveryFillPointIsOnALetter) {
     const int x = point.x - kLogoFillX;
     const int y = point.y - kLogoFillY;
     ASSERT_TRUE(x >= 0 && x < kTitleWidth && y >= 0 && y < kTitleHeight);
-    EXPECT_EQ(logo.pixel(x, y), platform::kWhite) << "fill point " << point.x << "," << point.y;
+    EXPECT_EQ(logo.pixel(x, y), pc::kWhite) << "fill point " << point.x << "," << point.y;
     fillPoints.insert({x, y});
   }
 
@@ -69,7 +69,7 @@ TEST(TitleImageTable, EveryLetterHoldsAFillPointAndEveryFillPointIsOnALetter) {
   int areas = 0;
   for (int y0 = 0; y0 < kTitleHeight; ++y0) {
     for (int x0 = 0; x0 < kTitleWidth; ++x0) {
-      if (logo.pixel(x0, y0) != platform::kWhite || seen[y0 * kTitleWidth + x0]) continue;
+      if (logo.pixel(x0, y0) != pc::kWhite || seen[y0 * kTitleWidth + x0]) continue;
       ++areas;
       bool holdsFillPoint = false;
       std::vector<std::pair<int, int>> todo = {{x0, y0}};
@@ -82,7 +82,7 @@ TEST(TitleImageTable, EveryLetterHoldsAFillPointAndEveryFillPointIsOnALetter) {
           const int nx = x + dx;
           const int ny = y + dy;
           if (nx < 0 || nx >= kTitleWidth || ny < 0 || ny >= kTitleHeight) continue;
-          if (logo.pixel(nx, ny) != platform::kWhite || seen[ny * kTitleWidth + nx]) continue;
+          if (logo.pixel(nx, ny) != pc::kWhite || seen[ny * kTitleWidth + nx]) continue;
           seen[ny * kTitleWidth + nx] = true;
           todo.push_back({nx, ny});
         }
@@ -96,7 +96,7 @@ TEST(TitleImageTable, EveryLetterHoldsAFillPointAndEveryFillPointIsOnALetter) {
 
 // A game whose title is loaded and whose pictures have been built, as on the credits screen.
 struct BuiltImages : ::testing::Test {
-  platform::Machine pc;
+  pc::Pc pc;
   Game game{pc};
 
   BuiltImages() {
@@ -169,7 +169,7 @@ TEST_F(BuiltImages, PromptIsAGreaterThanInWhiteOnMagenta) {
   for (int y = 0; y < 8; ++y) {
     for (unsigned char code : {'A', '>'}) {
       for (int x = 0; x < 8; ++x) {
-        rows[y] += (platform::kPcFont[code][y] >> (7 - x)) & 1 ? '#' : 'm';
+        rows[y] += (pc::kPcFont[code][y] >> (7 - x)) & 1 ? '#' : 'm';
       }
     }
   }
@@ -178,13 +178,13 @@ TEST_F(BuiltImages, PromptIsAGreaterThanInWhiteOnMagenta) {
 
 TEST_F(BuiltImages, TitleCopiesHaveEveryLetterPixelRecoloured) {
   const ImageBuffer& white = game.images.logoImage;
-  for (const auto& [copy, colour] : {std::pair{&game.images.logoMagentaImage, platform::kMagenta},
-                                     std::pair{&game.images.logoCyanImage, platform::kCyan}}) {
+  for (const auto& [copy, colour] : {std::pair{&game.images.logoMagentaImage, pc::kMagenta},
+                                     std::pair{&game.images.logoCyanImage, pc::kCyan}}) {
     ASSERT_EQ(copy->width(), kTitleWidth) << copy->name();
     ASSERT_EQ(copy->height(), kTitleHeight) << copy->name();
     for (int y = 0; y < kTitleHeight; ++y) {
       for (int x = 0; x < kTitleWidth; ++x) {
-        const int wanted = white.pixel(x, y) == platform::kWhite ? colour : platform::kBlack;
+        const int wanted = white.pixel(x, y) == pc::kWhite ? colour : pc::kBlack;
         ASSERT_EQ(copy->pixel(x, y), wanted) << copy->name() << " at " << x << "," << y;
       }
     }
@@ -193,8 +193,7 @@ TEST_F(BuiltImages, TitleCopiesHaveEveryLetterPixelRecoloured) {
 
 TEST_F(BuiltImages, LeaveTheScratchCornerBlackAndTheLayeredTitleShown) {
   for (int y = 0; y <= 15; ++y) {
-    for (int x = 0; x <= 39; ++x)
-      ASSERT_EQ(pc.screen.pixel(x, y), platform::kBlack) << x << "," << y;
+    for (int x = 0; x <= 39; ++x) ASSERT_EQ(pc.screen.pixel(x, y), pc::kBlack) << x << "," << y;
   }
   // The white title lies in front at (65, 15); the cyan copy shows below and to its right.
   const ImageBuffer& white = game.images.logoImage;

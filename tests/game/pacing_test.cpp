@@ -15,7 +15,7 @@
 
 #include "game/frontend/frontend.h"
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/pc/wipes.h"
 #include "game/play/hazards.h"
@@ -27,10 +27,10 @@
 namespace vexar {
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::Speaker;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::Speaker;
 
 double seconds(int64_t ns) { return static_cast<double>(ns) * 1e-9; }
 
@@ -44,7 +44,7 @@ void expectNearTarget(const std::string& what, double measured_s, double target_
 }
 
 // Game time spent by `action`.
-double timeOf(platform::Machine& pc, const std::function<void()>& action) {
+double timeOf(pc::Pc& pc, const std::function<void()>& action) {
   const int64_t start_ns = pc.clock.now_ns();
   action();
   return seconds(pc.clock.now_ns() - start_ns);
@@ -76,7 +76,7 @@ struct Pacing : testing::WatchedGame {
       for (const auto& [atPass, key] : keys) {
         if (atPass == pass) pc.keyboard.press(key);
       }
-      if (pass == frames + 1) throw platform::RunStopped{};
+      if (pass == frames + 1) throw pc::RunStopped{};
     };
     EXPECT_FALSE(run(sector1Loop).has_value()) << "the loop left sector 1 early";
     return starts_ns;
@@ -131,9 +131,9 @@ TEST_F(Pacing, CurtainWipes) {
   startGame();
   const struct {
     const char* name;
-    void (*wipe)(platform::Screen&);
-  } wipes[] = {{"curtain wipe of the play area (53 passes)", platform::wipePlayArea},
-               {"curtain wipe of the screen (53 passes)", platform::wipeScreen}};
+    void (*wipe)(pc::Screen&);
+  } wipes[] = {{"curtain wipe of the play area (53 passes)", pc::wipePlayArea},
+               {"curtain wipe of the screen (53 passes)", pc::wipeScreen}};
   for (const auto& wipe : wipes) {
     expectNearTarget(wipe.name, timeOf(pc, [&] { wipe.wipe(pc.screen); }), 1.0);
   }
@@ -195,7 +195,7 @@ TEST_F(Pacing, CreditsHop) {
     if (top < 0) return;  // between an erase and a draw
     if (lastTop == 20 && top == 17) riseTimes_ns.push_back(pc.clock.now_ns());
     lastTop = top;
-    if (riseTimes_ns.size() == 3) throw platform::RunStopped{};
+    if (riseTimes_ns.size() == 3) throw pc::RunStopped{};
   };
   ASSERT_FALSE(run(startUp).has_value()) << "no Enter was typed, so the screen never ends";
   ASSERT_EQ(riseTimes_ns.size(), 3U);
@@ -212,14 +212,14 @@ TEST_F(Pacing, OptionsMenuPass) {
   int lastHeroX = -1;
   watch = [&] {
     int heroX = -1;  // the hero's white feet are the only white on row 192
-    for (int x = 67; x < platform::Screen::kWidth && heroX < 0; ++x) {
-      if (pc.screen.pixel(x, 192) == platform::kWhite) heroX = x;
+    for (int x = 67; x < pc::Screen::kWidth && heroX < 0; ++x) {
+      if (pc.screen.pixel(x, 192) == pc::kWhite) heroX = x;
     }
     if (heroX >= 0 && heroX != lastHeroX) {
       stepTimes_ns.push_back(pc.clock.now_ns());
       lastHeroX = heroX;
     }
-    if (stepTimes_ns.size() == 12) throw platform::RunStopped{};
+    if (stepTimes_ns.size() == 12) throw pc::RunStopped{};
   };
   ASSERT_FALSE(run(runOptionsMenu).has_value());
   ASSERT_EQ(stepTimes_ns.size(), 12U);
@@ -253,19 +253,18 @@ TEST_F(Pacing, PowerRefill) {
 // A cost table on which drawing, text and polls are free and only counted idle loops and tones
 // take time: an effect run on it takes exactly the time it waits, so an effect that runs "at
 // drawing speed" takes no more than its idle counts there.
-const platform::CostTable& freeDrawing() {
-  static const platform::CostTable costs = [] {
-    platform::CostTable free;
-    for (int64_t platform::CostTable::*cost :
-         {&platform::CostTable::keyPoll_ns, &platform::CostTable::loopLogic_ns,
-          &platform::CostTable::blockBase_ns, &platform::CostTable::blockPerPixel_ns,
-          &platform::CostTable::lineBase_ns, &platform::CostTable::linePerPixel_ns,
-          &platform::CostTable::pointBase_ns, &platform::CostTable::fillBase_ns,
-          &platform::CostTable::fillPerPixel_ns, &platform::CostTable::ellipseBase_ns,
-          &platform::CostTable::ellipsePerPixel_ns, &platform::CostTable::textPerCharacter_ns,
-          &platform::CostTable::locateText_ns, &platform::CostTable::setTextColour_ns,
-          &platform::CostTable::clearScreen_ns, &platform::CostTable::toneCall_ns,
-          &platform::CostTable::random_ns}) {
+const pc::CostTable& freeDrawing() {
+  static const pc::CostTable costs = [] {
+    pc::CostTable free;
+    for (int64_t pc::CostTable::*cost :
+         {&pc::CostTable::keyPoll_ns, &pc::CostTable::loopLogic_ns, &pc::CostTable::blockBase_ns,
+          &pc::CostTable::blockPerPixel_ns, &pc::CostTable::lineBase_ns,
+          &pc::CostTable::linePerPixel_ns, &pc::CostTable::pointBase_ns,
+          &pc::CostTable::fillBase_ns, &pc::CostTable::fillPerPixel_ns,
+          &pc::CostTable::ellipseBase_ns, &pc::CostTable::ellipsePerPixel_ns,
+          &pc::CostTable::textPerCharacter_ns, &pc::CostTable::locateText_ns,
+          &pc::CostTable::setTextColour_ns, &pc::CostTable::clearScreen_ns,
+          &pc::CostTable::toneCall_ns, &pc::CostTable::random_ns}) {
       free.*cost = 0;
     }
     return free;  // idleIteration_ns keeps the game's figure
@@ -274,15 +273,15 @@ const platform::CostTable& freeDrawing() {
 }
 
 // The end of the last tone on the speaker's timeline (0 if none).
-int64_t soundEnd_ns(const platform::Machine& pc) {
+int64_t soundEnd_ns(const pc::Pc& pc) {
   return pc.speaker.timeline().empty() ? 0 : pc.speaker.timeline().back().end_ns;
 }
 
 // Runs `effect` on a copy of `from`'s pictures and state on a machine with `costs`, and returns
 // the game time from its start until both it has returned and its last tone has ended.
-double effectTime(const Game& from, const platform::CostTable& costs, int soundEffectsOn,
+double effectTime(const Game& from, const pc::CostTable& costs, int soundEffectsOn,
                   const std::function<void(Game&)>& effect) {
-  platform::Machine pc(costs);
+  pc::Pc pc(costs);
   Game game{pc};
   game.modules = gameModules();
   game.images = from.images;
@@ -302,7 +301,7 @@ TEST_F(Pacing, ExitBonusFollowsItsTones) {
   s.heroY = 74;
   s.diskCodes = 4;
   // The bonus alone: the exit with POWER 4995 less the exit with no bonus step.
-  const auto bonusTime = [&](const platform::CostTable& costs, int soundOn) {
+  const auto bonusTime = [&](const pc::CostTable& costs, int soundOn) {
     const auto exitWithPower = [&](int power) {
       return effectTime(game, costs, soundOn, [power](Game& g) {
         g.state.power = power;
@@ -313,14 +312,13 @@ TEST_F(Pacing, ExitBonusFollowsItsTones) {
   };
   const double tones_s = 499 * seconds(Speaker::toneDuration_ns(0.2));
   std::printf("[ pacing   ] sector-exit bonus tones: %.1f ms\n", tones_s * 1e3);
-  expectNearTarget("sector-exit bonus, 499 steps, sound on", bonusTime(platform::gameCosts(), 1),
-                   5.1);
+  expectNearTarget("sector-exit bonus, 499 steps, sound on", bonusTime(pc::gameCosts(), 1), 5.1);
 
   // Tone-bound: with drawing free the bonus takes just its tones; without sound it takes nothing
   // but its drawing, which is much quicker.
   EXPECT_NEAR(bonusTime(freeDrawing(), 1), tones_s, 1e-6);
   EXPECT_EQ(bonusTime(freeDrawing(), 0), 0.0);
-  const double silent_s = bonusTime(platform::gameCosts(), 0);
+  const double silent_s = bonusTime(pc::gameCosts(), 0);
   const double showScore_s = timeOf(pc, [&] { showScore(game); });
   std::printf("[ pacing   ] sector-exit bonus, sound off: %.1f ms\n", silent_s * 1e3);
   EXPECT_NEAR(silent_s, 499 * showScore_s, 1e-6);
@@ -334,16 +332,16 @@ TEST_F(Pacing, EndingBugFallTakesTheLongerOfItsDrawingAndItsTones) {
   startSector1();
   sector3::drawEndingScene(game);
   const auto drop = [](Game& g) { sector3::dropBugOffLedge(g, 90); };  // the first bug
-  const double walkIdle_s = 12 * 5 * seconds(platform::gameCosts().idleIteration_ns);
+  const double walkIdle_s = 12 * 5 * seconds(pc::gameCosts().idleIteration_ns);
   const double tones_s = 119 * seconds(Speaker::toneDuration_ns(0.1));
 
   // Free drawing: silent, only the walk's idle counts are left; with sound, the tones follow.
   EXPECT_NEAR(effectTime(game, freeDrawing(), 0, drop), walkIdle_s, 1e-9);
   EXPECT_NEAR(effectTime(game, freeDrawing(), 1, drop), walkIdle_s + tones_s, 1e-6);
 
-  const double silent_s = effectTime(game, platform::gameCosts(), 0, drop);
-  const double loud_s = effectTime(game, platform::gameCosts(), 1, drop);
-  const double toneCalls_s = 119 * seconds(platform::gameCosts().toneCall_ns);
+  const double silent_s = effectTime(game, pc::gameCosts(), 0, drop);
+  const double loud_s = effectTime(game, pc::gameCosts(), 1, drop);
+  const double toneCalls_s = 119 * seconds(pc::gameCosts().toneCall_ns);
   std::printf(
       "[ pacing   ] one ending bug drop: sound off %.1f ms, on %.1f ms, its tones %.1f ms\n",
       silent_s * 1e3, loud_s * 1e3, tones_s * 1e3);
@@ -356,7 +354,7 @@ TEST_F(Pacing, EndingBugFallTakesTheLongerOfItsDrawingAndItsTones) {
 TEST_F(Pacing, EndingDanceFollowsTheTune) {
   startSector1();
   // The tune alone, from the title tune's tempo, on a speaker of its own.
-  platform::Machine tunePc;
+  pc::Pc tunePc;
   tunePc.speaker.playTune("t130");
   const double tune_s = timeOf(tunePc, [&] {
     for (const auto& step : sector3::endingTune) tunePc.speaker.playTune(step.music);
@@ -367,18 +365,18 @@ TEST_F(Pacing, EndingDanceFollowsTheTune) {
     g.pc.speaker.playTune("t130");  // what the title tune leaves in force
     sector3::danceToEndingTune(g);
   };
-  const double danced_s = effectTime(game, platform::gameCosts(), 1, dance);
+  const double danced_s = effectTime(game, pc::gameCosts(), 1, dance);
   expectNearTarget("ending dance (103 steps), sound on", danced_s, tune_s);
 
   EXPECT_EQ(effectTime(game, freeDrawing(), 0, dance), 0.0);
   EXPECT_NEAR(effectTime(game, freeDrawing(), 1, dance), tune_s, 0.017) << "the tune alone";
-  const double silent_s = effectTime(game, platform::gameCosts(), 0, dance);
+  const double silent_s = effectTime(game, pc::gameCosts(), 0, dance);
   std::printf("[ pacing   ] ending dance, sound off: %.1f ms\n", silent_s * 1e3);
   EXPECT_GE(danced_s, tune_s);
   EXPECT_LE(danced_s, tune_s + silent_s);
 
   // Note for note the tune played alone.
-  platform::Machine dancePc;
+  pc::Pc dancePc;
   Game dancer{dancePc};
   dancer.images = game.images;
   dancer.state.soundEffectsOn = 1;

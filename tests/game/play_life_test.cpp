@@ -7,18 +7,18 @@
 namespace vexar {
 namespace {
 
-using platform::kBlack;
+using pc::kBlack;
 
 struct LifeTest : testing::PlayFixture, ::testing::Test {
   LifeTest() {
     s.heroX = 150;
     s.heroY = 177;  // in the air
-    screen.putBlock(150, 177, game.images.heroRightImage, platform::PutAction::Set);
+    screen.putBlock(150, 177, game.images.heroRightImage, pc::PutAction::Set);
   }
 
   void drawIcons() {
-    screen.putBlock(40, 70, game.images.heroRightImage, platform::PutAction::Set);
-    screen.putBlock(5, 70, game.images.heroRightImage, platform::PutAction::Set);
+    screen.putBlock(40, 70, game.images.heroRightImage, pc::PutAction::Set);
+    screen.putBlock(5, 70, game.images.heroRightImage, pc::PutAction::Set);
   }
 };
 

@@ -14,10 +14,10 @@
 namespace vexar {
 namespace {
 
-namespace keys = platform::keys;
+namespace keys = pc::keys;
 
 // Sector 1 as set up for play, with the hero moved where a test wants him.
-struct PlayerTest : testing::PlayFixture, ::testing::Test, platform::ClockListener {
+struct PlayerTest : testing::PlayFixture, ::testing::Test, pc::ClockListener {
   PlayerTest() {
     s.lives = 2;
     setUpSector1(game);
@@ -33,11 +33,11 @@ struct PlayerTest : testing::PlayFixture, ::testing::Test, platform::ClockListen
 
   // Stands the hero at x on the current floor, drawn as a walking step would leave him.
   void standHeroAt(int x) {
-    screen.putBlock(s.heroX, s.heroFloorY, game.images.heroBackground, platform::PutAction::Set);
+    screen.putBlock(s.heroX, s.heroFloorY, game.images.heroBackground, pc::PutAction::Set);
     s.heroX = x;
     s.heroY = s.heroFloorY;
     screen.captureBlock(x, s.heroY, x + 8, s.heroY + 8, game.images.heroBackground);
-    screen.putBlock(x, s.heroY, game.images.heroRightImage, platform::PutAction::Set);
+    screen.putBlock(x, s.heroY, game.images.heroRightImage, pc::PutAction::Set);
   }
 
   // Makes room 2 (the middle floor) current, as the vaporize from room 1 does.
@@ -173,7 +173,7 @@ TEST_F(PlayerTest, JumpToneFollowsTheHeightOnlyWithSoundOn) {
   frameWithKey(keys::kSpace);
   std::vector<double> wanted;
   for (int height : {0, 3, 6, 8, 10, 11, 11, 11, 11, 11, 10, 8, 6, 3, 0, 0, 0}) {
-    wanted.push_back(platform::Speaker::speakerFrequency(100 + 20 * height));
+    wanted.push_back(pc::Speaker::speakerFrequency(100 + 20 * height));
   }
   EXPECT_EQ(toneFrequencies(), wanted);
 }

@@ -7,10 +7,10 @@
 namespace vexar {
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
 
 struct PowerTest : testing::PlayFixture, ::testing::Test {
   PowerTest() { s.lives = 2; }
@@ -47,8 +47,8 @@ TEST_F(PowerTest, RefillDrawsAFullMeterWithARisingToneAndSwallowsKeys) {
   EXPECT_EQ(screen.pixel(25, 141), kBlack);
   const auto tones = toneFrequencies();
   ASSERT_EQ(tones.size(), 26U);
-  EXPECT_DOUBLE_EQ(tones.front(), platform::Speaker::speakerFrequency(50));
-  EXPECT_DOUBLE_EQ(tones.back(), platform::Speaker::speakerFrequency(200));
+  EXPECT_DOUBLE_EQ(tones.front(), pc::Speaker::speakerFrequency(50));
+  EXPECT_DOUBLE_EQ(tones.back(), pc::Speaker::speakerFrequency(200));
 
   PlayFixture silent;
   refillPower(silent.game);

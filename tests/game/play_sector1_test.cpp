@@ -11,11 +11,11 @@
 namespace vexar {
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
-namespace keys = platform::keys;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
+namespace keys = pc::keys;
 
 struct Sector1Test : testing::PlayFixture, ::testing::Test {
   Sector1Test() { s.lives = 2; }
@@ -162,8 +162,8 @@ TEST_F(Sector1Test, AwardDiskCodeScoresWithARisingToneAndBlanksTheBackground) {
   EXPECT_TRUE(showsText(4, 1, "0003000"));
   const auto tones = toneFrequencies();
   ASSERT_EQ(tones.size(), 34U);
-  EXPECT_DOUBLE_EQ(tones.front(), platform::Speaker::speakerFrequency(200));
-  EXPECT_DOUBLE_EQ(tones.back(), platform::Speaker::speakerFrequency(299));
+  EXPECT_DOUBLE_EQ(tones.front(), pc::Speaker::speakerFrequency(200));
+  EXPECT_DOUBLE_EQ(tones.back(), pc::Speaker::speakerFrequency(299));
   EXPECT_EQ(game.images.heroBackground.width(), 8);
   EXPECT_EQ(game.images.heroBackground.height(), 9);
 
@@ -177,10 +177,10 @@ struct Sector1RoomsTest : Sector1Test {
   Sector1RoomsTest() { setUpSector1(game); }
 
   void standHeroAt(int x) {
-    screen.putBlock(s.heroX, s.heroFloorY, game.images.heroBackground, platform::PutAction::Set);
+    screen.putBlock(s.heroX, s.heroFloorY, game.images.heroBackground, pc::PutAction::Set);
     s.heroX = x;
     screen.captureBlock(x, s.heroFloorY, x + 8, s.heroFloorY + 8, game.images.heroBackground);
-    screen.putBlock(x, s.heroFloorY, game.images.heroRightImage, platform::PutAction::Set);
+    screen.putBlock(x, s.heroFloorY, game.images.heroRightImage, pc::PutAction::Set);
   }
 };
 
@@ -263,7 +263,7 @@ TEST_F(Sector1RoomsTest, JumpCollectsACodeOnlyWhereItLands) {
 // and the loop acts on the lost life afterwards.
 TEST_F(Sector1RoomsTest, HitAndChamberInOneFrameBothHappen) {
   standHeroAt(310);
-  screen.putBlock(s.bugX, s.bugY, game.images.bugBackground, platform::PutAction::Set);
+  screen.putBlock(s.bugX, s.bugY, game.images.bugBackground, pc::PutAction::Set);
   s.bugX = 300;
   s.bugStep = +1;
   screen.captureBlock(300, 184, 308, 192, game.images.bugBackground);

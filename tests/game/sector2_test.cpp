@@ -10,25 +10,25 @@
 
 #include "game/flow/game.h"
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/play/play.h"
 #include "game/whole_game.h"
 
 namespace vexar {
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
 
 // A game with small stand-in pictures: a white hero, a magenta bug with its last column black,
 // a cyan disk code. Distinct colours make every figure easy to find on the screen.
 class Sector2Test : public ::testing::Test {
  protected:
-  Sector2Test() : game(machine) {
+  Sector2Test() : game(pc) {
     game.modules = gameModules();
-    auto& screen = machine.screen;
+    auto& screen = pc.screen;
     screen.openScreen();
     makePicture(0, 0, 8, 9, kWhite, game.images.heroRightImage);
     makePicture(0, 0, 8, 9, kWhite, game.images.heroLeftImage);
@@ -41,24 +41,24 @@ class Sector2Test : public ::testing::Test {
   }
 
   // A picture `width` x `height` filled with `colour`; the bug's ninth column stays black.
-  void makePicture(int x, int y, int width, int height, int colour, platform::ImageBuffer& buffer) {
-    auto& screen = machine.screen;
+  void makePicture(int x, int y, int width, int height, int colour, pc::ImageBuffer& buffer) {
+    auto& screen = pc.screen;
     screen.clearScreen();
     for (int row = y; row < y + height; ++row) screen.drawLine(x, row, x + width - 1, row, colour);
     screen.captureBlock(x, y, x + width - 1 + (colour == kMagenta ? 1 : 0), y + height - 1, buffer);
   }
 
-  int pixel(int x, int y) const { return machine.screen.pixel(x, y); }
+  int pixel(int x, int y) const { return pc.screen.pixel(x, y); }
 
   // Puts the hero, standing, at x in the current room (as a walk would have left him).
   void standHeroAt(int x) {
     auto& s = game.state;
-    auto& screen = machine.screen;
-    screen.putBlock(s.heroX, s.heroFloorY, game.images.heroBackground, platform::PutAction::Set);
+    auto& screen = pc.screen;
+    screen.putBlock(s.heroX, s.heroFloorY, game.images.heroBackground, pc::PutAction::Set);
     s.heroX = x;
     s.heroY = s.heroFloorY;
     screen.captureBlock(x, s.heroFloorY, x + 8, s.heroFloorY + 8, game.images.heroBackground);
-    screen.putBlock(x, s.heroFloorY, game.images.heroRightImage, platform::PutAction::Set);
+    screen.putBlock(x, s.heroFloorY, game.images.heroRightImage, pc::PutAction::Set);
   }
 
   // Makes `room` current the way the game does when the hero arrives there.
@@ -75,16 +75,16 @@ class Sector2Test : public ::testing::Test {
     s.heroFloorY = 184;
     s.heroY = 184;
     s.heroX = 310;
-    s.lastKey = platform::keys::kSpace;
+    s.lastKey = pc::keys::kSpace;
     if (number >= 23) sector2::vaporizeToRoom23(game);
     if (number >= 24) {
       s.heroX = 252;
-      s.lastKey = platform::keys::kSpace;
+      s.lastKey = pc::keys::kSpace;
       sector2::vaporizeToRoom24(game);
     }
   }
 
-  platform::Machine machine;
+  pc::Pc pc;
   Game game;
 };
 
@@ -240,7 +240,7 @@ TEST_F(Sector2Test, TheDropLandsStraightDownAndMakesRoom22Current) {
   s.walkingRight = 1;
   s.diskInRoom = 0;
   standHeroAt(102);
-  const std::size_t tonesBefore = machine.speaker.timeline().size();
+  const std::size_t tonesBefore = pc.speaker.timeline().size();
 
   sector2::dropToRoom22(game);
 
@@ -262,18 +262,18 @@ TEST_F(Sector2Test, TheDropLandsStraightDownAndMakesRoom22Current) {
   EXPECT_EQ(pixel(102, 193), kWhite);  // the floor under him is intact
 
   // One falling tone a row, from 552 Hz at y 74 down to 334 Hz at y 183.
-  const auto& timeline = machine.speaker.timeline();
+  const auto& timeline = pc.speaker.timeline();
   ASSERT_EQ(timeline.size() - tonesBefore, 110u);
-  EXPECT_DOUBLE_EQ(timeline[tonesBefore].frequency_hz, platform::Speaker::speakerFrequency(552));
-  EXPECT_DOUBLE_EQ(timeline.back().frequency_hz, platform::Speaker::speakerFrequency(334));
+  EXPECT_DOUBLE_EQ(timeline[tonesBefore].frequency_hz, pc::Speaker::speakerFrequency(552));
+  EXPECT_DOUBLE_EQ(timeline.back().frequency_hz, pc::Speaker::speakerFrequency(334));
 }
 
 TEST_F(Sector2Test, TheDropIsSilentWithSoundOff) {
   setUpSector2(game);
   standHeroAt(102);
-  const std::size_t tonesBefore = machine.speaker.timeline().size();
+  const std::size_t tonesBefore = pc.speaker.timeline().size();
   sector2::dropToRoom22(game);
-  EXPECT_EQ(machine.speaker.timeline().size(), tonesBefore);
+  EXPECT_EQ(pc.speaker.timeline().size(), tonesBefore);
   EXPECT_EQ(game.state.room, 22);
 }
 
@@ -288,7 +288,7 @@ TEST_F(Sector2Test, FloorStartsOfTheShortFloors) {
   for (const Case c :
        {Case{23, 242, false}, Case{23, 240, true}, Case{24, 192, false}, Case{24, 190, true}}) {
     SCOPED_TRACE(testing::Message() << "room " << c.room << " x " << c.heroX);
-    machine.screen.clearScreen();
+    pc.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
     s.outcome = Outcome::Playing;
@@ -312,7 +312,7 @@ TEST_F(Sector2Test, BugStepAndCheckOrderOfEachRoom) {
   };
   for (const Case c : {Case{22, 1}, Case{23, 2}, Case{24, 2}}) {
     SCOPED_TRACE(testing::Message() << "room " << c.room);
-    machine.screen.clearScreen();
+    pc.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
     s.outcome = Outcome::Playing;
@@ -349,7 +349,7 @@ TEST_F(Sector2Test, JumpStepsRunEachRoomsWork) {
   // steps into reach and hits in the same jump step. The check also sees the chamber spot.
   for (const int number : {22, 23, 24}) {
     SCOPED_TRACE(testing::Message() << "room " << number);
-    machine.screen.clearScreen();
+    pc.screen.clearScreen();
     setUpSector2(game);
     s.outcome = Outcome::Playing;
     s.lives = 2;
@@ -371,7 +371,7 @@ TEST_F(Sector2Test, VaporizeTransfersMakeTheNextRoomCurrent) {
   s.gameSpeed = 2;
   enterRoom(22);
   standHeroAt(310);
-  s.lastKey = platform::keys::kSpace;
+  s.lastKey = pc::keys::kSpace;
   s.walkingLeft = 1;
   sector2::runRoom22(game);
   EXPECT_EQ(s.room, 23);
@@ -386,7 +386,7 @@ TEST_F(Sector2Test, VaporizeTransfersMakeTheNextRoomCurrent) {
   EXPECT_EQ(pixel(310, 134), kWhite);  // the hero's picture at the arrival
 
   standHeroAt(252);
-  s.lastKey = platform::keys::kSpace;
+  s.lastKey = pc::keys::kSpace;
   sector2::runRoom23(game);
   EXPECT_EQ(s.room, 24);
   EXPECT_EQ(s.heroX, 252);
@@ -400,7 +400,7 @@ TEST_F(Sector2Test, SpaceOffTheChamberSpotDoesNothing) {
   auto& s = game.state;
   enterRoom(22);
   standHeroAt(308);
-  s.lastKey = platform::keys::kSpace;
+  s.lastKey = pc::keys::kSpace;
   sector2::runRoom22(game);
   EXPECT_EQ(s.room, 22);
 }
@@ -412,7 +412,7 @@ TEST_F(Sector2Test, EachRoomsDiskCodeIsCollectedOnceOnItsSpot) {
   };
   for (const Case c : {Case{22, 290}, Case{23, 300}, Case{24, 230}}) {
     SCOPED_TRACE(testing::Message() << "room " << c.room);
-    machine.screen.clearScreen();
+    pc.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
     enterRoom(c.room);
@@ -445,14 +445,14 @@ TEST_F(Sector2Test, TheTopRightChamberLetsTheHeroOutOnlyWithFourCodes) {
   standHeroAt(310);
 
   s.diskCodes = 3;
-  s.lastKey = platform::keys::kSpace;
+  s.lastKey = pc::keys::kSpace;
   sector2::runRoom24(game);
   EXPECT_EQ(s.sector, Sector::Two);
   EXPECT_EQ(s.score, 0);
 
   s.diskCodes = 4;
   s.power = 995;
-  s.lastKey = platform::keys::kSpace;
+  s.lastKey = pc::keys::kSpace;
   sector2::runRoom24(game);
   EXPECT_EQ(s.sector, Sector::Three);
   EXPECT_EQ(s.score, 9900);           // 99 bonus steps of 100 points
@@ -476,7 +476,7 @@ TEST_F(Sector2Test, TheFirstPatrolStepErasesTheStillBug) {
 // Runs sector2Loop on `keys` followed by ESC, which ends it after the next pass.
 Scene runLoopOn(Game& game, const std::vector<std::string>& keys) {
   for (const std::string& key : keys) game.pc.keyboard.press(key);
-  game.pc.keyboard.press(platform::keys::kEscape);
+  game.pc.keyboard.press(pc::keys::kEscape);
   return sector2Loop(game);
 }
 
@@ -494,7 +494,7 @@ TEST_F(Sector2Test, SpaceOnAChamberSpotWhileWalking) {
   for (const Case c : {Case{22, 310, true, 23, 310}, Case{22, 310, false, 22, 308},
                        Case{23, 252, true, 23, 254}, Case{23, 252, false, 23, 250}}) {
     SCOPED_TRACE(testing::Message() << "room " << c.room << (c.walkingRight ? " right" : " left"));
-    machine.screen.clearScreen();
+    pc.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
     s.quitToMenu = 0;
@@ -504,7 +504,7 @@ TEST_F(Sector2Test, SpaceOnAChamberSpotWhileWalking) {
     s.walkingRight = c.walkingRight ? 1 : 0;
     s.walkingLeft = c.walkingRight ? 0 : 1;
 
-    EXPECT_EQ(runLoopOn(game, {platform::keys::kSpace}), Scene::Menu);
+    EXPECT_EQ(runLoopOn(game, {pc::keys::kSpace}), Scene::Menu);
     EXPECT_EQ(s.room, c.roomAfter);
     EXPECT_EQ(s.heroX, c.heroXAfter);
     EXPECT_EQ(s.outcome, Outcome::Playing);
@@ -521,7 +521,7 @@ TEST_F(Sector2Test, TheLoopActsOnALifeLostInTheRoomLogic) {
   };
   for (const Case c : {Case{2, Scene::RestartAfterLoss}, Case{0, Scene::GameOver}}) {
     SCOPED_TRACE(testing::Message() << "lives " << c.lives);
-    machine.screen.clearScreen();
+    pc.screen.clearScreen();
     setUpSector2(game);
     auto& s = game.state;
     s.outcome = Outcome::Playing;
@@ -544,7 +544,7 @@ TEST_F(Sector2Test, TheChangeOfSectorIsTestedBeforeEsc) {
   standHeroAt(310);
   s.diskCodes = 4;
   s.quitToMenu = 1;
-  game.pc.keyboard.press(platform::keys::kSpace);
+  game.pc.keyboard.press(pc::keys::kSpace);
   EXPECT_EQ(sector2Loop(game), Scene::SetUpSector3);
   EXPECT_EQ(s.sector, Sector::Three);
 }

@@ -9,9 +9,9 @@
 namespace vexar::testing {
 namespace {
 
-using platform::kBlack;
-using platform::kMagenta;
-using platform::Speaker;
+using pc::kBlack;
+using pc::kMagenta;
+using pc::Speaker;
 
 // The fall goes down in 2-pixel steps until the hero's top is at y 118, one tone of 600 - 2k Hz
 // a step when sound effects are on, then the life is lost with its 300 Hz flash.
@@ -25,7 +25,7 @@ TEST_F(Sector3Test, FallOffAnEdgeEndsLevelWithTheBeam) {
                        Case{281, 96, 11, 408, 0, Scene::GameOver},
                        Case{102, 64, 27, 472, 2, Scene::RestartAfterLoss, 0}}) {
     SCOPED_TRACE(::testing::Message() << "from y " << c.heroY << " sound " << c.soundEffectsOn);
-    platform::Machine freshPc;
+    pc::Pc freshPc;
     Game fresh{freshPc};
     fresh.images = game.images;
     fresh.state.soundEffectsOn = c.soundEffectsOn;
@@ -35,13 +35,13 @@ TEST_F(Sector3Test, FallOffAnEdgeEndsLevelWithTheBeam) {
     freshPc.screen.openScreen();
     freshPc.screen.captureBlock(c.heroX, c.heroY, c.heroX + 8, c.heroY + 8,
                                 fresh.images.heroBackground);
-    freshPc.screen.putBlock(c.heroX, c.heroY, game.images.heroRightImage, platform::PutAction::Set);
+    freshPc.screen.putBlock(c.heroX, c.heroY, game.images.heroRightImage, pc::PutAction::Set);
 
     EXPECT_EQ(sector3::fallOffEdge(fresh), c.next);
     EXPECT_EQ(fresh.state.heroX, c.heroX);
     EXPECT_EQ(fresh.state.heroY, 118);
     EXPECT_EQ(picture(freshPc.screen, c.heroX, 118, 8, 9), kHeroRight);
-    EXPECT_EQ(countColour(freshPc.screen, c.heroX, c.heroY, c.heroX + 8, 117, platform::kCyan), 0);
+    EXPECT_EQ(countColour(freshPc.screen, c.heroX, c.heroY, c.heroX + 8, 117, pc::kCyan), 0);
 
     std::vector<double> heard;
     for (const auto& segment : freshPc.speaker.timeline()) heard.push_back(segment.frequency_hz);
@@ -105,13 +105,13 @@ TEST_F(Ending, SceneShowsThePromptTheBugsTheHeroAndTheTitleStack) {
   EXPECT_EQ(picture(screen, 180, 78, 8, 9), kHeroRight);
   // The stack: each later title covers the earlier one from 6 rows further down.
   EXPECT_EQ(screen.pixel(130, 120), kMagenta);
-  EXPECT_EQ(screen.pixel(130, 126), platform::kCyan);
-  EXPECT_EQ(screen.pixel(130, 132), platform::kWhite);
+  EXPECT_EQ(screen.pixel(130, 126), pc::kCyan);
+  EXPECT_EQ(screen.pixel(130, 132), pc::kWhite);
   EXPECT_EQ(screen.pixel(131, 121), kBlack);
   // "A>", "II" and "COMING SOON!" in white text cells.
-  EXPECT_GT(countColour(screen, 152, 80, 167, 87, platform::kWhite), 10);
-  EXPECT_GT(countColour(screen, 288, 144, 303, 151, platform::kWhite), 10);
-  EXPECT_GT(countColour(screen, 192, 176, 287, 183, platform::kWhite), 60);
+  EXPECT_GT(countColour(screen, 152, 80, 167, 87, pc::kWhite), 10);
+  EXPECT_GT(countColour(screen, 288, 144, 303, 151, pc::kWhite), 10);
+  EXPECT_GT(countColour(screen, 192, 176, 287, 183, pc::kWhite), 60);
   EXPECT_EQ(picture(game.images.heroSnapshot), Picture(9, "........"));  // the eraser
 }
 
@@ -127,7 +127,7 @@ TEST_F(Ending, RunsSilentlyWithSoundOffAndLeadsToTheNextLap) {
     if (danceYs.empty() || danceYs.back() != state.heroY) danceYs.push_back(state.heroY);
   });
   EXPECT_EQ(playEnding(game), Scene::SetUpSector1);
-  EXPECT_TRUE(machine.speaker.timeline().empty());
+  EXPECT_TRUE(pc.speaker.timeline().empty());
   EXPECT_EQ(state.heroY, 78);
   EXPECT_EQ(*std::min_element(danceYs.begin(), danceYs.end()), 67);
   EXPECT_EQ(*std::max_element(danceYs.begin(), danceYs.end()), 78);
@@ -146,10 +146,10 @@ TEST_F(Ending, RunsSilentlyWithSoundOffAndLeadsToTheNextLap) {
 // plays the title tune's notes in order at its tempo 130.
 TEST_F(Ending, PlaysTheBugsFallsAndTheTitleTunesNotesWithSoundOn) {
   state.soundEffectsOn = 1;
-  machine.speaker.playTune("t130 o0 l12");  // as the title tune leaves the player
+  pc.speaker.playTune("t130 o0 l12");  // as the title tune leaves the player
   playEnding(game);
 
-  platform::Machine reference;
+  pc::Pc reference;
   for (const std::string_view music : titleTune) reference.speaker.playTune(music);
   std::vector<double> expected;
   for (int fall = 0; fall < 3; ++fall) {
@@ -159,10 +159,10 @@ TEST_F(Ending, PlaysTheBugsFallsAndTheTitleTunesNotesWithSoundOn) {
   EXPECT_EQ(toneFrequencies(), expected);
 
   // The tune's first note, a sixteenth D of octave 4, sounds 7/8 of 240 / 130 / 16 s.
-  const auto& firstNote = machine.speaker.timeline()[3 * 119];
+  const auto& firstNote = pc.speaker.timeline()[3 * 119];
   EXPECT_NEAR(static_cast<double>(firstNote.end_ns - firstNote.start_ns) * 1e-9,
               7.0 / 8.0 * 240.0 / 130.0 / 16.0, 0.001);
-  EXPECT_EQ(machine.speaker.timeline().back().frequency_hz, Speaker::speakerFrequency(99.0));
+  EXPECT_EQ(pc.speaker.timeline().back().frequency_hz, Speaker::speakerFrequency(99.0));
 }
 
 }  // namespace

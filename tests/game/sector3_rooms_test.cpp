@@ -231,7 +231,7 @@ TEST_F(Sector3Rooms, LedgeChamberSendsTheHeroToX90OnTheFloor) {
   EXPECT_EQ(state.walkingLeft, 0);
   EXPECT_EQ(state.lastKey, std::string(1, '\0'));
   EXPECT_EQ(picture(screen, 90, 174, 8, 9), kHeroRight);
-  EXPECT_EQ(countColour(screen, 70, 64, 77, 72, platform::kCyan), 0);  // gone from the ledge
+  EXPECT_EQ(countColour(screen, 70, 64, 77, 72, pc::kCyan), 0);  // gone from the ledge
 
   // The same pass's floor routine does not vaporize again, and moves the first bug only.
   sector3::runRoom32(game);

@@ -7,10 +7,10 @@
 namespace vexar::testing {
 namespace {
 
-using platform::kBlack;
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
 
 struct Sector3SetUp : Sector3Test {
   Sector3SetUp() {

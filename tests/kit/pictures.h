@@ -12,9 +12,9 @@
 
 namespace vexar::testing {
 
-using platform::Clock;
-using platform::ImageBuffer;
-using platform::Screen;
+using pc::Clock;
+using pc::ImageBuffer;
+using pc::Screen;
 
 // Rows of ". c m #" (black, cyan, magenta, white).
 using Picture = std::vector<std::string>;
@@ -76,7 +76,7 @@ inline void drawBitmap(Screen& screen, int x, int y, const std::vector<int>& row
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     for (int column = 0; column < 8; ++column) {
       const bool on = (rows[static_cast<std::size_t>(row)] & (0x80 >> column)) != 0;
-      screen.plotPoint(x + column, y + row, on ? colour : platform::kBlack);
+      screen.plotPoint(x + column, y + row, on ? colour : pc::kBlack);
     }
   }
 }

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/sector3/sector3.h"
 #include "game/whole_game.h"
-#include "tests/kit/game_on_machine.h"
+#include "tests/kit/game_on_pc.h"
 #include "tests/kit/pictures.h"
 
 namespace vexar::testing {
@@ -28,8 +28,7 @@ inline const Picture kBug = {".mm..mm..", "..m..m...", ".mmmmmm..", "m..mm..m.",
 inline const Picture kDisk = {"mmmmmmm", "m..mmmm", "mmmmmm.", "mmm.mmm",
                               "mm...mm", "mmmmmmm", "mmm.mmm", "mmmmmmm"};
 
-struct Sector3Test : ::testing::Test, GameOnMachine {
-  platform::Machine& machine = pc;
+struct Sector3Test : ::testing::Test, GameOnPc {
   GameState& state = game.state;
 
   Sector3Test() {
@@ -39,11 +38,11 @@ struct Sector3Test : ::testing::Test, GameOnMachine {
     state.gameSpeed = 1;
     state.lives = 2;
   }
-  ~Sector3Test() override { machine.clock.setListener(nullptr); }
+  ~Sector3Test() override { pc.clock.setListener(nullptr); }
 
   void buildImages() {
     auto& images = game.images;
-    const auto capture = [&](const Picture& rows, platform::ImageBuffer& buffer) {
+    const auto capture = [&](const Picture& rows, pc::ImageBuffer& buffer) {
       draw(screen, 0, 0, rows);
       screen.captureBlock(0, 0, static_cast<int>(rows[0].size()) - 1,
                           static_cast<int>(rows.size()) - 1, buffer);
@@ -75,15 +74,15 @@ struct Sector3Test : ::testing::Test, GameOnMachine {
     watcher_ = std::make_unique<Watcher>([this, keys = std::move(keys)]() mutable {
       const auto due = keys.find(game.frame);
       if (due == keys.end()) return;
-      machine.keyboard.press(due->second);
+      pc.keyboard.press(due->second);
       keys.erase(due);
     });
-    machine.clock.setListener(watcher_.get());
+    pc.clock.setListener(watcher_.get());
   }
 
   void watch(std::function<void()> action) {
     watcher_ = std::make_unique<Watcher>(std::move(action));
-    machine.clock.setListener(watcher_.get());
+    pc.clock.setListener(watcher_.get());
   }
 
  private:

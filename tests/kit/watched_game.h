@@ -6,10 +6,10 @@
 #include <optional>
 
 #include "game/pc/keyboard.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
-#include "tests/kit/game_on_machine.h"
+#include "tests/kit/game_on_pc.h"
 
 namespace vexar::testing {
 
@@ -17,7 +17,7 @@ namespace vexar::testing {
 // played the title tune, Enter was typed ahead, the frame is drawn, the menu comes next), whose
 // scenes run with `watch` called at every platform checkpoint. `watch` may press keys, read the
 // screen or the clock, or throw RunStopped to end the scene.
-struct WatchedGame : ::testing::Test, GameOnMachine, platform::ClockListener {
+struct WatchedGame : ::testing::Test, GameOnPc, pc::ClockListener {
   std::function<void()> watch;
 
   void onCheckpoint() override {
@@ -26,7 +26,7 @@ struct WatchedGame : ::testing::Test, GameOnMachine, platform::ClockListener {
 
   // Runs startUp with Enter typed ahead: the credits screen ends as soon as its prompt shows.
   void startGame() {
-    pc.keyboard.press(platform::keys::kEnter);
+    pc.keyboard.press(pc::keys::kEnter);
     ASSERT_EQ(startUp(game), Scene::Menu);
   }
 
@@ -37,7 +37,7 @@ struct WatchedGame : ::testing::Test, GameOnMachine, platform::ClockListener {
     std::optional<Scene> next;
     try {
       next = scene(game);
-    } catch (const platform::RunStopped&) {
+    } catch (const pc::RunStopped&) {
     }
     pc.clock.setListener(nullptr);
     watch = nullptr;

@@ -15,7 +15,7 @@
 #include "game/pc/platform_error.h"
 #include "game/pc/random.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 // One tick of the PC's system timer, 65536 / 1193182 s, in nanoseconds (unrounded).
@@ -240,4 +240,4 @@ TEST(RandomSource, EveryRunDrawsTheSameNumbers) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -9,7 +9,7 @@
 
 #include "game/pc/pc_font.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 constexpr const char* kFontPath = "/usr/share/consolefonts/gr8x8.psf.gz";
@@ -70,4 +70,4 @@ TEST(PcFont, KnownGlyphs) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -11,7 +11,7 @@
 #include "game/pc/screen.h"
 #include "tests/kit/pictures.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 using testing::OpenScreen;
@@ -220,4 +220,4 @@ TEST(ImageBlock, OutOfRangeCallsThrowAndNameTheBuffer) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -16,7 +16,7 @@
 #include "game/pc/platform_error.h"
 #include "tests/kit/pictures.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 using testing::OpenScreen;
@@ -494,4 +494,4 @@ TEST(ScreenErrors, OutOfRangeCallsThrowAndNameTheOperationAndArguments) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -10,7 +10,7 @@
 #include "game/pc/screen.h"
 #include "tests/kit/pictures.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 using testing::OpenScreen;
@@ -174,4 +174,4 @@ TEST(ScreenText, AnythingThatWouldScrollIsAnError) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -13,7 +13,7 @@
 
 #include "game/pc/platform_error.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 constexpr int64_t kSecond_ns = 1'000'000'000;
@@ -432,4 +432,4 @@ TEST(SpeakerTune, TitleTuneHasTheNotesAndLengthTheRulesPredict) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -23,7 +23,7 @@
 #include "game/pc/clock.h"
 #include "game/pc/speaker.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 constexpr double kRate_hz = 48'000.0;
@@ -621,4 +621,4 @@ TEST(WavFile, ThousandsOfShortTonesAllSound) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

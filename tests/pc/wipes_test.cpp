@@ -10,7 +10,7 @@
 #include "game/pc/screen.h"
 #include "tests/kit/pictures.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 struct WipeCase {
@@ -96,4 +96,4 @@ TEST(Wipes, MagentaCurtainSweepsDownThreeRowsAPass) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

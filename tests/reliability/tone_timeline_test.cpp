@@ -9,7 +9,7 @@
 #include "game/pc/clock.h"
 #include "game/pc/speaker.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 // Plays `count` short tones of rising pitches, each a tick long, the clock running with them.
@@ -84,4 +84,4 @@ TEST(ToneTimeline, ASaveStateFromBeforeTheForgettingRestoresAsWithTheWholeTimeli
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -7,10 +7,10 @@
 #include "backends/sdl/window.h"
 #include "backends/sdl/window_module.h"
 
-extern "C" vexar::platform::Backend* vexarMakeWindowBackend(
-    const vexar::platform::WindowOptions* options, std::string* error) {
+extern "C" vexar::pc::Backend* vexarMakeWindowBackend(const vexar::pc::WindowOptions* options,
+                                                      std::string* error) {
   try {
-    return vexar::platform::makeWindowBackend(*options).release();
+    return vexar::pc::makeWindowBackend(*options).release();
   } catch (const std::exception& failure) {
     *error = failure.what();
   } catch (...) {

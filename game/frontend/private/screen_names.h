@@ -8,9 +8,9 @@
 
 namespace vexar {
 
-using platform::kCyan;
-using platform::kMagenta;
-using platform::kWhite;
-using platform::PutAction;
+using pc::kCyan;
+using pc::kMagenta;
+using pc::kWhite;
+using pc::PutAction;
 
 }  // namespace vexar

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 namespace {
 
 constexpr const char* kX11 = "SDL_VIDEO_X11_WMCLASS";
@@ -52,4 +52,4 @@ TEST(DesktopIdentity, NamesTheWindowAfterTheDesktopEntryUnlessTheUserDid) {
 }
 
 }  // namespace
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

@@ -4,7 +4,7 @@
 
 #include "game/pc/keyboard.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 struct TextCase {
@@ -132,4 +132,4 @@ TEST(GameKeyForKeyDown, BoundKeysAndCursorKeysByContext) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

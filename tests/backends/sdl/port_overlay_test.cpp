@@ -10,7 +10,7 @@
 #include "port/display/palette.h"
 #include "port/menu/standard_pages.h"
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 namespace {
 
 // The window as the menu sees it: what was set, and what was saved.
@@ -176,4 +176,4 @@ TEST_F(PortOverlayTest, TheOverlayIsLaidOverThePictureOnlyWhereItDraws) {
 }
 
 }  // namespace
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

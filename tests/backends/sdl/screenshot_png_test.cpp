@@ -9,7 +9,7 @@
 #include <iterator>
 #include <vector>
 
-namespace vexar::platform {
+namespace vexar::pc {
 namespace {
 
 namespace fs = std::filesystem;
@@ -115,4 +115,4 @@ TEST_F(ScreenshotTest, AFolderThatCannotBeMadeIsOneLineWithTheReason) {
 }
 
 }  // namespace
-}  // namespace vexar::platform
+}  // namespace vexar::pc

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-namespace vexar::platform::sdl {
+namespace vexar::pc::sdl {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
@@ -50,4 +50,4 @@ TEST(SynthRestart, PlaysTheRestoredTimelineFromTheRestoredMoment) {
 }
 
 }  // namespace
-}  // namespace vexar::platform::sdl
+}  // namespace vexar::pc::sdl

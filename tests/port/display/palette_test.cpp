@@ -17,8 +17,8 @@ double luminance(uint32_t rgb) {
 TEST(Palettes, TheFaithfulOneIsTheGamesOwnAndComesFirst) {
   ASSERT_FALSE(palettes().empty());
   EXPECT_EQ(palettes().front().name, kDefaultPalette);
-  EXPECT_EQ(palettes().front().rgb, platform::kPaletteRgb);
-  EXPECT_EQ(findPalette(kDefaultPalette), platform::kPaletteRgb);
+  EXPECT_EQ(palettes().front().rgb, pc::kPaletteRgb);
+  EXPECT_EQ(findPalette(kDefaultPalette), pc::kPaletteRgb);
 }
 
 TEST(Palettes, EveryNameIsFoundAndListedOnce) {
@@ -50,9 +50,9 @@ TEST_P(MonochromeTest, ShowsEachColoursLuminanceInThePhosphorsColour) {
   const uint32_t phosphor = GetParam().phosphor;
   EXPECT_EQ((*rgb)[0], 0x000000u);
   EXPECT_EQ((*rgb)[3], phosphor);
-  const double white = luminance(platform::kPaletteRgb[3]);
+  const double white = luminance(pc::kPaletteRgb[3]);
   for (std::size_t i = 0; i < rgb->size(); ++i) {
-    const double level = luminance(platform::kPaletteRgb[i]) / white;
+    const double level = luminance(pc::kPaletteRgb[i]) / white;
     for (int shift : {16, 8, 0}) {
       EXPECT_NEAR(channel((*rgb)[i], shift), channel(phosphor, shift) * level, 0.5)
           << "index " << i << " channel " << shift;

@@ -8,7 +8,7 @@
 
 namespace vexar::port {
 
-using platform::Screen;
+using pc::Screen;
 namespace {
 
 // The palette in an ARGB layout, as a window surface on X11 has it.

@@ -9,7 +9,7 @@
 namespace vexar::port::input {
 namespace {
 
-namespace pc = platform::keys;
+namespace keys = pc::keys;
 using testing::FakeKeyNames;
 using enum ControlContext;
 
@@ -55,16 +55,16 @@ void expectPadKeys(const ControlsConfig& config, std::span<const PadCase> cases)
 TEST(PadGameKey, TheDefaultsByContext) {
   const PadCase cases[] = {
       // Where the game waits for Enter, any button is Enter; Start stays the port's.
-      {PadButton::A, WaitsForEnter, pc::kEnter},
-      {PadButton::DPadLeft, WaitsForEnter, pc::kEnter},
-      {PadButton::RightTrigger, WaitsForEnter, pc::kEnter},
+      {PadButton::A, WaitsForEnter, keys::kEnter},
+      {PadButton::DPadLeft, WaitsForEnter, keys::kEnter},
+      {PadButton::RightTrigger, WaitsForEnter, keys::kEnter},
       {PadButton::Start, WaitsForEnter, std::nullopt},
       {PadButton::Guide, WaitsForEnter, std::nullopt},
       // The options menu.
-      {PadButton::DPadUp, Menu, pc::kCursorUp},
-      {PadButton::DPadDown, Menu, pc::kCursorDown},
-      {PadButton::A, Menu, pc::kEnter},
-      {PadButton::B, Menu, pc::kEscape},
+      {PadButton::DPadUp, Menu, keys::kCursorUp},
+      {PadButton::DPadDown, Menu, keys::kCursorDown},
+      {PadButton::A, Menu, keys::kEnter},
+      {PadButton::B, Menu, keys::kEscape},
       {PadButton::DPadLeft, Menu, std::nullopt},
       {PadButton::X, Menu, std::nullopt},
       {PadButton::Start, Menu, std::nullopt},
@@ -73,9 +73,9 @@ TEST(PadGameKey, TheDefaultsByContext) {
       {PadButton::DPadRight, Play, "p"},
       {PadButton::LeftShoulder, Play, "q"},
       {PadButton::RightShoulder, Play, "w"},
-      {PadButton::A, Play, pc::kSpace},
-      {PadButton::B, Play, pc::kEscape},
-      {PadButton::Back, Play, pc::kEscape},
+      {PadButton::A, Play, keys::kSpace},
+      {PadButton::B, Play, keys::kEscape},
+      {PadButton::Back, Play, keys::kEscape},
       {PadButton::DPadUp, Play, std::nullopt},
       {PadButton::Y, Play, std::nullopt},
       {PadButton::Start, Play, std::nullopt},
@@ -89,14 +89,14 @@ TEST(PadGameKey, ABoundButtonTakesThePlaceOfTheDefaultWhereItsActionIsRead) {
   ASSERT_EQ(config.bindings.bindButton(GameAction::Speed, PadButton::X), std::nullopt);
   ASSERT_EQ(config.bindings.bindButton(GameAction::Escape, PadButton::Y), std::nullopt);
   const PadCase cases[] = {
-      {PadButton::B, Play, pc::kSpace},   // jump in play, in place of ESC
-      {PadButton::B, Menu, pc::kEscape},  // the menu reads no jump: B is ESC there still
+      {PadButton::B, Play, keys::kSpace},   // jump in play, in place of ESC
+      {PadButton::B, Menu, keys::kEscape},  // the menu reads no jump: B is ESC there still
       {PadButton::X, Menu, "s"},
       {PadButton::X, Play, std::nullopt},
-      {PadButton::Y, Play, pc::kEscape},
-      {PadButton::Y, Menu, pc::kEscape},
-      {PadButton::Y, WaitsForEnter, pc::kEnter},  // any button goes on
-      {PadButton::Back, Play, pc::kEscape},
+      {PadButton::Y, Play, keys::kEscape},
+      {PadButton::Y, Menu, keys::kEscape},
+      {PadButton::Y, WaitsForEnter, keys::kEnter},  // any button goes on
+      {PadButton::Back, Play, keys::kEscape},
   };
   expectPadKeys(config, cases);
 }
@@ -118,14 +118,14 @@ TEST(KeyboardKeys, BoundKeysAndTheCursorKeysThatWalk) {
     const std::string& given;
   };
   const Case cases[] = {
-      {true, pc::kCursorLeft, Play, actionInfo(GameAction::WalkLeft).key},
-      {true, pc::kCursorRight, Play, actionInfo(GameAction::WalkRight).key},
-      {true, pc::kCursorUp, Play, pc::kCursorUp},
-      {true, pc::kCursorLeft, Menu, pc::kCursorLeft},
-      {true, pc::kCursorRight, WaitsForEnter, pc::kCursorRight},
-      {true, pc::kEnter, Play, pc::kEnter},
-      {false, pc::kCursorLeft, Play, pc::kCursorLeft},
-      {false, pc::kCursorRight, Play, pc::kCursorRight},
+      {true, keys::kCursorLeft, Play, actionInfo(GameAction::WalkLeft).key},
+      {true, keys::kCursorRight, Play, actionInfo(GameAction::WalkRight).key},
+      {true, keys::kCursorUp, Play, keys::kCursorUp},
+      {true, keys::kCursorLeft, Menu, keys::kCursorLeft},
+      {true, keys::kCursorRight, WaitsForEnter, keys::kCursorRight},
+      {true, keys::kEnter, Play, keys::kEnter},
+      {false, keys::kCursorLeft, Play, keys::kCursorLeft},
+      {false, keys::kCursorRight, Play, keys::kCursorRight},
   };
   for (const Case& c : cases) {
     config.cursorWalk = c.cursorWalk;

@@ -86,8 +86,7 @@ TEST_F(MenuFixture, TheMainPageHasItsEntriesInTheirCellsAndThePointerOnResume) {
   for (int i = 0; i < 7; ++i) {
     const int row = MenuLayout::kFirstEntryRow + i;
     EXPECT_EQ(menuRow(overlay, row), expectedRow(i == 0, labels[i])) << row;
-    EXPECT_EQ(inkAt(overlay, row, MenuLayout::kLabelColumn),
-              i == 0 ? platform::kWhite : platform::kCyan);
+    EXPECT_EQ(inkAt(overlay, row, MenuLayout::kLabelColumn), i == 0 ? pc::kWhite : pc::kCyan);
   }
   EXPECT_EQ(menuRow(overlay, MenuLayout::kFirstEntryRow + 7), "");
   EXPECT_EQ(menuRow(overlay, MenuLayout::kStatusRow), "");
@@ -104,7 +103,7 @@ TEST_F(MenuFixture, TheBoxCoversThePictureButAMarginAndNothingElseIsDrawn) {
       ASSERT_EQ(p == Overlay::kClear, !inBox) << x << "," << y;
       const bool onFrame = inBox && (x == 4 || x == 315 || y == 4 || y == 195);
       if (onFrame) {
-        ASSERT_EQ(p, platform::kCyan) << x << "," << y;
+        ASSERT_EQ(p, pc::kCyan) << x << "," << y;
       }
     }
   }
@@ -125,9 +124,9 @@ TEST_F(MenuFixture, SettingsShowTheirValuesOnTheRightInOneFieldThatKeepsTheArrow
   EXPECT_EQ(menuRow(overlay, 5), expectedRow(false, "Scaling", "<    sharp    >"));
   EXPECT_EQ(menuRow(overlay, 6), expectedRow(false, "Window size", "<  960 x 720  >"));
   EXPECT_EQ(menuRow(overlay, 7), expectedRow(false, "Palette", "<    cga1     >"));
-  EXPECT_EQ(inkAt(overlay, 7, 29), platform::kWhite);    // the value
-  EXPECT_EQ(inkAt(overlay, 7, 24), platform::kMagenta);  // an arrow off the chosen entry
-  EXPECT_EQ(inkAt(overlay, 4, 24), platform::kWhite);    // and on it
+  EXPECT_EQ(inkAt(overlay, 7, 29), pc::kWhite);    // the value
+  EXPECT_EQ(inkAt(overlay, 7, 24), pc::kMagenta);  // an arrow off the chosen entry
+  EXPECT_EQ(inkAt(overlay, 4, 24), pc::kWhite);    // and on it
 
   // At the ends of its range a number loses the arrow that would lead nowhere.
   windowScale = 10;
@@ -157,7 +156,7 @@ TEST_F(MenuFixture, LongLabelsAndValuesAreCutToFitTheFrame) {
   EXPECT_EQ(menuRow(overlay, 9), expectedRow(false, "A cho", "< a-name-much-longer-than- >"));
   for (int row = 7; row <= 9; ++row) {
     for (int y = 0; y < 8; ++y) {
-      EXPECT_EQ(overlay.pixel(315, (row - 1) * 8 + y), platform::kCyan);  // the frame is whole
+      EXPECT_EQ(overlay.pixel(315, (row - 1) * 8 + y), pc::kCyan);  // the frame is whole
     }
   }
 }
@@ -196,8 +195,8 @@ TEST(MenuDrawing, PausedIsCentredInItsBox) {
   Overlay overlay;
   drawPaused(overlay);
   EXPECT_EQ(textAt(overlay, 13, 17, 8), " Paused ");
-  EXPECT_EQ(overlay.pixel(124, 88), platform::kCyan);  // the box's corners
-  EXPECT_EQ(overlay.pixel(195, 111), platform::kCyan);
+  EXPECT_EQ(overlay.pixel(124, 88), pc::kCyan);  // the box's corners
+  EXPECT_EQ(overlay.pixel(195, 111), pc::kCyan);
   EXPECT_EQ(overlay.pixel(123, 100), Overlay::kClear);  // and just outside them
   EXPECT_EQ(overlay.pixel(160, 112), Overlay::kClear);
 }
@@ -276,7 +275,7 @@ void writePicture(const Overlay& overlay, const std::string& name) {
       const int py = y / kScale;
       const uint8_t p = overlay.pixel(px, py);
       uint32_t rgb = ((px / 16 + py / 16) % 2 == 0) ? 0x707070 : 0x909090;
-      if (p != Overlay::kClear) rgb = platform::kPaletteRgb[p];
+      if (p != Overlay::kClear) rgb = pc::kPaletteRgb[p];
       const auto at = static_cast<std::size_t>(x * 3);
       row[at] = static_cast<png_byte>(rgb >> 16);
       row[at + 1] = static_cast<png_byte>(rgb >> 8);

@@ -24,7 +24,7 @@ inline char glyphAt(const Overlay& overlay, int row, int column) {
     }
   }
   for (int code = 0; code < 128; ++code) {
-    if (platform::kPcFont[static_cast<std::size_t>(code)] == bits) {
+    if (pc::kPcFont[static_cast<std::size_t>(code)] == bits) {
       return code == 0 ? ' ' : static_cast<char>(code);  // glyph 0 is blank like SPACE
     }
   }

@@ -35,7 +35,7 @@ TEST(Overlay, TextSetsGlyphPixelsAndLeavesOrPaintsTheRest) {
   Overlay overlay;
   overlay.fillBox(0, 0, 320, 200, 2);
   overlay.drawText(17, 9, "A", 3);  // off the grid: the pixels are where they were asked for
-  const auto& glyph = platform::kPcFont['A'];
+  const auto& glyph = pc::kPcFont['A'];
   for (int y = 0; y < 8; ++y) {
     for (int x = 0; x < 8; ++x) {
       const bool set = (glyph[static_cast<std::size_t>(y)] & (0x80 >> x)) != 0;
@@ -73,7 +73,7 @@ TEST(Overlay, DrawingPastTheEdgesIsCut) {
   // A glyph half off the top-left corner keeps the part that is on the plane, where it was.
   Overlay corner;
   corner.drawText(-4, -4, "W", 3, 0);
-  const auto& glyph = platform::kPcFont['W'];
+  const auto& glyph = pc::kPcFont['W'];
   for (int y = 0; y < 4; ++y) {
     for (int x = 0; x < 4; ++x) {
       const bool set = (glyph[static_cast<std::size_t>(y + 4)] & (0x80 >> (x + 4))) != 0;
@@ -90,11 +90,11 @@ TEST(Overlay, DrawingPastTheEdgesIsCut) {
 
 TEST(Overlay, OutOfRangeArgumentsAreProgrammingErrors) {
   Overlay overlay;
-  EXPECT_THROW(overlay.pixel(320, 0), platform::PlatformError);
-  EXPECT_THROW(overlay.pixel(0, -1), platform::PlatformError);
-  EXPECT_THROW(overlay.fillBox(0, 0, 1, 1, 4), platform::PlatformError);
-  EXPECT_THROW(overlay.drawText(0, 0, "x", -1), platform::PlatformError);
-  EXPECT_THROW(overlay.drawText(0, 0, "x", 1, 7), platform::PlatformError);
+  EXPECT_THROW(overlay.pixel(320, 0), pc::PlatformError);
+  EXPECT_THROW(overlay.pixel(0, -1), pc::PlatformError);
+  EXPECT_THROW(overlay.fillBox(0, 0, 1, 1, 4), pc::PlatformError);
+  EXPECT_THROW(overlay.drawText(0, 0, "x", -1), pc::PlatformError);
+  EXPECT_THROW(overlay.drawText(0, 0, "x", 1, 7), pc::PlatformError);
   EXPECT_TRUE(overlay.isClear());
 }
 

@@ -12,7 +12,7 @@
 namespace vexar::port {
 namespace {
 
-using platform::PlatformError;
+using pc::PlatformError;
 
 // A value held in the test, with every set recorded.
 template <typename T>

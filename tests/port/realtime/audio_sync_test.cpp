@@ -15,8 +15,8 @@
 namespace vexar::port {
 namespace {
 
-using platform::ToneSegment;
-using platform::ToneSynth;
+using pc::ToneSegment;
+using pc::ToneSynth;
 
 constexpr int64_t kMs = 1'000'000;
 constexpr int64_t kSecond_ns = 1'000'000'000;

@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "port/realtime/pacer.h"
 #include "port/realtime/sound_follower.h"
 
@@ -62,10 +62,10 @@ class FakeHost : public HostClock, public PacerOutput {
   struct Present {
     int64_t host_ns = 0;
     int64_t game_ns = 0;
-    platform::Screen::Pixels pixels{};
+    pc::Screen::Pixels pixels{};
   };
 
-  explicit FakeHost(platform::Machine& machine) : machine_(machine) {}
+  explicit FakeHost(pc::Pc& pc) : pc_(pc) {}
 
   // --- What the host saw ---
   std::vector<Present> presents;
@@ -108,8 +108,8 @@ class FakeHost : public HostClock, public PacerOutput {
   }
 
   // PacerOutput
-  void present(const platform::Screen::Pixels& pixels) override {
-    presents.push_back({now_, machine_.clock.now_ns(), pixels});
+  void present(const pc::Screen::Pixels& pixels) override {
+    presents.push_back({now_, pc_.clock.now_ns(), pixels});
     advanceBy(presentCost_ns);
   }
   int64_t refreshPeriod_ns() const override { return kRefresh_ns; }
@@ -125,37 +125,36 @@ class FakeHost : public HostClock, public PacerOutput {
   }
 
  private:
-  platform::Machine& machine_;
+  pc::Pc& pc_;
   int64_t now_ = kHostStart_ns;
   std::multimap<int64_t, std::function<void()>> events_;
 };
 
 // A machine whose checkpoints go to a pacer on a fake host; `watch` sees every checkpoint after
 // the pacer has (the game time and the host's clock as the game goes on).
-struct PacedMachine : platform::ClockListener {
-  platform::Machine machine;
-  FakeHost host{machine};
+struct PacedPc : pc::ClockListener {
+  pc::Pc pc;
+  FakeHost host{pc};
   Pacer pacer;
   std::function<void()> watch;
 
-  explicit PacedMachine(PacerOptions options = {})
-      : pacer(machine, host, host, std::move(options)) {
-    machine.clock.setListener(this);
+  explicit PacedPc(PacerOptions options = {}) : pacer(pc, host, host, std::move(options)) {
+    pc.clock.setListener(this);
   }
-  ~PacedMachine() override { machine.clock.setListener(nullptr); }
+  ~PacedPc() override { pc.clock.setListener(nullptr); }
 
   void onCheckpoint() override {
     pacer.checkpoint();
     if (watch) watch();
   }
 
-  int64_t game_ns() const { return machine.clock.now_ns(); }
+  int64_t game_ns() const { return pc.clock.now_ns(); }
   // Host time since the start, which is game time while the two keep in step.
   int64_t hostElapsed_ns() { return host.now_ns() - kHostStart_ns; }
 
   // The game polling the keyboard (5 ms a poll) until game time `until_ns`.
   void pollUntil(int64_t until_ns) {
-    while (game_ns() < until_ns) machine.keyboard.readKey();
+    while (game_ns() < until_ns) pc.keyboard.readKey();
   }
 };
 

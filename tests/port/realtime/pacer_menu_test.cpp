@@ -18,11 +18,11 @@ namespace {
 constexpr int kWalkerTop = 184;  // the walkers' band: rows 184-192, above the magenta lines
 constexpr int kWalkerBottom = 192;
 
-int litInWalkerBand(const platform::Screen::Pixels& pixels) {
+int litInWalkerBand(const pc::Screen::Pixels& pixels) {
   int lit = 0;
   for (int y = kWalkerTop; y <= kWalkerBottom; ++y) {
-    for (int x = 0; x < platform::Screen::kWidth; ++x) {
-      lit += pixels[static_cast<std::size_t>(y * platform::Screen::kWidth + x)] != 0;
+    for (int x = 0; x < pc::Screen::kWidth; ++x) {
+      lit += pixels[static_cast<std::size_t>(y * pc::Screen::kWidth + x)] != 0;
     }
   }
   return lit;
@@ -39,7 +39,7 @@ TEST_F(PacedMenu, PresentsEachPassWholeOnceAndWaitsOnceAPass) {
     pacer.checkpoint();
     // The walkers are whole at the end of a pass: the most the band ever holds.
     mostLit = std::max(mostLit, litInWalkerBand(pc.screen.pixels()));
-    if (host.now_ns() - kHostStart_ns >= 10 * kSecond_ns) throw platform::RunStopped{};
+    if (host.now_ns() - kHostStart_ns >= 10 * kSecond_ns) throw pc::RunStopped{};
   };
   run(runOptionsMenu);
 

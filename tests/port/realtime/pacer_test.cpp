@@ -14,16 +14,16 @@
 namespace vexar::port::testing {
 namespace {
 
-using platform::kBlack;
-using platform::kWhite;
+using pc::kBlack;
+using pc::kWhite;
 
-int countLit(const platform::Screen::Pixels& pixels) {
+int countLit(const pc::Screen::Pixels& pixels) {
   int lit = 0;
   for (const uint8_t pixel : pixels) lit += pixel != kBlack;
   return lit;
 }
 
-uint64_t digest(const platform::Screen::Pixels& pixels) {
+uint64_t digest(const pc::Screen::Pixels& pixels) {
   uint64_t hash = 14695981039346656037ull;  // FNV-1a
   for (const uint8_t pixel : pixels) hash = (hash ^ pixel) * 1099511628211ull;
   return hash;
@@ -34,10 +34,10 @@ struct ScreenHistory {
   std::vector<std::pair<int64_t, uint64_t>> seen;
   uint64_t version = UINT64_MAX;
 
-  void look(const platform::Machine& machine) {
-    if (machine.screen.version() == version) return;
-    version = machine.screen.version();
-    seen.emplace_back(machine.clock.now_ns(), digest(machine.screen.pixels()));
+  void look(const pc::Pc& pc) {
+    if (pc.screen.version() == version) return;
+    version = pc.screen.version();
+    seen.emplace_back(pc.clock.now_ns(), digest(pc.screen.pixels()));
   }
   uint64_t at(int64_t game_ns) const {
     uint64_t picture = 0;
@@ -67,83 +67,81 @@ void expectHonestPresents(const FakeHost& host, const ScreenHistory& history,
 TEST(Pacer, PresentsOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
   struct Case {
     const char* name;
-    std::function<void(PacedMachine&)> draw;  // two seconds of game time
+    std::function<void(PacedPc&)> draw;       // two seconds of game time
     int leastPresents;                        // the opened screen's included
     int mostPresents;
     int litInEveryPresent = -1;  // after the first; -1: any
   };
-  const auto plot = [](PacedMachine& m, int x, int colour) {
-    m.machine.screen.plotPoint(x, 100, colour);
-  };
+  const auto plot = [](PacedPc& m, int x, int colour) { m.pc.screen.plotPoint(x, 100, colour); };
   const Case cases[] = {
       {"a still picture",
-       [&](PacedMachine& m) {
+       [&](PacedPc& m) {
          plot(m, 10, kWhite);
          m.pollUntil(2 * kSecond_ns);
        },
        2, 2},
       {"the same point drawn again and again",
-       [&](PacedMachine& m) {
+       [&](PacedPc& m) {
          while (m.game_ns() < 2 * kSecond_ns) {
            plot(m, 10, kWhite);
-           m.machine.keyboard.readKey();
+           m.pc.keyboard.readKey();
          }
        },
        2, 2},
       {"a point moving on every 5 ms",
-       [&](PacedMachine& m) {
+       [&](PacedPc& m) {
          for (int x = 0; m.game_ns() < 2 * kSecond_ns; x = (x + 1) % 320) {
            plot(m, x, kWhite);
            plot(m, (x + 319) % 320, kBlack);
-           m.machine.clock.spend(4 * kMs);
+           m.pc.clock.spend(4 * kMs);
          }
        },
        // Never still: shown as it is every two refreshes or so.
        50, 61},
       {"the screen's last pixel lit and put out every 100 ms",
-       [&](PacedMachine& m) {
+       [&](PacedPc& m) {
          // A change in the last bytes of the picture is a change like any other.
          for (int colour = kWhite; m.game_ns() < 2 * kSecond_ns; colour ^= kWhite) {
-           m.machine.screen.plotPoint(319, 199, colour);
+           m.pc.screen.plotPoint(319, 199, colour);
            m.pollUntil(m.game_ns() + 100 * kMs);
          }
        },
        1 + 20, 1 + 20},
       {"a point drawn and wiped out again before it settles",
-       [&](PacedMachine& m) {
+       [&](PacedPc& m) {
          while (m.game_ns() < 2 * kSecond_ns) {
            plot(m, 10, kWhite);
-           m.machine.clock.spend(5 * kMs);
+           m.pc.clock.spend(5 * kMs);
            plot(m, 10, kBlack);
            m.pollUntil(m.game_ns() + 100 * kMs);
          }
        },
        1, 1},
       {"two walkers erased and put back 2 pixels on over 15 ms, every 41 ms",
-       [&](PacedMachine& m) {
+       [&](PacedPc& m) {
          // The options menu's pass: its frame is whole only once both are back.
          int x = 40;
          while (m.game_ns() < 2 * kSecond_ns) {
            const int64_t pass_ns = m.game_ns();
            plot(m, x, kBlack);
-           m.machine.clock.spend(4'500'000);
+           m.pc.clock.spend(4'500'000);
            plot(m, x - 20, kBlack);
-           m.machine.clock.spend(4'500'000);
+           m.pc.clock.spend(4'500'000);
            x += 2;
            plot(m, x, kWhite);
-           m.machine.clock.spend(4'500'000);
+           m.pc.clock.spend(4'500'000);
            plot(m, x - 20, kWhite);
-           m.machine.clock.waitUntil(pass_ns + 41 * kMs);
+           m.pc.clock.waitUntil(pass_ns + 41 * kMs);
          }
        },
        // 49 passes in 2 s; the first is the opened screen, the second the first walkers.
        1 + 49, 1 + 49, 2},
   };
   for (const Case& c : cases) {
-    PacedMachine m;
+    PacedPc m;
     ScreenHistory history;
-    m.watch = [&] { history.look(m.machine); };
-    m.machine.screen.openScreen();
+    m.watch = [&] { history.look(m.pc); };
+    m.pc.screen.openScreen();
     c.draw(m);
     const int presents = static_cast<int>(m.host.presents.size());
     EXPECT_GE(presents, c.leastPresents) << c.name;
@@ -160,9 +158,9 @@ TEST(Pacer, PresentsOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
 }
 
 TEST(Pacer, ALostPictureIsPresentedAgainAtOnceEvenUnchanged) {
-  PacedMachine m;
-  m.machine.screen.openScreen();
-  m.machine.screen.plotPoint(10, 10, kWhite);
+  PacedPc m;
+  m.pc.screen.openScreen();
+  m.pc.screen.plotPoint(10, 10, kWhite);
   m.host.at(kHostStart_ns + 500 * kMs, [&] { m.pacer.redraw(); });
   m.pollUntil(1 * kSecond_ns);
   ASSERT_EQ(m.host.presents.size(), 3u);
@@ -179,7 +177,7 @@ TEST(Pacer, KeepsGameTimeInStepRunningOnlyALittleAheadAndWaitsRarely) {
        {Case{1.0, 10 * kSecond_ns}, Case{20.0, 2 * kSecond_ns}, Case{0.5, kSecond_ns}}) {
     PacerOptions options;
     options.speed = c.speed;
-    PacedMachine m(options);
+    PacedPc m(options);
     // The game reads the keyboard all the time: the pacer stops it once the host's keys are a
     // key lag old.
     const int64_t keyLag_ns = options.limits.keyLag_ns;
@@ -192,7 +190,7 @@ TEST(Pacer, KeepsGameTimeInStepRunningOnlyALittleAheadAndWaitsRarely) {
       mostLead_ns = std::max(mostLead_ns, lead_ns);
       leastLead_ns = std::min(leastLead_ns, lead_ns);
     };
-    m.machine.screen.openScreen();
+    m.pc.screen.openScreen();
     m.pollUntil(static_cast<int64_t>(static_cast<double>(c.host_ns) * c.speed));
     // A poll costs 5 ms of game time: the game is never further ahead than the pacer lets it
     // run and one poll, and never behind.
@@ -220,22 +218,22 @@ TEST(Pacer, StopsTheGameWhereItReadsTheKeyboardAndLetsItRunAheadBetweenReads) {
   };
   const int64_t runAhead_ns = PacingLimits{}.runAhead_ns;
   for (const Case c : {Case{36, 41 * kMs, 4000 / 41}, Case{0, runAhead_ns, 4000 / 61}}) {
-    PacedMachine m;
+    PacedPc m;
     int64_t mostLead_ns = 0;
     m.watch = [&] { mostLead_ns = std::max(mostLead_ns, m.game_ns() - m.hostElapsed_ns()); };
     std::vector<std::pair<std::string, int64_t>> found;
     int64_t readBefore_ns = 0;
-    m.machine.screen.openScreen();
+    m.pc.screen.openScreen();
     for (int n = 1; m.game_ns() < 4 * kSecond_ns; ++n) {
-      m.machine.clock.checkpoint();
-      m.machine.clock.spend(kMs);
+      m.pc.clock.checkpoint();
+      m.pc.clock.spend(kMs);
       if (c.readEvery == 0 || n % c.readEvery != 0) continue;
       const int64_t read_ns = m.game_ns();
       if (read_ns >= kSecond_ns && readBefore_ns == 0) {
         readBefore_ns = read_ns;
         m.host.at(kHostStart_ns + read_ns + 3 * kMs, [&] { m.pacer.keyTyped("q"); });
       }
-      const std::string key = m.machine.keyboard.readKey();
+      const std::string key = m.pc.keyboard.readKey();
       if (!key.empty()) found.emplace_back(key, read_ns);
     }
     EXPECT_LE(mostLead_ns, c.mostLead_ns + kMs) << "reads every " << c.readEvery;
@@ -269,7 +267,7 @@ TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
        {}},
   };
   for (const Case& c : cases) {
-    PacedMachine m;
+    PacedPc m;
     int64_t gameAtHold_ns = -1;
     int64_t mostGameWhileHeld_ns = -1;
     bool held = false;
@@ -288,7 +286,7 @@ TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
     m.watch = [&] {
       if (held) mostGameWhileHeld_ns = std::max(mostGameWhileHeld_ns, m.game_ns());
     };
-    m.machine.screen.openScreen();
+    m.pc.screen.openScreen();
     m.pollUntil(3 * kSecond_ns);
     EXPECT_EQ(m.host.pauseChanges, c.pauseChanges) << c.name;
     // The game stood still inside the checkpoint it was at: no operation ran while held.
@@ -299,14 +297,14 @@ TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
     EXPECT_NEAR(static_cast<double>(m.hostElapsed_ns()), 6e9, 25e6) << c.name;
     EXPECT_FALSE(m.host.sound.silent) << c.name;
     EXPECT_EQ(m.host.sound.origin_ns, kHostStart_ns + 3 * kSecond_ns) << c.name;
-    EXPECT_EQ(m.machine.keyboard.waiting(), 0u) << c.name;
+    EXPECT_EQ(m.pc.keyboard.waiting(), 0u) << c.name;
     EXPECT_EQ(m.pacer.stats().rebases, 0) << c.name;
   }
 }
 
 TEST(Pacer, AFrameAdvanceRunsTheGameToItsNextPresentAndStandsThere) {
   // A point that moves on every 100 ms of game time: each step is one present, one move.
-  PacedMachine m;
+  PacedPc m;
   std::size_t presentsBefore = 0;
   int64_t gameAtStep_ns = -1;
   int64_t gameAfterStep_ns = -1;
@@ -326,9 +324,9 @@ TEST(Pacer, AFrameAdvanceRunsTheGameToItsNextPresentAndStandsThere) {
     EXPECT_EQ(m.host.presents.back().game_ns, gameAfterStep_ns);
     m.pacer.hold(HoldEvent::Kind::PauseKey);
   });
-  m.machine.screen.openScreen();
+  m.pc.screen.openScreen();
   for (int x = 0; m.game_ns() < 2 * kSecond_ns; ++x) {
-    m.machine.screen.plotPoint(x, 100, kWhite);
+    m.pc.screen.plotPoint(x, 100, kWhite);
     m.pollUntil(m.game_ns() + 100 * kMs);
   }
   // The step ran on to the next point's present (paused 50 ms after a move), no further.
@@ -343,10 +341,10 @@ TEST(Pacer, GameTimeSetByASaveStateIsNeitherRacedAfterNorSleptOff) {
     int64_t jump_ns;  // game time moves by this at 1 s of play
   };
   for (const Case c : {Case{"back 5 s", -5 * kSecond_ns}, Case{"on 5 s", 5 * kSecond_ns}}) {
-    PacedMachine m;
-    m.machine.screen.openScreen();
+    PacedPc m;
+    m.pc.screen.openScreen();
     m.pollUntil(1 * kSecond_ns);
-    m.machine.clock.restoreTime(m.game_ns() + c.jump_ns);
+    m.pc.clock.restoreTime(m.game_ns() + c.jump_ns);
     const int64_t restoredHost_ns = m.host.now_ns();
     const int64_t restoredGame_ns = m.game_ns();
     m.pollUntil(restoredGame_ns + 1 * kSecond_ns);
@@ -372,7 +370,7 @@ TEST(Pacer, AStallOfTheHostDoesNotMakeTheGameRaceToCatchUp) {
       {"a 90 ms hold-up is caught up by running", 0, 1 * kSecond_ns, 90 * kMs, 90 * kMs},
   };
   for (const Case& c : cases) {
-    PacedMachine m;
+    PacedPc m;
     m.host.presentCost_ns = c.presentCost_ns;
     bool stalled = false;
     // After every stall the game goes on at the host's pace: never more game time in any
@@ -392,10 +390,10 @@ TEST(Pacer, AStallOfTheHostDoesNotMakeTheGameRaceToCatchUp) {
         lastHost_ns = m.hostElapsed_ns();
       }
     };
-    m.machine.screen.openScreen();
+    m.pc.screen.openScreen();
     for (int n = 0; m.game_ns() < 4 * kSecond_ns; ++n) {
-      m.machine.screen.plotPoint(n % 320, 0, n % 2 == 0 ? kWhite : kBlack);
-      m.machine.keyboard.readKey();
+      m.pc.screen.plotPoint(n % 320, 0, n % 2 == 0 ? kWhite : kBlack);
+      m.pc.keyboard.readKey();
     }
     // The game reads the keyboard at every step: it runs at most a key lag ahead.
     const int64_t keyLag_ns = PacingLimits{}.keyLag_ns;
@@ -415,9 +413,9 @@ TEST(Pacer, AJumpOfGameTimeIsTakenUpFromThereWithoutRacingOrWaiting) {
   // (too little for a leap): told of each, the pacer neither runs the game to make up the 60 ms
   // nor sleeps off the 600.
   for (const int64_t jump_ns : {-60 * kMs, 600 * kMs}) {
-    PacedMachine m;
+    PacedPc m;
     m.pollUntil(1 * kSecond_ns);
-    m.machine.clock.restoreTime(m.game_ns() + jump_ns);
+    m.pc.clock.restoreTime(m.game_ns() + jump_ns);
     m.pacer.timeJumped();
     const int64_t host_ns = m.host.now_ns();
     const int64_t game_ns = m.game_ns();
@@ -437,14 +435,14 @@ TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   PacerOptions options;
   std::vector<std::pair<std::string, int64_t>> told;
   options.onKeyTyped = [&](const std::string& key, int64_t t_ns) { told.emplace_back(key, t_ns); };
-  PacedMachine m(options);
+  PacedPc m(options);
   std::vector<std::pair<std::string, int64_t>> read;
   m.host.at(kHostStart_ns + 300 * kMs, [&] { m.pacer.keyDown(7, "p"); });
   m.host.at(kHostStart_ns + 1300 * kMs, [&] { m.pacer.keyUp(7); });
   m.host.at(kHostStart_ns + 1500 * kMs, [&] { m.pacer.keyTyped("q"); });
-  m.machine.screen.openScreen();
+  m.pc.screen.openScreen();
   while (m.game_ns() < 2 * kSecond_ns) {
-    const std::string key = m.machine.keyboard.readKey();
+    const std::string key = m.pc.keyboard.readKey();
     if (!key.empty()) read.emplace_back(key, m.game_ns());
   }
   // Held for a second: the key, a repeat 500 ms after it, then every 91.7 ms: 1 + 6.
@@ -467,11 +465,11 @@ TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   // A replay's window types none of the host's keys.
   PacerOptions replaying;
   replaying.typeHostKeys = false;
-  PacedMachine r(replaying);
+  PacedPc r(replaying);
   r.host.at(kHostStart_ns + 100 * kMs, [&] { r.pacer.keyDown(7, "p"); });
-  r.machine.screen.openScreen();
+  r.pc.screen.openScreen();
   r.pollUntil(1 * kSecond_ns);
-  EXPECT_EQ(r.machine.keyboard.waiting(), 0u);
+  EXPECT_EQ(r.pc.keyboard.waiting(), 0u);
 }
 
 }  // namespace

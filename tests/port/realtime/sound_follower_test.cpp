@@ -19,13 +19,13 @@ constexpr int64_t kBlock_ns =
 // The game playing one long sound, tone after tone with no silence between (the sector-exit
 // bonus, the ending's tune), through the pacer, heard through a device that pulls blocks at
 // its own pace: the sound must keep its latency the whole way, without a break.
-struct Sounding : PacedMachine {
-  platform::ToneSynth synth{SoundFollower::kRate_hz};
+struct Sounding : PacedPc {
+  pc::ToneSynth synth{SoundFollower::kRate_hz};
   SoundFollower follower{synth};
   FakeDevice device;
 
   explicit Sounding(double pace, int64_t late_ns = 0, int lateEvery = 0) {
-    machine.speaker.setSynth(&synth);
+    pc.speaker.setSynth(&synth);
     device.follower = &follower;
     device.pace = pace;
     device.late_ns = late_ns;
@@ -33,14 +33,14 @@ struct Sounding : PacedMachine {
     device.next_ns = kHostStart_ns;
     host.device = &device;
   }
-  ~Sounding() override { machine.speaker.setSynth(nullptr); }
+  ~Sounding() override { pc.speaker.setSynth(nullptr); }
 
   // Tones of about a second each, alternating in pitch, until game time `until_ns`; the
   // speaker's queue makes the game wait while it is full, as the game's own effects do.
   void playUntil(int64_t until_ns) {
     for (int n = 0; game_ns() < until_ns; ++n) {
-      machine.speaker.playTone(n % 2 == 0 ? 440.0 : 660.0, 18.2);
-      machine.keyboard.readKey();
+      pc.speaker.playTone(n % 2 == 0 ? 440.0 : 660.0, 18.2);
+      pc.keyboard.readKey();
     }
   }
 
@@ -72,7 +72,7 @@ TEST(SoundFollower, HoldsTheLatencyGoalUnderThePacerOnDevicesOffTheHostsClock) {
   };
   for (const Case& c : cases) {
     Sounding s(c.pace, c.late_ns, c.lateEvery);
-    s.machine.screen.openScreen();
+    s.pc.screen.openScreen();
     s.playUntil(60 * kSecond_ns);
     const SoundFollower& f = s.follower;
     EXPECT_EQ(f.jumps(), 0u) << c.name;
@@ -107,7 +107,7 @@ TEST(SoundFollower, AHoldUpOfTheAudioThreadBreaksTheSoundThenAndNotAgainLater) {
     s.device.holdFrom_ns = kHostStart_ns + 10 * kSecond_ns;
     s.device.holdTo_ns = s.device.holdFrom_ns + c.for_ns;
     s.device.holdLate_ns = c.late_ns;
-    s.machine.screen.openScreen();
+    s.pc.screen.openScreen();
     s.playUntil(15 * kSecond_ns);
     const uint64_t during = s.follower.jumps();
     EXPECT_GE(during, 1u) << c.name;
@@ -123,7 +123,7 @@ TEST(SoundFollower, AfterARestTheDeviceFindsItsPlaceAgainWithoutAJump) {
   // gap no measure of the device's pace; not told, the gap is a hold-up and one jump.
   for (const bool told : {true, false}) {
     Sounding s(1.02, 5 * kMs, 97);
-    s.machine.screen.openScreen();
+    s.pc.screen.openScreen();
     s.playUntil(3 * kSecond_ns);
     s.host.device = nullptr;  // closed
     s.playUntil(13 * kSecond_ns);
@@ -143,7 +143,7 @@ TEST(SoundFollower, PauseIsSilenceNotTheLastToneAndTheSoundGoesOnWithoutAJump) {
   Sounding s(1.01);
   s.host.at(kHostStart_ns + 3 * kSecond_ns + 300 * kMs, [&] { s.pacer.hold(HoldEvent::Kind::PauseKey); });
   s.host.at(kHostStart_ns + 5 * kSecond_ns + 300 * kMs, [&] { s.pacer.hold(HoldEvent::Kind::PauseKey); });
-  s.machine.screen.openScreen();
+  s.pc.screen.openScreen();
   s.playUntil(8 * kSecond_ns);
   // A tone sounded all through: before and after the pause the blocks sound, during it every
   // sample is silence.
@@ -164,7 +164,7 @@ TEST(SoundFollower, AfterAStallTheSoundFindsItsPlaceAndStaysThere) {
       s.host.advanceBy(2 * kSecond_ns);  // the audio device plays on meanwhile
     }
   };
-  s.machine.screen.openScreen();
+  s.pc.screen.openScreen();
   s.playUntil(10 * kSecond_ns);
   EXPECT_EQ(s.pacer.stats().rebases, 1);
   // The device went on through the stall past what the game had reached, and jumped once when

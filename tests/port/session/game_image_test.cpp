@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "port/session/state_hash.h"
 
 namespace vexar::session {
@@ -30,7 +30,7 @@ struct Continuation {
 };
 
 Continuation goOn(Game& game) {
-  platform::Machine& pc = game.pc;
+  pc::Pc& pc = game.pc;
   Continuation c;
   c.random = pc.random.randomFraction();
   pc.speaker.playTone(440, 2);
@@ -47,12 +47,11 @@ Continuation goOn(Game& game) {
 }
 
 TEST(GameImage, PutsBackEverythingTheGameOwns) {
-  platform::Machine machine;
-  Game game(machine);
-  platform::Machine& pc = machine;
+  pc::Pc pc;
+  Game game(pc);
   pc.screen.openScreen();
-  pc.screen.drawLine(0, 0, 319, 199, platform::kMagenta);
-  pc.screen.setTextColour(platform::kCyan);
+  pc.screen.drawLine(0, 0, 319, 199, pc::kMagenta);
+  pc.screen.setTextColour(pc::kCyan);
   pc.screen.locateText(5, 7);
   pc.screen.captureBlock(0, 0, 10, 3, game.images.pixelScratch);
   pc.speaker.playTune("T200 O3 L8 CDEFGAB");  // leaves tones waiting and a tempo of 200
@@ -84,16 +83,16 @@ TEST(GameImage, PutsBackEverythingTheGameOwns) {
   EXPECT_EQ(game.frame, 76) << "the frame the image resumes with";
   game.frame = 77;
   EXPECT_EQ(goOn(game), first);
-  EXPECT_EQ(pc.screen.textColour(), platform::kCyan);
+  EXPECT_EQ(pc.screen.textColour(), pc::kCyan);
 }
 
 TEST(GameImage, SharesUnchangedBuffersWithThePreviousImage) {
-  platform::Machine machine;
-  Game game(machine);
-  machine.screen.openScreen();
+  pc::Pc pc;
+  Game game(pc);
+  pc.screen.openScreen();
   const auto first = captureImage(game, Scene::Menu, 0, 0, nullptr);
-  machine.screen.plotPoint(1, 1);
-  machine.screen.captureBlock(0, 0, 3, 3, game.images.heroBackground);
+  pc.screen.plotPoint(1, 1);
+  pc.screen.captureBlock(0, 0, 3, 3, game.images.heroBackground);
   const auto second = captureImage(game, Scene::Menu, 0, 1, first.get());
   int shared = 0;
   for (std::size_t i = 0; i < GameImage::kImageBuffers; ++i) {
@@ -105,17 +104,17 @@ TEST(GameImage, SharesUnchangedBuffersWithThePreviousImage) {
 }
 
 TEST(GameImage, PacksFourPixelsAByte) {
-  platform::Machine machine;
-  Game game(machine);
-  machine.screen.openScreen();
-  for (int x = 0; x < 4; ++x) machine.screen.plotPoint(x, 0, x);
-  machine.screen.plotPoint(319, 199, platform::kWhite);
+  pc::Pc pc;
+  Game game(pc);
+  pc.screen.openScreen();
+  for (int x = 0; x < 4; ++x) pc.screen.plotPoint(x, 0, x);
+  pc.screen.plotPoint(319, 199, pc::kWhite);
   const auto image = captureImage(game, Scene::Menu, 0, 0, nullptr);
   EXPECT_EQ(image->pixels.front(), 0b00'01'10'11);
   EXPECT_EQ(image->pixels.back(), 0b00'00'00'11);
-  platform::Screen::Pixels unpacked{};
+  pc::Screen::Pixels unpacked{};
   unpackPixels(*image, unpacked);
-  EXPECT_EQ(unpacked, machine.screen.pixels());
+  EXPECT_EQ(unpacked, pc.screen.pixels());
 }
 
 }  // namespace

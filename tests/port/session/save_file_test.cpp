@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "port/session/state_hash.h"
 
@@ -21,14 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // Presses planned keys at their times; at `save_ns` takes a save state; at `stop_ns` stops.
-struct Player : platform::ClockListener {
+struct Player : pc::ClockListener {
   Player(std::vector<std::pair<int64_t, std::string>> keys, int64_t saveAt_ns, int64_t stopAt_ns)
       : plan(std::move(keys)), save_ns(saveAt_ns), stop_ns(stopAt_ns) {}
   void onCheckpoint() override {
     if (onCheck) onCheck();
     const int64_t now_ns = session->game().pc.clock.now_ns();
     if (!saved && save_ns >= 0 && now_ns >= save_ns) saved = session->save();
-    if (now_ns >= stop_ns) throw platform::RunStopped{};
+    if (now_ns >= stop_ns) throw pc::RunStopped{};
     while (next < plan.size() && plan[next].first <= now_ns) {
       session->game().pc.keyboard.press(plan[next++].second);
     }
@@ -54,19 +54,19 @@ struct Ending {
 
 // Plays kPlan under a session, saving at `save_ns`, to `stop_ns`.
 Ending play(int64_t save_ns, int64_t stop_ns, std::shared_ptr<const SaveState>* saved = nullptr) {
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   Session session(game);
   Player player(kPlan, save_ns, stop_ns);
   player.session = &session;
   session.setListener(&player);
   try {
     session.run();
-  } catch (const platform::RunStopped&) {
+  } catch (const pc::RunStopped&) {
   }
-  machine.clock.setListener(nullptr);
+  pc.clock.setListener(nullptr);
   if (saved != nullptr) *saved = player.saved;
-  return Ending{stateHash(game), machine.clock.now_ns(), game.frame};
+  return Ending{stateHash(game), pc.clock.now_ns(), game.frame};
 }
 
 class SaveFiles : public ::testing::Test {
@@ -97,14 +97,14 @@ TEST_F(SaveFiles, ASlotLoadsIntoAFreshGameAndPlaysOnAsTheRunItCameFrom) {
 
   // Loaded into another run at 5 s (in the menu), and played on with the plan's later keys.
   const Ending straight = play(-1, 19'000'000'000);
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   Session session(game);
   Player player(kPlan, -1, 19'000'000'000);
   player.session = &session;
   bool loadedIt = false;
   player.onCheck = [&] {
-    if (!loadedIt && machine.clock.now_ns() >= 5'000'000'000) {
+    if (!loadedIt && pc.clock.now_ns() >= 5'000'000'000) {
       loadedIt = true;
       player.next = 5;  // the keys before the save are in the save
       session.restore(loaded);
@@ -113,11 +113,11 @@ TEST_F(SaveFiles, ASlotLoadsIntoAFreshGameAndPlaysOnAsTheRunItCameFrom) {
   session.setListener(&player);
   try {
     session.run();
-  } catch (const platform::RunStopped&) {
+  } catch (const pc::RunStopped&) {
   }
-  machine.clock.setListener(nullptr);
+  pc.clock.setListener(nullptr);
   EXPECT_EQ(stateHash(game), straight.hash);
-  EXPECT_EQ(machine.clock.now_ns(), straight.time_ns);
+  EXPECT_EQ(pc.clock.now_ns(), straight.time_ns);
   EXPECT_EQ(game.frame, straight.frame);
   // The replay from the start built the rewind history up again.
   EXPECT_GT(session.images().size(), 5u);
@@ -166,8 +166,8 @@ TEST_F(SaveFiles, ADamagedOrEditedFileIsRefused) {
 }
 
 TEST(QuickSave, F5ThenF9GoesBackToTheSavedCheckpoint) {
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   Session session(game);
   Player player(kPlan, -1, 30'000'000'000);
   player.session = &session;
@@ -175,7 +175,7 @@ TEST(QuickSave, F5ThenF9GoesBackToTheSavedCheckpoint) {
   int loads = 0;
   bool loadedWithNone = true;
   player.onCheck = [&] {
-    const int64_t now_ns = machine.clock.now_ns();
+    const int64_t now_ns = pc.clock.now_ns();
     if (now_ns >= 11'000'000'000 && saved_ns < 0) {
       loadedWithNone = session.quickLoad();  // nothing saved yet: nothing happens
       session.quickSave();
@@ -187,15 +187,15 @@ TEST(QuickSave, F5ThenF9GoesBackToTheSavedCheckpoint) {
     }
     if (loads == 1 && now_ns == saved_ns) {
       ++loads;
-      throw platform::RunStopped{};
+      throw pc::RunStopped{};
     }
   };
   session.setListener(&player);
   try {
     session.run();
-  } catch (const platform::RunStopped&) {
+  } catch (const pc::RunStopped&) {
   }
-  machine.clock.setListener(nullptr);
+  pc.clock.setListener(nullptr);
   EXPECT_FALSE(loadedWithNone);
   EXPECT_EQ(loads, 2);
   ASSERT_NE(session.quickSaved(), nullptr);

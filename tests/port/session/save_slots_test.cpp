@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "port/session/save_file.h"
 #include "port/session/state_hash.h"
@@ -22,31 +22,31 @@ using vexar::testing::TempFolder;
 
 // A save state of a game a few seconds into sector 1.
 std::shared_ptr<const SaveState> savedInPlay() {
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   Session session(game);
-  struct Player : platform::ClockListener {
+  struct Player : pc::ClockListener {
     Session* session = nullptr;
-    platform::Machine* machine = nullptr;
+    pc::Pc* pc = nullptr;
     std::shared_ptr<const SaveState> saved;
     int pressed = 0;
     void onCheckpoint() override {
-      const int64_t now_ns = machine->clock.now_ns();
-      if (pressed == 0 && now_ns >= 1'000'000'000) pressed += machine->keyboard.press("\r");
-      if (pressed == 1 && now_ns >= 11'000'000'000) pressed += machine->keyboard.press("p");
-      if (pressed == 2 && now_ns >= 13'200'000'000) pressed += machine->keyboard.press("o");
+      const int64_t now_ns = pc->clock.now_ns();
+      if (pressed == 0 && now_ns >= 1'000'000'000) pressed += pc->keyboard.press("\r");
+      if (pressed == 1 && now_ns >= 11'000'000'000) pressed += pc->keyboard.press("p");
+      if (pressed == 2 && now_ns >= 13'200'000'000) pressed += pc->keyboard.press("o");
       if (now_ns >= 14'000'000'000) {
         saved = session->save();
-        throw platform::RunStopped{};
+        throw pc::RunStopped{};
       }
     }
   } player;
   player.session = &session;
-  player.machine = &machine;
+  player.pc = &pc;
   session.setListener(&player);
   try {
     session.run();
-  } catch (const platform::RunStopped&) {
+  } catch (const pc::RunStopped&) {
   }
   return player.saved;
 }

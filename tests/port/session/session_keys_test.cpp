@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "port/session/state_hash.h"
 
@@ -44,7 +44,7 @@ std::vector<HostStep> intoPlay() {
 // Stands in for the window: its clock runs with game time as a pacer keeps it (and on through
 // the session keys' waits), its events come from the plan, and it calls the keys' checkpoint
 // after its own work at every checkpoint, as the window does.
-class FakeWindow : public platform::ClockListener, public SessionHost {
+class FakeWindow : public pc::ClockListener, public SessionHost {
  public:
   explicit FakeWindow(std::vector<HostStep> plan) : plan_(std::move(plan)) {
     session_.setListener(this);
@@ -52,7 +52,7 @@ class FakeWindow : public platform::ClockListener, public SessionHost {
   }
 
   void onCheckpoint() override {
-    const int64_t now_ns = machine_.clock.now_ns();
+    const int64_t now_ns = pc_.clock.now_ns();
     if (now_ns > lastGame_ns_) host_ns_ += now_ns - lastGame_ns_;
     lastGame_ns_ = now_ns;
     handleEvents();
@@ -63,7 +63,7 @@ class FakeWindow : public platform::ClockListener, public SessionHost {
   void play() {
     try {
       session_.run();
-    } catch (const platform::RunStopped&) {
+    } catch (const pc::RunStopped&) {
     }
   }
 
@@ -75,8 +75,8 @@ class FakeWindow : public platform::ClockListener, public SessionHost {
   }
   void presentNow() override { presentedHashes.push_back(stateHash(game_)); }
   void timeJumped(bool silent) override {
-    lastGame_ns_ = machine_.clock.now_ns();
-    jumps.push_back({machine_.clock.now_ns(), host_ns_, silent});
+    lastGame_ns_ = pc_.clock.now_ns();
+    jumps.push_back({pc_.clock.now_ns(), host_ns_, silent});
   }
   void showMessage(const std::string& text, int64_t) override { messages.push_back(text); }
 
@@ -86,8 +86,8 @@ class FakeWindow : public platform::ClockListener, public SessionHost {
     bool silent = false;
   };
 
-  platform::Machine machine_;
-  Game game_{machine_};
+  pc::Pc pc_;
+  Game game_{pc_};
   Session session_{game_};
   SessionKeys keys_{session_};
   std::function<void()> onCheck;
@@ -101,7 +101,7 @@ class FakeWindow : public platform::ClockListener, public SessionHost {
       const HostStep& step = plan_[next_++];
       switch (step.kind) {
         case HostStep::Kind::GameKey:
-          machine_.keyboard.press(step.key);
+          pc_.keyboard.press(step.key);
           break;
         case HostStep::Kind::Down:
           keys_.keyDown(step.sessionKey);
@@ -110,7 +110,7 @@ class FakeWindow : public platform::ClockListener, public SessionHost {
           keys_.keyUp(step.sessionKey);
           break;
         case HostStep::Kind::Stop:
-          throw platform::RunStopped{};
+          throw pc::RunStopped{};
       }
     }
   }
@@ -136,7 +136,7 @@ TEST(SessionKeys, QuickLoadBringsBackTheQuickSavedMomentAndSaysSo) {
   window.onCheck = [&] {
     if (hashAfterLoad == 0 && !window.messages.empty() && window.messages.back() == "Loaded") {
       hashAfterLoad = stateHash(window.game_);
-      timeAfterLoad_ns = window.machine_.clock.now_ns();
+      timeAfterLoad_ns = window.pc_.clock.now_ns();
     }
   };
   window.play();
@@ -161,7 +161,7 @@ TEST(SessionKeys, QuickLoadWithoutAQuickSaveOnlySaysSo) {
   EXPECT_EQ(window.messages, (std::vector<std::string>{"No quick save yet: F5 saves"}));
   EXPECT_TRUE(window.jumps.empty());
   EXPECT_FALSE(window.session_.assisted());
-  EXPECT_GT(window.machine_.clock.now_ns(), 14 * kSecond_ns);
+  EXPECT_GT(window.pc_.clock.now_ns(), 14 * kSecond_ns);
 }
 
 TEST(SessionKeys, HeldRewindGoesBackAtFourTimesRealTimeAndPlaysOnWhenReleased) {
@@ -206,7 +206,7 @@ TEST(SessionKeys, HeldRewindGoesBackAtFourTimesRealTimeAndPlaysOnWhenReleased) {
   ASSERT_FALSE(window.session_.keys().empty());
   EXPECT_LE(window.session_.keys().back().time_ns, before_ns);
   // And the game played on: the hero walks left again.
-  EXPECT_GT(window.machine_.clock.now_ns(), 16 * kSecond_ns);
+  EXPECT_GT(window.pc_.clock.now_ns(), 16 * kSecond_ns);
   EXPECT_EQ(window.game_.scene, Scene::Sector1Loop);
   EXPECT_LT(window.game_.state.heroX, 80);
 }
@@ -222,7 +222,7 @@ TEST(SessionKeys, RewindStandsAtTheOldestMomentUntilReleased) {
   // After the release the game went on from its start again, and reached the stop.
   EXPECT_FALSE(window.jumps.back().silent);
   EXPECT_LT(window.jumps.back().game_ns, 100 * kMs_ns);
-  EXPECT_GT(window.machine_.clock.now_ns(), window.jumps.back().game_ns);
+  EXPECT_GT(window.pc_.clock.now_ns(), window.jumps.back().game_ns);
 }
 
 TEST(SessionKeys, ASaveStateThePageAsksForIsLoadedAtTheNextCheckpoint) {
@@ -231,7 +231,7 @@ TEST(SessionKeys, ASaveStateThePageAsksForIsLoadedAtTheNextCheckpoint) {
   bool asked = false;
   uint64_t hashAfterLoad = 0;
   window.onCheck = [&] {
-    const int64_t now_ns = window.machine_.clock.now_ns();
+    const int64_t now_ns = window.pc_.clock.now_ns();
     if (!saved && now_ns >= 14 * kSecond_ns) saved = window.session_.save();
     if (saved && !asked && now_ns >= 15 * kSecond_ns) {
       asked = true;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/pc/tone_synth.h"
 #include "port/session/state_hash.h"
@@ -58,7 +58,7 @@ struct Outcome {
 
 // Plays the plan on a fresh game under a session, as the script runner would: the driver is
 // the listener behind the session.
-class Driver : public platform::ClockListener {
+class Driver : public pc::ClockListener {
  public:
   Driver(std::vector<Step> plan, SessionOptions options = {})
       : plan_(std::move(plan)), session_(game_, options) {
@@ -68,11 +68,11 @@ class Driver : public platform::ClockListener {
   void onCheckpoint() override {
     ++told_;
     if (onCheck) onCheck();
-    while (next_ < plan_.size() && plan_[next_].time_ns <= machine_.clock.now_ns()) {
+    while (next_ < plan_.size() && plan_[next_].time_ns <= pc_.clock.now_ns()) {
       const Step& step = plan_[next_++];
       switch (step.kind) {
         case Step::Kind::Key:
-          machine_.keyboard.press(step.text);
+          pc_.keyboard.press(step.text);
           break;
         case Step::Kind::Snapshot:
           session_.snapshot(step.text);
@@ -84,7 +84,7 @@ class Driver : public platform::ClockListener {
           session_.rewind(step.back_ns);
           break;
         case Step::Kind::Stop:
-          throw platform::RunStopped{};
+          throw pc::RunStopped{};
       }
     }
   }
@@ -92,7 +92,7 @@ class Driver : public platform::ClockListener {
   Outcome play() {
     try {
       session_.run();
-    } catch (const platform::RunStopped&) {
+    } catch (const pc::RunStopped&) {
     }
     return outcome();
   }
@@ -100,18 +100,18 @@ class Driver : public platform::ClockListener {
   Outcome outcome() const {
     Outcome o;
     o.hash = stateHash(game_);
-    o.time_ns = machine_.clock.now_ns();
+    o.time_ns = pc_.clock.now_ns();
     o.frame = game_.frame;
     o.scene = game_.scene;
-    for (const std::string& k : machine_.keyboard.waitingKeys()) o.waitingKeys += k;
-    o.tones = machine_.speaker.timeline().size();
-    if (o.tones > 0) o.lastToneEnd_ns = machine_.speaker.timeline().back().end_ns;
+    for (const std::string& k : pc_.keyboard.waitingKeys()) o.waitingKeys += k;
+    o.tones = pc_.speaker.timeline().size();
+    if (o.tones > 0) o.lastToneEnd_ns = pc_.speaker.timeline().back().end_ns;
     for (const LoggedKey& logged : session_.keys()) o.keysLogged.push_back(logged.key);
     return o;
   }
 
-  platform::Machine machine_;
-  Game game_{machine_};
+  pc::Pc pc_;
+  Game game_{pc_};
   std::vector<Step> plan_;
   std::size_t next_ = 0;
   int64_t told_ = 0;
@@ -168,15 +168,15 @@ TEST(Session, KeysTypedAheadAtTheSaveAreWaitingAgainAfterTheRestore) {
   std::string waitingAfterRestore;
   driver.onCheck = [&] {
     if (driver.next_ == driver.plan_.size()) {
-      for (const std::string& k : driver.machine_.keyboard.waitingKeys()) waitingAfterRestore += k;
-      throw platform::RunStopped{};
+      for (const std::string& k : driver.pc_.keyboard.waitingKeys()) waitingAfterRestore += k;
+      throw pc::RunStopped{};
     }
   };
   driver.play();
   EXPECT_EQ(waitingAfterRestore, "228");
   // The run stands at the save's checkpoint again: the first at or after 10 s.
-  EXPECT_GE(driver.machine_.clock.now_ns(), 10 * kSecond_ns);
-  EXPECT_LT(driver.machine_.clock.now_ns(), 10 * kSecond_ns + 50'000'000);
+  EXPECT_GE(driver.pc_.clock.now_ns(), 10 * kSecond_ns);
+  EXPECT_LT(driver.pc_.clock.now_ns(), 10 * kSecond_ns + 50'000'000);
 }
 
 TEST(Session, ASaveStateOfAnotherBranchBringsBackThatBranchWhole) {
@@ -199,7 +199,7 @@ TEST(Session, RewindGoesBackToTheTimeAskedForAndCutsTheKeysAfterIt) {
   // after the rewind; and the straight run stopped at that checkpoint's time.
   Driver driver(concat({keysBetween(0, 18), {at(18, Step::Kind::Rewind, "", 2'600'000'000)}}));
   driver.onCheck = [&] {
-    if (driver.next_ == driver.plan_.size()) throw platform::RunStopped{};
+    if (driver.next_ == driver.plan_.size()) throw pc::RunStopped{};
   };
   const Outcome rewound = driver.play();
   EXPECT_TRUE(driver.session_.assisted());
@@ -243,7 +243,7 @@ TEST(Session, ARecordingSessionKeepsKeysButNoImages) {
   SessionOptions options;
   options.keepImages = false;
   Driver driver({key(1, "\r"), key(10, "e"), at(10.5, Step::Kind::Snapshot, "s")}, options);
-  EXPECT_THROW(driver.play(), platform::PlatformError);
+  EXPECT_THROW(driver.play(), pc::PlatformError);
   EXPECT_TRUE(driver.session_.images().empty());
   ASSERT_EQ(driver.session_.keys().size(), 2u);
   EXPECT_EQ(driver.session_.keys()[1].key, "e");
@@ -251,13 +251,13 @@ TEST(Session, ARecordingSessionKeepsKeysButNoImages) {
 }
 
 TEST(Session, SaveStatesAreOnlyForTheListenerInACheckpoint) {
-  platform::Machine machine;
-  Game game(machine);
+  pc::Pc pc;
+  Game game(pc);
   Session session(game);
-  EXPECT_THROW(session.snapshot("s"), platform::PlatformError);
-  EXPECT_THROW(session.rewind(kSecond_ns), platform::PlatformError);
+  EXPECT_THROW(session.snapshot("s"), pc::PlatformError);
+  EXPECT_THROW(session.rewind(kSecond_ns), pc::PlatformError);
   Driver driver({key(1, "\r"), at(2, Step::Kind::Restore, "none")});
-  EXPECT_THROW(driver.play(), platform::PlatformError);
+  EXPECT_THROW(driver.play(), pc::PlatformError);
 }
 
 class CountingObserver : public SessionObserver {
@@ -273,8 +273,8 @@ TEST(Session, ObserversHearNewKeysAndRestoresButNotTheReplay) {
                  at(10.6, Step::Kind::Restore, "s"), key(10.8, "e"), at(11, Step::Kind::Stop)});
   CountingObserver observer;
   driver.session_.addObserver(&observer);
-  platform::ToneSynth synth;
-  driver.machine_.speaker.setSynth(&synth);
+  pc::ToneSynth synth;
+  driver.pc_.speaker.setSynth(&synth);
   int replayedCheckpointsSeen = 0;
   driver.onCheck = [&] { replayedCheckpointsSeen += driver.session_.replaying() ? 1 : 0; };
   driver.play();
@@ -282,7 +282,7 @@ TEST(Session, ObserversHearNewKeysAndRestoresButNotTheReplay) {
   EXPECT_EQ(observer.restores, 1);
   EXPECT_EQ(replayedCheckpointsSeen, 0);
   EXPECT_GT(driver.session_.lastRestore().checkpointsReplayed, 0u);
-  EXPECT_EQ(driver.machine_.speaker.synth(), &synth);
+  EXPECT_EQ(driver.pc_.speaker.synth(), &synth);
   std::string line;
   for (const LoggedKey& logged : driver.session_.keys()) line += logged.key;
   EXPECT_EQ(line, "\r2e");

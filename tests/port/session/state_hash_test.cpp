@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 
 namespace vexar::session {
 namespace {
@@ -32,15 +32,15 @@ TEST(StateHash, IsFnv1a64) {
 }
 
 TEST(StateHash, OfAFreshGameIsFixedForEveryMachineAndBuild) {
-  platform::Machine machine;
-  const Game game(machine);
+  pc::Pc pc;
+  const Game game(pc);
   EXPECT_EQ(hashText(stateHash(game)), "c5bc357d5ce1f2e5");
 }
 
 TEST(StateHash, EveryFieldTheFrameAndEveryPixelCount) {
-  platform::Machine machine;
-  const Game game(machine);
-  const platform::Screen::Pixels& black = machine.screen.pixels();
+  pc::Pc pc;
+  const Game game(pc);
+  const pc::Screen::Pixels& black = pc.screen.pixels();
   const GameState fresh;
   std::set<uint64_t> hashes = {stateHash(fresh, 0, black)};
 
@@ -60,7 +60,7 @@ TEST(StateHash, EveryFieldTheFrameAndEveryPixelCount) {
     EXPECT_TRUE(hashes.insert(stateHash(changed, 0, black)).second);
   }
   EXPECT_TRUE(hashes.insert(stateHash(fresh, 1, black)).second);
-  platform::Screen::Pixels pixels = black;
+  pc::Screen::Pixels pixels = black;
   pixels.back() = 1;
   EXPECT_TRUE(hashes.insert(stateHash(fresh, 0, pixels)).second);
   pixels.back() = 0;

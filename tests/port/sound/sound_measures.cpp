@@ -56,9 +56,9 @@ std::size_t sampleAt(int64_t t_ns) {
   return static_cast<std::size_t>(std::ceil(static_cast<double>(t_ns) * kRate_hz * 1e-9));
 }
 
-std::vector<platform::ToneSegment> titleTuneTimeline() {
-  platform::Clock clock;
-  platform::Speaker speaker(clock);
+std::vector<pc::ToneSegment> titleTuneTimeline() {
+  pc::Clock clock;
+  pc::Speaker speaker(clock);
   for (const std::string_view music : titleTune) speaker.playTune(music);
   return speaker.timeline();
 }
@@ -140,7 +140,7 @@ std::vector<float> above(const std::vector<float>& samples, double cutoff_hz) {
 }
 
 EdgeTransient edgeTransient(const std::vector<float>& samples,
-                            const std::vector<platform::ToneSegment>& timeline) {
+                            const std::vector<pc::ToneSegment>& timeline) {
   const std::vector<double> sums = runningEnergy(above(samples, kClickBand_hz));
   std::vector<double> steady(timeline.size(), 0.0);
   for (std::size_t i = 0; i < timeline.size(); ++i) {

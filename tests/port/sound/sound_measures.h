@@ -19,7 +19,7 @@ inline constexpr double kRate_hz = 48'000.0;
 std::size_t sampleAt(int64_t t_ns);
 
 // The title tune as the credits screen plays it, from game time 0.
-std::vector<platform::ToneSegment> titleTuneTimeline();
+std::vector<pc::ToneSegment> titleTuneTimeline();
 
 // A 48 kHz 16-bit mono WAV file's samples; empty, with a test failure, if it is not one.
 std::vector<float> readWav(const std::string& path);
@@ -50,7 +50,7 @@ struct EdgeTransient {
   int64_t at_ns = 0;  // the worst edge
 };
 EdgeTransient edgeTransient(const std::vector<float>& samples,
-                            const std::vector<platform::ToneSegment>& timeline);
+                            const std::vector<pc::ToneSegment>& timeline);
 
 // The shortest half-wave (run of samples of one sign between two changes of sign, zeros ending
 // a run) inside the stretch [from, to), in samples.

@@ -31,7 +31,7 @@ void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 namespace vexar::port {
 namespace {
 
-using platform::ToneSynth;
+using pc::ToneSynth;
 
 std::vector<float> sine(double frequency_hz, double rate_hz, double amplitude, std::size_t count) {
   std::vector<float> samples(count);

@@ -21,8 +21,8 @@
 namespace vexar::test {
 namespace {
 
-using platform::ToneSegment;
-using platform::ToneSynth;
+using pc::ToneSegment;
+using pc::ToneSynth;
 using port::Voice;
 
 constexpr Voice kVoices[] = {Voice::Clean, Voice::Speaker, Voice::Raw};
@@ -38,11 +38,11 @@ double pcFrequency(double wanted_hz) { return 1'193'182.0 / std::floor(1'193'182
 std::string nameOf(Voice voice) { return std::string(port::voiceName(voice)); }
 
 std::vector<float> wavOf(const std::vector<ToneSegment>& timeline, int64_t end_ns,
-                         const platform::WavSound& sound) {
+                         const pc::WavSound& sound) {
   const std::string path =
       outputPath(nameOf(sound.voice) + "_" + std::to_string(sound.volume_percent) + ".wav");
   std::string reason;
-  EXPECT_TRUE(platform::writeWav(path, timeline, end_ns, reason, sound)) << reason;
+  EXPECT_TRUE(pc::writeWav(path, timeline, end_ns, reason, sound)) << reason;
   return readWav(path);
 }
 

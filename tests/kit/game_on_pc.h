@@ -7,19 +7,19 @@
 #include <utility>
 #include <vector>
 
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "game/whole_game.h"
 
 namespace vexar::testing {
 
 // A game on a headless machine of its own, its screen opened, every module in place (so the
 // scenes and the rooms' jump steps are found as in the program). Nothing is drawn yet.
-struct GameOnMachine {
-  platform::Machine pc;
+struct GameOnPc {
+  pc::Pc pc;
   Game game{pc};
-  platform::Screen& screen = pc.screen;
+  pc::Screen& screen = pc.screen;
 
-  GameOnMachine() {
+  GameOnPc() {
     game.modules = gameModules();
     screen.openScreen();
   }
@@ -34,7 +34,7 @@ struct GameOnMachine {
 
 // Calls `action` at every platform checkpoint: tests use it to press keys at given frames or to
 // watch the game while a routine runs.
-class Watcher : public platform::ClockListener {
+class Watcher : public pc::ClockListener {
  public:
   explicit Watcher(std::function<void()> action) : action_(std::move(action)) {}
   void onCheckpoint() override { action_(); }

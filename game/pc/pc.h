@@ -6,16 +6,16 @@
 #include "game/pc/screen.h"
 #include "game/pc/speaker.h"
 
-namespace vexar::platform {
+namespace vexar::pc {
 
 // The emulated PC: everything the game may use. One exists per run; the game reaches it through
 // its Game context, the backends through a reference.
-class Machine {
+class Pc {
  public:
-  explicit Machine(const CostTable& costs = gameCosts())
+  explicit Pc(const CostTable& costs = gameCosts())
       : clock(costs), screen(clock), speaker(clock), keyboard(clock), random(clock) {}
-  Machine(const Machine&) = delete;
-  Machine& operator=(const Machine&) = delete;
+  Pc(const Pc&) = delete;
+  Pc& operator=(const Pc&) = delete;
 
   Clock clock;
   Screen screen;
@@ -37,4 +37,4 @@ class Machine {
   bool ended_ = false;
 };
 
-}  // namespace vexar::platform
+}  // namespace vexar::pc
