@@ -463,6 +463,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   pc.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
   windowOptions.currentScene = [&game] { return game.scene; };
   windowOptions.speed = options.replaySpeed;
+  windowOptions.speedPercent = settings.play.speed_percent;
   // The state at the first checkpoint of each game time: the closing lines of a recording and
   // of every run's capsule for the scores.
   session::SessionOptions sessionOptions;

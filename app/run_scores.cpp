@@ -174,6 +174,12 @@ void RunScores::restored() {
   }
 }
 
+void RunScores::assisted() {
+  // Slow motion or a frame advance: told at every checkpoint while slow motion is on, so a run
+  // begun slowed is marked from its start.
+  if (inRun_) runAssisted_ = true;
+}
+
 void RunScores::runEnded() {
   if (!folder_) return;
   const Game& game = session_.game();

@@ -54,6 +54,7 @@ class RunScores : public session::SessionObserver {
   // At every checkpoint of the game: sees a run end and hands the results of the replays on.
   void checkpoint();
   void restored() override;
+  void assisted() override;
 
   // Told of every result, on the game's thread at a checkpoint (or in waitForChecks).
   void onResult(std::function<void(const Result&)> listener) { onResult_ = std::move(listener); }

@@ -18,6 +18,10 @@ PortKey portKeyFor(SDL_Keycode key, Uint16 modifiers) {
   if (key == SDLK_F11 || (isEnter(key) && altHeld(modifiers))) return PortKey::ToggleFullscreen;
   if (key == SDLK_F12) return PortKey::Screenshot;
   if (key == SDLK_PAUSE) return PortKey::Pause;
+  if ((modifiers & (KMOD_CTRL | KMOD_ALT | KMOD_GUI)) == 0) {
+    if (key == SDLK_F6) return PortKey::SlowMotion;
+    if (key == SDLK_F7) return PortKey::FrameAdvance;
+  }
   return PortKey::None;
 }
 

@@ -20,9 +20,11 @@
 
 namespace vexar::pc {
 
-enum class PortKey { None, ToggleFullscreen, Screenshot, Pause };
+enum class PortKey { None, ToggleFullscreen, Screenshot, Pause, SlowMotion, FrameAdvance };
 
-// Alt+Enter and F11 toggle fullscreen, F12 writes a screenshot, Pause/Break pauses.
+// Alt+Enter and F11 toggle fullscreen, F12 writes a screenshot, Pause/Break pauses, F6 steps
+// the game's speed through 100, 75, 50 and 25 % of real time, F7 advances a paused game by one
+// frame (F6 and F7 with Ctrl, Alt or the system key held are left to the desktop).
 PortKey portKeyFor(SDL_Keycode key, Uint16 modifiers);
 
 // The game key typed by a text-input event: one printable ASCII character (letters in their

@@ -74,6 +74,7 @@ PortOverlay::PortOverlay(const WindowOptions& options, PortMenuTargets targets)
   shown_.volume = options.volume_percent;
   shown_.mute = options.mute;
   shown_.voice = options.voice;
+  shown_.speedPercent = options.speedPercent;
 
   addPages();
   addControlsPage();
@@ -150,7 +151,21 @@ void PortOverlay::addPages() {
                       save("sound.voice", name);
                     }}};
   }
+  if (targets_.setGameSpeed) {
+    hooks.gameSpeed = {[this] { return shown_.speedPercent; },
+                       [this](const int& percent) { setGameSpeed(percent); }};
+  }
   port::addStandardPages(menu_, hooks);
+}
+
+void PortOverlay::setGameSpeed(int percent) {
+  shown_.speedPercent = percent;
+  targets_.setGameSpeed(percent);
+  save("play.speed_percent", std::to_string(percent));
+}
+
+void PortOverlay::stepGameSpeed() {
+  if (targets_.setGameSpeed) setGameSpeed(port::nextGameSpeed(shown_.speedPercent));
 }
 
 void PortOverlay::addControlsPage() {
@@ -238,13 +253,14 @@ void PortOverlay::setLastingMessage(std::string text) {
   }
 }
 
-bool PortOverlay::update(bool paused, int64_t now_ns) {
+bool PortOverlay::update(bool paused, int64_t now_ns, const port::PracticeView* practice) {
   if (!message_.text().empty() && !message_.isShown(now_ns)) message_.hide();
   port::OverlayContent content;
   content.menu = &menu_;
   content.paused = paused;
   content.message = lasting_.isShown(now_ns) ? &lasting_ : &message_;
   content.now_ns = now_ns;
+  content.practice = practice;
   port::drawPortOverlay(content, drawn_);
   if (drawOverMenu_ && menu_.isOpen()) drawOverMenu_(drawn_);
   overlay_.copyFrom(drawn_);

@@ -29,6 +29,7 @@
 #include "port/menu/menu_action.h"
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
+#include "port/menu/practice_view.h"
 #include "port/menu/timed_message.h"
 #include "port/sound/voice.h"
 
@@ -53,6 +54,8 @@ struct PortMenuTargets {
   std::function<void(int volume_percent, bool mute)> setVolume;
   std::function<void(port::Voice voice)> setVoice;
   std::function<void()> quit;  // Quit VEXAR: the window ends the run as a close would
+  // Slow motion: the game at this percentage of real time (one of port::kGameSpeeds_percent).
+  std::function<void(int percent)> setGameSpeed;
   // The Controls page: the run's controls (changed in place), the host's key names, the pads.
   port::input::ControlsConfig* controls = nullptr;
   const port::input::KeyNames* keyNames = nullptr;
@@ -79,6 +82,9 @@ class PortOverlay {
   bool takeButton(port::input::PadButton button);
   // Pads came or went: the Controls page lists them.
   void padsChanged();
+  // F6: the game's next speed (100, 75, 50, 25 %), set and saved as the menu does.
+  void stepGameSpeed();
+  int gameSpeed_percent() const { return shown_.speedPercent; }
   port::PortMenu& menu() { return menu_; }
   const port::PortMenu& menu() const { return menu_; }
 
@@ -89,9 +95,9 @@ class PortOverlay {
   void setLastingMessage(std::string text);
 
   // --- The plane ---
-  // Draws what is shown at `now_ns` (`paused`: "Paused"). True when a pixel changed since the
-  // last call: the window must present again.
-  bool update(bool paused, int64_t now_ns);
+  // Draws what is shown at `now_ns` (`paused`: "Paused"; `practice`: the speed, the timer, the
+  // ghost). True when a pixel changed since the last call: the window must present again.
+  bool update(bool paused, int64_t now_ns, const port::PracticeView* practice = nullptr);
   // When update() must run again with no event meanwhile (a message goes); nothing: never.
   std::optional<int64_t> nextChange_ns() const;
   // What the window shows: `picture` with the overlay over it (`picture` itself while the
@@ -110,12 +116,14 @@ class PortOverlay {
     int volume = 100;
     bool mute = false;
     port::Voice voice = port::Voice::Clean;
+    int speedPercent = 100;
   };
 
   void addPages();
   void addControlsPage();
   port::PictureOptions picture() const;
   void save(const std::string& name, const std::string& value);
+  void setGameSpeed(int percent);
   void showStatus(const std::optional<std::string>& status);
 
   PortMenuTargets targets_;

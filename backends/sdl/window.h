@@ -18,6 +18,7 @@
 namespace vexar::port {
 class Overlay;
 class PortMenu;
+struct PracticeView;
 }
 namespace vexar::session {
 class SessionControls;
@@ -34,7 +35,10 @@ struct WindowOptions {
   port::Voice voice = port::Voice::Clean;
   bool stats = false;         // print wall/game time, presents, underruns, CPU at exit
   bool acceptGameKeys = true; // false while replaying a script: only the port's own keys count
-  double speed = 1.0;         // game time at this multiple of real time (--speed); silent but at 1
+  double speed = 1.0;         // game time at this multiple of real time (--speed); silent above 1
+  // Slow motion ([play] speed_percent): the game at this share of `speed`, 25-100. F6 and the
+  // menu's Practice page change it as the game goes; a run that used it is assisted.
+  int speedPercent = 100;
   // The player's controls ([controls]): the bindings as the settings file holds them (the
   // window reads the key names with SDL's), cursor_walk, dead_zone, and the settings folder's
   // gamecontrollerdb.txt (empty: none).
@@ -68,6 +72,9 @@ struct WindowOptions {
   std::function<void(port::PortMenu& menu)> addMenuEntries;
   // Draws the program's own parts over the open menu (a save slot's picture), after the menu.
   std::function<void(port::Overlay& overlay)> drawOverMenu;
+  // What the program shows over the picture for practice (the timer, the ghost), asked for at
+  // the game's checkpoints where the window looks at its events; the window sets the speed.
+  std::function<void(port::PracticeView& view)> practiceView;
 
   // --- Save states (F5, F9, F8 held) ---
   // The program's session keys: the window hands them F5, F9 and F8 and calls their checkpoint

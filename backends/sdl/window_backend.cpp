@@ -103,7 +103,7 @@ constexpr bool windowDestroyed = false;  // Windows tells a closed window by its
 }  // namespace
 
 WindowBackend::WindowBackend(const WindowOptions& options)
-    : options_(options), video_(openingVideo(options)) {
+    : options_(options), video_(openingVideo(options)), speedPercent_(options.speedPercent) {
   // Text input is what tells keys by the character they type on the user's layout.
   SDL_StartTextInput();
   port::input::ReadBindings read = port::input::readBindings(options_.bindings, keyNames_);
@@ -136,6 +136,7 @@ PortMenuTargets WindowBackend::menuTargets() {
   targets.setVolume = [this](int volume_percent, bool mute) { setSound(volume_percent, mute); };
   targets.setVoice = [this](port::Voice voice) { setVoice(voice); };
   targets.quit = [this] { quitWanted_ = true; };
+  targets.setGameSpeed = [this](int percent) { setGameSpeed(percent); };
   targets.controls = &controls_;
   targets.keyNames = &keyNames_;
   targets.padNames = [this] {
@@ -153,7 +154,7 @@ WindowBackend::~WindowBackend() {
 void WindowBackend::attach(Pc& pc) {
   pc_ = &pc;
   port::PacerOptions pacing;
-  pacing.speed = options_.speed;
+  pacing.speed = options_.speed * speedPercent_ / 100.0;
   pacing.typeHostKeys = options_.acceptGameKeys;
   pacer_.emplace(pc, *this, *this, pacing);
   pc.clock.setListener(this);
@@ -226,9 +227,9 @@ void WindowBackend::openDevices() {
   // The audio device and the pads open once the first picture is up: the window shows that much
   // sooner (a sound server may take tens of milliseconds to answer), and the sound, which starts
   // with the game's first operation, finds its place with its first block all the same. At any
-  // speed but real time there is nothing to hear, and no device.
+  // speed faster than real time there is nothing to hear, and no device.
   devicesOpen_ = true;
-  if (!options_.mute && options_.speed == 1.0) {
+  if (!options_.mute && options_.speed <= 1.0) {
     audio_ = std::make_unique<AudioOutput>(synth_, options_.volume_percent, options_.voice);
   }
   PadTargets pads;
@@ -261,7 +262,7 @@ void WindowBackend::setSound(int volume_percent, bool mute) {
   options_.mute = mute;
   if (audio_) {
     audio_->setVolume(mute ? 0 : volume_percent);
-  } else if (!mute && devicesOpen_ && options_.speed == 1.0 && pc_ != nullptr) {
+  } else if (!mute && devicesOpen_ && options_.speed <= 1.0 && pc_ != nullptr) {
     // Muted from the start, so there is no device yet: it opens now, and the sound starts from
     // the speaker's timeline where the game stands.
     audio_ = std::make_unique<AudioOutput>(synth_, volume_percent, options_.voice);
@@ -289,11 +290,34 @@ void WindowBackend::menuChanged() {
 
 void WindowBackend::refreshOverlay() {
   const int64_t now_ns = wallNow_ns();
+  if (practiceChanged()) overlayStale_ = true;
   const std::optional<int64_t> change_ns = overlay_->nextChange_ns();
   if (!overlayStale_ && !(change_ns && now_ns >= *change_ns)) return;
   overlayStale_ = false;
   const bool paused = pacer_ && port::showsPaused(pacer_->holdState());
-  if (overlay_->update(paused, now_ns) && pacer_) pacer_->redraw();
+  if (overlay_->update(paused, now_ns, &practice_) && pacer_) pacer_->redraw();
+}
+
+bool WindowBackend::practiceChanged() {
+  port::PracticeView view;
+  view.speed_percent = speedPercent_;
+  if (options_.practiceView && pc_ != nullptr) options_.practiceView(view);
+  if (view == practice_) return false;
+  practice_ = std::move(view);
+  return true;
+}
+
+void WindowBackend::setGameSpeed(int percent) {
+  speedPercent_ = percent;
+  if (pacer_) pacer_->setSpeed(options_.speed * percent / 100.0);
+  overlayStale_ = true;
+}
+
+void WindowBackend::advanceFrame() {
+  // Only a paused game steps; the step is practice, and marks the run.
+  if (!port::showsPaused(pacer_->holdState())) return;
+  pacer_->hold(port::HoldEvent::Kind::FrameAdvance);
+  if (options_.sessionControls != nullptr) options_.sessionControls->practiceUsed();
 }
 
 void WindowBackend::holdChanged(const port::HoldState& state) {
@@ -409,6 +433,12 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
       return;
     case PortKey::Pause:
       pacer_->hold(port::HoldEvent::Kind::PauseKey);
+      return;
+    case PortKey::SlowMotion:
+      overlay_->stepGameSpeed();
+      return;
+    case PortKey::FrameAdvance:
+      advanceFrame();
       return;
     case PortKey::None:
       break;
@@ -531,7 +561,7 @@ void WindowBackend::printDetails() const {
                milliseconds(pacing.longestPresentWait_ns), static_cast<long long>(pacing.syncs),
                static_cast<long long>(pacing.waits), static_cast<long long>(pacing.rebases),
                options_.mute           ? "muted"
-               : options_.speed != 1.0 ? "silent (speed)"
+               : options_.speed > 1.0  ? "silent (speed)"
                : !soundOn              ? "none"
                                        : "on");
   if (soundOn) {

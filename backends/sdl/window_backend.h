@@ -17,6 +17,7 @@
 #include "backends/sdl/window.h"
 #include "game/pc/backend.h"
 #include "game/pc/tone_synth.h"
+#include "port/menu/practice_view.h"
 #include "port/realtime/pacer.h"
 #include "port/session/session_keys.h"
 
@@ -36,7 +37,11 @@ class WindowBackend final : public Backend,
   // the pacer).
   void onCheckpoint() override {
     pacer_->checkpoint();
-    if (options_.sessionControls != nullptr) options_.sessionControls->checkpoint();
+    if (options_.sessionControls != nullptr) {
+      // Slow motion helps the run at every moment it is on.
+      if (speedPercent_ != 100) options_.sessionControls->practiceUsed();
+      options_.sessionControls->checkpoint();
+    }
   }
 
   // For --stats.
@@ -66,6 +71,10 @@ class WindowBackend final : public Backend,
   void menuChanged();
   // Draws the overlay again when something changed or a message went; presents it if it did.
   void refreshOverlay();
+  // Asks the program for the practice view; true when it changed.
+  bool practiceChanged();
+  void setGameSpeed(int percent);
+  void advanceFrame();
   void setSound(int volume_percent, bool mute);
   void setVoice(port::Voice voice);
   void handleEvent(const SDL_Event& event);
@@ -96,6 +105,8 @@ class WindowBackend final : public Backend,
   port::Pause shownPause_ = port::Pause::None;
   bool shownWait_ = false;
   bool overlayStale_ = false;
+  port::PracticeView practice_;
+  int speedPercent_ = 100;
   bool quitWanted_ = false;  // Quit VEXAR: ends the run as a close does, once the menu is done
   bool soundHeld_ = false;   // rewinding: the sound is silent until F8 is released
   // The sound device's rest in the quiet menu: the game time of the last key or pad button.

@@ -114,7 +114,14 @@ void WebBackend::followSound(const port::SoundTimeline& timeline) {
   // The sound output plays what it is given at the page's pace, a latency's worth queued. So
   // render up to the game time of now on the page's clock, never past the game itself (tones
   // it has yet to queue), and the queue stays at its latency.
-  const int64_t target_ns = std::min(timeline.now_ns - timeline.origin_ns, timeline.reached_ns);
+  // Slow motion: game time runs at `speed` x the page's clock, and the synthesiser draws each
+  // tone at its pitch over that much longer.
+  const double speed = timeline.speed > 0.0 && timeline.speed < 1.0 ? timeline.speed : 1.0;
+  synth_->setSpeed(speed);
+  const int64_t span_ns = timeline.now_ns - timeline.origin_ns;
+  const int64_t target_ns = std::min(
+      speed == 1.0 ? span_ns : std::llround(static_cast<double>(span_ns) * speed),
+      timeline.reached_ns);
   if (!audioStarted_) {
     synth_->seek(target_ns);
     resetAudio();
@@ -132,7 +139,7 @@ void WebBackend::followSound(const port::SoundTimeline& timeline) {
   for (;;) {
     const int64_t ahead_ns = target_ns - synth_->position_ns();
     const auto wanted = static_cast<std::size_t>(std::max<int64_t>(
-        0, static_cast<int64_t>(static_cast<double>(ahead_ns) * audioRate_hz_ * 1e-9)));
+        0, static_cast<int64_t>(static_cast<double>(ahead_ns) / synth_->sampleSpan_ns())));
     if (wanted < kMinAudioBlock) return;
     const std::size_t count = std::min(wanted, kMaxAudioBlock);
     synth_->render(audioBlock_.data(), count);

@@ -100,7 +100,7 @@ void ToneSynth::dropPendingFront() {
 }
 
 double ToneSynth::toSamples(int64_t t_ns) const {
-  return static_cast<double>(t_ns - origin_ns_) * rate_hz_ * 1e-9;
+  return static_cast<double>(t_ns - origin_ns_) * rate_hz_ * 1e-9 / speed_;
 }
 
 ToneSynth::Voice ToneSynth::voiceOf(const ToneSegment& segment) const {
@@ -211,7 +211,8 @@ void ToneSynth::seek(int64_t t_ns) {
   if (pendingCount_ == 0) return;
   const ToneSegment& front = pending_[pendingFirst_];
   if (front.start_ns > t_ns) return;
-  const double elapsed = static_cast<double>(t_ns - front.start_ns) * 1e-9 * front.frequency_hz;
+  const double elapsed =
+      static_cast<double>(t_ns - front.start_ns) * 1e-9 / speed_ * front.frequency_hz;
   phase_ = elapsed - std::floor(elapsed);
   voiceActive_ = true;
   const double increment = front.frequency_hz / rate_hz_;
@@ -219,14 +220,24 @@ void ToneSynth::seek(int64_t t_ns) {
 }
 
 void ToneSynth::renderAt(int64_t t_ns, float* out, std::size_t count) {
-  const auto halfSample_ns = static_cast<int64_t>(5e8 / rate_hz_);
+  const auto halfSample_ns = static_cast<int64_t>(0.5 * sampleSpan_ns());
   const int64_t difference = t_ns - position_ns();
   if (difference > halfSample_ns || difference < -halfSample_ns) seek(t_ns);
   render(out, count);
 }
 
 int64_t ToneSynth::position_ns() const {
-  return origin_ns_ + std::llround(static_cast<double>(sample_) * 1e9 / rate_hz_);
+  return origin_ns_ + std::llround(static_cast<double>(sample_) * sampleSpan_ns());
+}
+
+void ToneSynth::setSpeed(double speed) {
+  const double wanted = std::isfinite(speed) && speed > 0.0 && speed <= 1.0 ? speed : 1.0;
+  if (wanted == speed_) return;
+  // Samples count from here on at the new speed; the wave's phase and level go on as they were,
+  // so the change makes no click.
+  origin_ns_ = position_ns();
+  sample_ = 0;
+  speed_ = wanted;
 }
 
 }  // namespace vexar::pc

@@ -102,6 +102,13 @@ class ToneSynth {
   void seek(int64_t t_ns);
   // The game time of the next sample render() produces.
   int64_t position_ns() const;
+  // Slow motion: each sample covers `speed` x 1/rate of game time from here on, and a tone keeps
+  // its pitch (its wave is drawn at its frequency in the samples' own time), so it lasts 1/speed
+  // times as long. 1 (the default) is real time; a value outside (0, 1] is taken as 1.
+  void setSpeed(double speed);
+  double speed() const { return speed_; }
+  // Game time per sample at this speed.
+  double sampleSpan_ns() const { return speed_ * 1e9 / rate_hz_; }
 
  private:
   struct Entry {
@@ -138,6 +145,7 @@ class ToneSynth {
   std::size_t pendingFirst_ = 0;
   std::size_t pendingCount_ = 0;
   int64_t origin_ns_ = 0;       // game time of sample 0
+  double speed_ = 1.0;          // game time per sample, as a multiple of 1/rate
   int64_t sample_ = 0;          // the next sample to render, counted from origin_ns_
   bool voiceActive_ = false;    // the first pending segment has begun sounding
   double phase_ = 0.0;          // of the sounding segment, in [0, 1)

@@ -225,6 +225,7 @@ void drawTimedMessage(const TimedMessage& message, int64_t now_ns, Overlay& over
 void drawPortOverlay(const OverlayContent& content, Overlay& overlay) {
   Overlay drawn;
   const bool menuOpen = content.menu != nullptr && content.menu->isOpen();
+  if (content.practice != nullptr) drawPractice(*content.practice, drawn);
   if (menuOpen) drawMenu(*content.menu, drawn);
   if (content.paused && !menuOpen) drawPaused(drawn);
   if (content.message != nullptr) drawTimedMessage(*content.message, content.now_ns, drawn);

@@ -11,6 +11,7 @@
 
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
+#include "port/menu/practice_view.h"
 #include "port/menu/timed_message.h"
 
 namespace vexar::port {
@@ -57,6 +58,7 @@ struct OverlayContent {
   bool paused = false;                    // "Paused" (not while the menu is open over it)
   const TimedMessage* message = nullptr;  // drawn while shown, above the rest
   int64_t now_ns = 0;                     // the message's clock
+  const PracticeView* practice = nullptr;  // under the rest (practice_view.h)
 };
 
 // Replaces what `overlay` shows by `content`. The overlay's version moves only if a pixel

@@ -1,5 +1,7 @@
 #include "port/menu/standard_pages.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 namespace vexar::port {
@@ -56,6 +58,20 @@ void addSoundPage(PortMenu& menu, const StandardMenuHooks& hooks) {
   addIfBound(page, "Voice", hooks.voice);
 }
 
+void addPracticePage(PortMenu& menu, const StandardMenuHooks& hooks) {
+  MenuPage& page = menu.addPage(std::string(kPracticePage), "Practice");
+  if (hooks.gameSpeed) {
+    std::vector<std::string> names;
+    for (const int percent : kGameSpeeds_percent) names.push_back(std::to_string(percent) + "%");
+    const NumberBinding speed = hooks.gameSpeed;
+    page.add(MenuEntry::choice("Game speed", names,
+                               {[speed] { return std::to_string(speed.get()) + "%"; },
+                                [speed](const std::string& name) {
+                                  speed.set(std::stoi(name.substr(0, name.size() - 1)));
+                                }}));
+  }
+}
+
 // The keys of the game (as its own menu and play read them) and the port's keys, which work
 // anywhere and never reach the game. "\x18 / \x19" are the font's up and down arrows.
 void addKeysPage(PortMenu& menu) {
@@ -76,7 +92,8 @@ void addKeysPage(PortMenu& menu) {
       .add(MenuEntry::info("Rewind while held", "F8"))
       .add(MenuEntry::info("Fullscreen", "F11, Alt+Enter"))
       .add(MenuEntry::info("Screenshot", "F12"))
-      .add(MenuEntry::info("Pause and resume", "Pause"));
+      .add(MenuEntry::info("Pause and resume", "Pause"))
+      .add(MenuEntry::info("Slow motion; paused: a frame", "F6 / F7"));
 }
 
 }  // namespace
@@ -88,6 +105,7 @@ void addStandardPages(PortMenu& menu, const StandardMenuHooks& hooks) {
       .add(MenuEntry::link("Sound", std::string(kSoundPage)))
       .add(MenuEntry::link("Controls", std::string(kControlsPage)))
       .add(MenuEntry::link("Save / Load / Rewind", std::string(kSavesPage)))
+      .add(MenuEntry::link("Practice", std::string(kPracticePage)))
       .add(MenuEntry::link("Keys help", std::string(kKeysPage)));
   if (hooks.quit) {
     main.add(MenuEntry::action("Quit VEXAR", [quit = hooks.quit](PortMenu&) { quit(); }));
@@ -97,7 +115,15 @@ void addStandardPages(PortMenu& menu, const StandardMenuHooks& hooks) {
   addSoundPage(menu, hooks);
   menu.addPage(std::string(kControlsPage), "Controls").add(MenuEntry::info(kNothingYet));
   menu.addPage(std::string(kSavesPage), "Save / Load / Rewind").add(MenuEntry::info(kNothingYet));
+  addPracticePage(menu, hooks);
   addKeysPage(menu);
+}
+
+int nextGameSpeed(int percent) {
+  const auto* end = std::end(kGameSpeeds_percent);
+  const auto* found = std::find(std::begin(kGameSpeeds_percent), end, percent);
+  if (found == end || found + 1 == end) return kGameSpeeds_percent[0];
+  return *(found + 1);
 }
 
 }  // namespace vexar::port

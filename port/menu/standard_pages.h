@@ -1,8 +1,8 @@
 #pragma once
 
 // The port menu's own pages: the main page (Resume, Display, Sound, Controls, Save / Load /
-// Rewind, Keys help, Quit VEXAR), and the Display, Sound, Controls, Save / Load and Keys help
-// pages. The program gives the callbacks; the pages hold only what is shown and how it steps.
+// Rewind, Practice, Keys help, Quit VEXAR), and the Display, Sound, Controls, Save / Load,
+// Practice and Keys help pages. The program gives the callbacks; the pages hold only what is shown and how it steps.
 
 #include <functional>
 #include <string>
@@ -19,6 +19,13 @@ inline constexpr std::string_view kSoundPage = "sound";
 inline constexpr std::string_view kControlsPage = "controls";
 inline constexpr std::string_view kSavesPage = "saves";
 inline constexpr std::string_view kKeysPage = "keys";
+inline constexpr std::string_view kPracticePage = "practice";
+
+// The game's speeds for slow motion, in percent of real time, in the order the menu and the
+// port's key step through them.
+inline constexpr int kGameSpeeds_percent[] = {100, 75, 50, 25};
+// The speed after `percent` in that order (100 after 25; 100 after one not in the list).
+int nextGameSpeed(int percent);
 
 // A setting chosen from names: the names in the order shown, and its binding.
 struct ChoiceSetting {
@@ -40,6 +47,9 @@ struct StandardMenuHooks {
   NumberBinding volume;  // 0-100 in steps of 10
   ToggleBinding mute;
   ChoiceSetting voice;
+  // Practice: the game's speed in percent (one of kGameSpeeds_percent). The program adds the
+  // timer and the ghost to the same page.
+  NumberBinding gameSpeed;
 };
 
 // Fills `menu` (made with its main page only) with the standard pages.

@@ -63,7 +63,7 @@ void RateFollower::jumped() {
 
 int64_t StretchedRender::position_ns() const {
   // The read point lies (3 - fraction) of the synthesiser's samples before its next one.
-  return synth_.position_ns() - std::llround((3.0 - fraction_) * 1e9 / synth_.sampleRate_hz());
+  return synth_.position_ns() - std::llround((3.0 - fraction_) * synth_.sampleSpan_ns());
 }
 
 float StretchedRender::next() { return scratch_[scratchNext_++]; }
@@ -125,7 +125,7 @@ void StretchedRender::render(double rate, float* out, std::size_t count) {
 void StretchedRender::renderAt(int64_t t_ns, double rate, float* out, std::size_t count) {
   // Land the read point on t_ns: history_[1] is the synthesiser's sample at t_ns, two follow,
   // and the one before stands in for its own past (a jump is no band-limited edge anyway).
-  const auto halfSample_ns = std::llround(5e8 / synth_.sampleRate_hz());
+  const auto halfSample_ns = std::llround(0.5 * synth_.sampleSpan_ns());
   const int64_t difference = t_ns - position_ns();
   if (difference > halfSample_ns || difference < -halfSample_ns) {
     synth_.seek(t_ns);

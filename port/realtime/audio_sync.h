@@ -123,6 +123,10 @@ class StretchedRender {
 
   // Game time of the next sample render() produces.
   int64_t position_ns() const;
+  // Slow motion (ToneSynth::setSpeed): game time per sample at `speed` x real time, the pitch
+  // kept. Between blocks only.
+  void setSpeed(double speed) { synth_.setSpeed(speed); }
+  double speed() const { return synth_.speed(); }
   // The next `count` samples, continuing from the previous block.
   void render(double rate, float* out, std::size_t count);
   // Moves to game time `t_ns` (not band-limited: for jumps) and renders.

@@ -16,18 +16,19 @@ constexpr int64_t kHoldWait_ns = 100'000'000;
 Pacer::Pacer(pc::Pc& pc, HostClock& clock, PacerOutput& output, PacerOptions options)
     : pc_(pc), clock_(clock), output_(output), options_(std::move(options)) {
   if (!std::isfinite(options_.speed) || options_.speed <= 0.0) options_.speed = 1.0;
+  speed_ = options_.speed;
 }
 
 int64_t Pacer::hostSpan_ns(int64_t game_ns) const {
-  if (options_.speed == 1.0) return game_ns;
-  return std::llround(static_cast<double>(game_ns) / options_.speed);
+  if (speed_ == 1.0) return game_ns;
+  return std::llround(static_cast<double>(game_ns) / speed_);
 }
 
 int64_t Pacer::hostTimeOf(int64_t game_ns) const { return origin_ns_ + hostSpan_ns(game_ns); }
 
 int64_t Pacer::gameTimeAt(int64_t now_ns) const {
-  if (options_.speed == 1.0) return now_ns - origin_ns_;
-  return std::llround(static_cast<double>(now_ns - origin_ns_) * options_.speed);
+  if (speed_ == 1.0) return now_ns - origin_ns_;
+  return std::llround(static_cast<double>(now_ns - origin_ns_) * speed_);
 }
 
 void Pacer::start(int64_t game_ns, int64_t now_ns) {
@@ -129,7 +130,8 @@ void Pacer::followSound(int64_t now_ns) {
   timeline.now_ns = now_ns;
   timeline.origin_ns = origin_ns_;
   timeline.reached_ns = pc_.clock.now_ns();
-  timeline.silent = soundSilent(hold_) || options_.speed != 1.0;
+  timeline.speed = speed_;
+  timeline.silent = soundSilent(hold_) || speed_ > 1.0;
   output_.followSound(timeline);
 }
 
@@ -151,6 +153,20 @@ void Pacer::keyDown(int hostKey, const std::string& key) {
 void Pacer::keyTyped(const std::string& key) {
   if (!typesKeys(hold_) || !options_.typeHostKeys) return;
   type(key);
+}
+
+void Pacer::setSpeed(double speed) {
+  const double wanted = std::isfinite(speed) && speed > 0.0 ? speed : 1.0;
+  if (wanted == speed_) return;
+  speed_ = wanted;
+  if (!started_) return;
+  // From the game time it stands at, as after a jump: no catching up on the lead it had at
+  // the old speed, no wait for it.
+  const int64_t now_ns = clock_.now_ns();
+  origin_ns_ = now_ns - hostSpan_ns(pc_.clock.now_ns());
+  lastWait_ns_ = now_ns;
+  gate_.reset();
+  followSound(now_ns);
 }
 
 void Pacer::hold(const HoldEvent& event) {
@@ -229,7 +245,10 @@ void Pacer::present() {
   everPresented_ = true;
   lastPresent_ns_ = presented_ns;
   ++stats_.presents;
-  if (hold_.stepping) hold(HoldEvent::Kind::Presented);
+  if (hold_.stepping) {
+    hold(HoldEvent::Kind::Presented);
+    ++stats_.framesAdvanced;
+  }
 }
 
 }  // namespace vexar::port

@@ -33,8 +33,9 @@ namespace vexar::port {
 
 struct PacerOptions {
   PacingLimits limits;
-  // Game time runs at this multiple of the host's clock (--speed; a replay at 20 x real time).
-  // At any speed but 1 the sound is silent.
+  // Game time runs at this multiple of the host's clock (--speed; a replay at 20 x real time;
+  // slow motion at 0.25-0.75, which setSpeed changes as the game goes). Faster than real time
+  // the sound is silent; slower, it follows game time, its tones longer at their own pitch.
   double speed = 1.0;
   // False while a script plays the game's keys (--replay): the host's game keys are ignored.
   bool typeHostKeys = true;
@@ -54,6 +55,7 @@ struct PacerStats {
   int64_t syncs = 0;    // the game stopped to let the host's clock catch up
   int64_t waits = 0;    // calls of the host's event wait that waited
   int64_t rebases = 0;  // stalls given up on
+  int64_t framesAdvanced = 0;  // frame advances that reached their present
 };
 
 class Pacer {
@@ -89,6 +91,11 @@ class Pacer {
   // host's clock went on: the host's clock takes it up from here, with no catching up and no
   // wait. The keys held are let go: their repeats were timed in the game time left behind.
   void timeJumped();
+  // Slow motion: game time runs at `speed` x the host's clock from here on (0 < speed; anything
+  // else is taken as 1). The host's clock takes game time up from where it stands, as after a
+  // jump, and the sound follows at the new speed.
+  void setSpeed(double speed);
+  double speed() const { return speed_; }
 
   const HoldState& holdState() const { return hold_; }
   PacerStats stats() const { return stats_; }
@@ -128,6 +135,7 @@ class Pacer {
   int64_t lastWait_ns_ = 0;  // host time: the host's events were taken then
   uint64_t seenReads_ = 0;   // the keyboard's reads when last serviced
   HoldState hold_;
+  double speed_ = 1.0;
 
   // The picture: what was last presented, and when it was drawn on since.
   pc::Screen::Pixels shown_{};

@@ -27,12 +27,14 @@ class HostClock {
 
 // Where game time stands against the host's clock, for the sound: game time = (host time -
 // origin) x speed. The game has got as far as `reached_ns` (sound up to there is known). While
-// `silent` the sound is silence and stands still: the game is paused, or runs at a speed other
-// than real time, or a frame advance runs.
+// `silent` the sound is silence and stands still: the game is paused, or runs faster than real
+// time, or a frame advance runs. Slower than real time (slow motion) the sound follows game
+// time, its tones lasting longer at their own pitch.
 struct SoundTimeline {
   int64_t now_ns = 0;  // the host's clock when this was told
   int64_t origin_ns = 0;
   int64_t reached_ns = 0;
+  double speed = 1.0;
   bool silent = false;
 };
 

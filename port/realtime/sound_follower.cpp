@@ -1,6 +1,7 @@
 #include "port/realtime/sound_follower.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vexar::port {
 
@@ -20,10 +21,25 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
     follower_.interrupt();
     return;
   }
-  const int64_t wanted_ns = now_ns - origin_ns_.load(std::memory_order_relaxed) - latency_ns_;
-  int64_t drift_ns = stretched_.position_ns() - wanted_ns;
+  // Slow motion: game time runs at `speed` x the host's clock, and the synthesiser draws each
+  // tone at its pitch over that much more host time. A change of speed places the block afresh,
+  // as the first block does: the latency behind game time is now a different span of game time.
+  const double speed = speed_.load(std::memory_order_relaxed);
+  const bool speedChanged = speed != stretched_.speed();
+  if (speedChanged) stretched_.setSpeed(speed);
+  const int64_t wantedHost_ns = now_ns - origin_ns_.load(std::memory_order_relaxed) - latency_ns_;
+  const int64_t wanted_ns =
+      stretched_.speed() == 1.0
+          ? wantedHost_ns
+          : std::llround(static_cast<double>(wantedHost_ns) * stretched_.speed());
+  // The drift in host time, which the limits and the rate are about.
+  const int64_t driftGame_ns = stretched_.position_ns() - wanted_ns;
+  int64_t drift_ns = stretched_.speed() == 1.0
+                         ? driftGame_ns
+                         : std::llround(static_cast<double>(driftGame_ns) / stretched_.speed());
   const auto block_ns = static_cast<int64_t>(count) * 1'000'000'000 / kRate_hz;
-  const AudioStep step = decideAudioStep(drift_ns, firstBlock_, endedSilent_, limits_);
+  const AudioStep step =
+      decideAudioStep(drift_ns, firstBlock_ || speedChanged, endedSilent_, limits_);
   if (step == AudioStep::Jump) {
     jumps_.fetch_add(1, std::memory_order_relaxed);
     // What broke the sound (a stall, a hold-up) is no measure of the device's pace.

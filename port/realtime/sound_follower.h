@@ -41,6 +41,9 @@ class SoundFollower {
   // --- The game thread ---
   void follow(const SoundTimeline& timeline) {
     origin_ns_.store(timeline.origin_ns, std::memory_order_relaxed);
+    // Faster than real time is silent; the synthesiser takes slow motion only.
+    const bool slow = timeline.speed > 0.0 && timeline.speed < 1.0;
+    speed_.store(slow ? timeline.speed : 1.0, std::memory_order_relaxed);
     silent_.store(timeline.silent, std::memory_order_relaxed);
     reached_ns_.store(timeline.reached_ns, std::memory_order_release);
   }
@@ -78,6 +81,7 @@ class SoundFollower {
   const AudioSyncLimits limits_;
   std::atomic<int64_t> origin_ns_{0};
   std::atomic<int64_t> reached_ns_{0};
+  std::atomic<double> speed_{1.0};
   std::atomic<bool> silent_{true};
   std::atomic<uint64_t> jumps_{0};
   std::atomic<uint64_t> overruns_{0};

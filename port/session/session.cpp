@@ -68,6 +68,11 @@ void Session::run() {
   }
 }
 
+void Session::markAssisted() {
+  assisted_ = true;
+  for (SessionObserver* observer : observers_) observer->assisted();
+}
+
 void Session::onCheckpoint() {
   ++checkpoints_;
   const int64_t now_ns = game_.pc.clock.now_ns();

@@ -52,6 +52,9 @@ class SessionObserver {
   virtual ~SessionObserver() = default;
   // A key entered the buffer (not one the session put back while replaying).
   virtual void keyLogged(const LoggedKey& /*key*/) {}
+  // The run was helped without going back: slow motion was on, or a frame advance (told at
+  // every checkpoint while slow motion is on).
+  virtual void assisted() {}
   // The run went back to a save state or was rewound: the game now stands at the first
   // checkpoint after it (its listener is told of that checkpoint next), and Session::keys() is
   // the run's line of keys from the start. The speaker's synth, if any, heard none of the
@@ -128,8 +131,11 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
   Game& game() const { return game_; }
   // Every key of the run from its start, in order (a restore cuts what came after it).
   const std::vector<LoggedKey>& keys() const { return keys_; }
-  // A save state was restored or the run was rewound, in this run's line.
+  // A save state was restored or the run was rewound, in this run's line, or practice helped it
+  // (markAssisted).
   bool assisted() const { return assisted_; }
+  // Slow motion or a frame advance helped the run: assisted from here, and the observers told.
+  void markAssisted();
   uint64_t checkpoints() const { return checkpoints_; }
   bool replaying() const { return replay_.has_value(); }
   const ImageRing& images() const { return images_; }

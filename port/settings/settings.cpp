@@ -23,6 +23,13 @@ bool isScreenshotFolder(std::string_view text) {
          std::filesystem::path(text).is_absolute();
 }
 
+// A ghost: none, the best run at the game's speed, or a capsule named by an absolute path (or
+// one in the home folder), so that it does not depend on where the game was started from.
+bool isGhost(std::string_view text) {
+  return text == "off" || text == "best" || text.starts_with("~/") ||
+         std::filesystem::path(text).is_absolute();
+}
+
 bool boolean(const Value& value) { return std::get<bool>(value); }
 int integer(const Value& value) { return int(std::get<int64_t>(value)); }
 const std::string& text(const Value& value) { return std::get<std::string>(value); }
@@ -80,6 +87,23 @@ const Rule kRules[] = {
      .max = 90,
      .store = [](Settings& s, const Value& v) { s.controls.deadZone_percent = integer(v); },
      .load = [](const Settings& s) { return Value(int64_t(s.controls.deadZone_percent)); }},
+    {.name = "play.speed_percent",
+     .kind = Kind::Integer,
+     .min = 25,
+     .max = 100,
+     .step = 25,
+     .store = [](Settings& s, const Value& v) { s.play.speed_percent = integer(v); },
+     .load = [](const Settings& s) { return Value(int64_t(s.play.speed_percent)); }},
+    {.name = "play.timer",
+     .kind = Kind::Boolean,
+     .store = [](Settings& s, const Value& v) { s.play.timer = boolean(v); },
+     .load = [](const Settings& s) { return Value(s.play.timer); }},
+    {.name = "play.ghost",
+     .kind = Kind::Text,
+     .accepts = isGhost,
+     .rejected = "off, best, or a capsule's absolute path (or one starting with ~/)",
+     .store = [](Settings& s, const Value& v) { s.play.ghost = text(v); },
+     .load = [](const Settings& s) { return Value(s.play.ghost); }},
     {.name = "paths.screenshots",
      .kind = Kind::Text,
      .accepts = isScreenshotFolder,
@@ -114,6 +138,13 @@ std::string expected(const Rule& rule) {
     case Kind::Boolean:
       return "true or false";
     case Kind::Integer:
+      if (rule.step > 1) {
+        std::string values;
+        for (int64_t v = rule.min; v <= rule.max; v += rule.step) {
+          values += (values.empty() ? "" : ", ") + std::to_string(v);
+        }
+        return "one of " + values;
+      }
       return "a whole number from " + std::to_string(rule.min) + " to " + std::to_string(rule.max);
     case Kind::Text:
       return rule.choices.empty() ? "a string" : "one of " + std::string(rule.choices);
@@ -129,6 +160,7 @@ std::optional<std::string> check(const Rule& rule, const Value& value) {
       return shown + " is out of range (" + std::to_string(rule.min) + " to " +
              std::to_string(rule.max) + ")";
     }
+    if ((number - rule.min) % rule.step != 0) return shown + " is not " + expected(rule);
   } else if (rule.kind == Kind::Text && !rule.accepts(std::get<std::string>(value))) {
     return shown + " is not " +
            (rule.choices.empty() ? std::string(rule.rejected)

@@ -72,6 +72,15 @@ struct Settings {
 
     bool operator==(const Controls&) const = default;
   };
+  // Practice: none of it changes what the game computes, and any of it marks a run assisted
+  // (but the timer, which only shows the time).
+  struct Play {
+    int speed_percent = 100;  // slow motion: 25, 50, 75 or 100 % of real time
+    bool timer = false;       // the run's time and splits in a corner
+    std::string ghost = "off";  // "off", "best" (the best run at the game's speed) or a capsule
+
+    bool operator==(const Play&) const = default;
+  };
   struct Paths {
     std::string screenshots;  // empty: the pictures folder
 
@@ -82,6 +91,7 @@ struct Settings {
   Display display;
   Sound sound;
   Controls controls;
+  Play play;
   Paths paths;
 
   // Where each value came from, by its full name ("display.palette", "controls.jump");

@@ -24,6 +24,7 @@ struct Rule {
   Kind kind = Kind::Boolean;
   int64_t min = 0;  // Integer: the allowed range
   int64_t max = 0;
+  int64_t step = 1;  // Integer: the allowed values are min, min + step, ... (25, 50, 75, 100)
   std::string_view choices = {};  // Text: the allowed names, for messages (empty: see `accepts`)
   bool (*accepts)(std::string_view text) = nullptr;  // Text: whether a value is allowed
   std::string_view rejected = {};  // Text without choices: what a refused value is not
@@ -38,8 +39,9 @@ struct Rule {
 std::span<const Rule> rules();
 const Rule* findRule(std::string_view name);
 
-inline constexpr std::string_view kSections[] = {"display", "sound", "controls", "paths"};
-inline constexpr std::string_view kSectionList = "display, sound, controls, paths";
+inline constexpr std::string_view kSections[] = {"display", "sound", "controls", "play",
+                                                 "paths"};
+inline constexpr std::string_view kSectionList = "display, sound, controls, play, paths";
 inline constexpr std::string_view kCursorWalk = "controls.cursor_walk";
 
 // The keys of a section, "fullscreen, scaling, ...": for messages.

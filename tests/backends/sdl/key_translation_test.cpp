@@ -58,6 +58,10 @@ TEST(KeyDown, GivesKeysWithoutACharacterAndThePortKeys) {
       {SDLK_F11, KMOD_NONE, std::nullopt, PortKey::ToggleFullscreen},
       {SDLK_F12, KMOD_NONE, std::nullopt, PortKey::Screenshot},
       {SDLK_PAUSE, KMOD_NONE, std::nullopt, PortKey::Pause},
+      {SDLK_F6, KMOD_NONE, std::nullopt, PortKey::SlowMotion},
+      {SDLK_F7, KMOD_LSHIFT, std::nullopt, PortKey::FrameAdvance},
+      {SDLK_F6, KMOD_LALT, std::nullopt, PortKey::None},
+      {SDLK_F7, KMOD_LCTRL, std::nullopt, PortKey::None},
       {SDLK_F1, KMOD_NONE, std::nullopt, PortKey::None},
       {SDLK_LSHIFT, KMOD_LSHIFT, std::nullopt, PortKey::None},
   };

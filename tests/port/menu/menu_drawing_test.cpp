@@ -81,14 +81,14 @@ TEST_F(MenuFixture, TheMainPageHasItsEntriesInTheirCellsAndThePointerOnResume) {
   Overlay overlay;
   drawMenu(menu, overlay);
   EXPECT_EQ(menuRow(overlay, MenuLayout::kTitleRow), std::string(16, ' ') + "VEXAR");
-  const char* labels[] = {"Resume",    "Display",   "Sound", "Controls", "Save / Load / Rewind",
-                          "Keys help", "Quit VEXAR"};
-  for (int i = 0; i < 7; ++i) {
+  const char* labels[] = {"Resume",   "Display",   "Sound",     "Controls", "Save / Load / Rewind",
+                          "Practice", "Keys help", "Quit VEXAR"};
+  for (int i = 0; i < 8; ++i) {
     const int row = MenuLayout::kFirstEntryRow + i;
     EXPECT_EQ(menuRow(overlay, row), expectedRow(i == 0, labels[i])) << row;
     EXPECT_EQ(inkAt(overlay, row, MenuLayout::kLabelColumn), i == 0 ? pc::kWhite : pc::kCyan);
   }
-  EXPECT_EQ(menuRow(overlay, MenuLayout::kFirstEntryRow + 7), "");
+  EXPECT_EQ(menuRow(overlay, MenuLayout::kFirstEntryRow + 8), "");
   EXPECT_EQ(menuRow(overlay, MenuLayout::kStatusRow), "");
 }
 

@@ -55,7 +55,8 @@ TEST(StandardPages, ChangingThePaletteFromTheMainPage) {
   menu.open();
   EXPECT_EQ(labels(menu.currentPage()),
             (std::vector<std::string>{"Resume", "Display", "Sound", "Controls",
-                                      "Save / Load / Rewind", "Keys help", "Quit VEXAR"}));
+                                      "Save / Load / Rewind", "Practice", "Keys help",
+                                      "Quit VEXAR"}));
   menu.act(MenuAction::Down);
   menu.act(MenuAction::Choose);
   ASSERT_EQ(menu.currentPage().id(), kDisplayPage);
@@ -126,8 +127,8 @@ TEST(StandardPages, KeysHelpNamesEveryPortKeyAndThePlaceholdersSaySo) {
   addStandardPages(menu, {});
   std::string details;
   for (const MenuEntry& entry : menu.page(kKeysPage).entries()) details += entry.valueText() + ";";
-  for (const char* key : {"F1", "F5", "F9", "F8", "F11", "Alt+Enter", "F12", "Pause", "SPACE",
-                          "P / O", "W / Q", "ESC", "Enter"}) {
+  for (const char* key : {"F1", "F5", "F9", "F8", "F11", "Alt+Enter", "F12", "Pause", "F6", "F7",
+                          "SPACE", "P / O", "W / Q", "ESC", "Enter"}) {
     EXPECT_NE(details.find(key), std::string::npos) << key;
   }
   EXPECT_LE(menu.page(kKeysPage).entries().size(), PortMenu::kVisibleEntries);  // no scrolling

@@ -202,7 +202,8 @@ TEST(Pacer, KeepsGameTimeInStepRunningOnlyALittleAheadAndWaitsRarely) {
     const int64_t mostWaits = c.host_ns / keyLag_ns + 2;
     EXPECT_LE(m.host.waits, mostWaits) << "speed " << c.speed;
     EXPECT_GE(m.host.waits, mostWaits / 2) << "speed " << c.speed;
-    EXPECT_EQ(m.host.sound.silent, c.speed != 1.0) << "sound only at real time";
+    EXPECT_EQ(m.host.sound.silent, c.speed > 1.0) << "sound at real time and slower";
+    EXPECT_EQ(m.host.sound.speed, c.speed);
     EXPECT_EQ(m.pacer.stats().rebases, 0);
   }
 }
@@ -470,6 +471,31 @@ TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   r.pc.screen.openScreen();
   r.pollUntil(1 * kSecond_ns);
   EXPECT_EQ(r.pc.keyboard.waiting(), 0u);
+}
+
+}  // namespace
+}  // namespace vexar::port::testing
+
+namespace vexar::port::testing {
+namespace {
+
+TEST(Pacer, SlowMotionRunsGameTimeSlowerFromWhereItStands) {
+  // A second at real time, then 50 %: the next second of game time takes two of the host's,
+  // without a catching up or a wait for the change itself.
+  PacedPc m;
+  m.pc.screen.openScreen();
+  m.pollUntil(1 * kSecond_ns);
+  const int64_t hostAtChange_ns = m.hostElapsed_ns();
+  m.pacer.setSpeed(0.5);
+  EXPECT_EQ(m.host.sound.speed, 0.5);
+  EXPECT_FALSE(m.host.sound.silent) << "slow motion is heard";
+  m.pollUntil(2 * kSecond_ns);
+  // Within the lead the game may run ahead by at either end.
+  EXPECT_NEAR(static_cast<double>(m.hostElapsed_ns() - hostAtChange_ns), 2e9, 60e6);
+  m.pacer.setSpeed(1.0);
+  m.pollUntil(3 * kSecond_ns);
+  EXPECT_NEAR(static_cast<double>(m.hostElapsed_ns() - hostAtChange_ns), 3e9, 60e6);
+  EXPECT_EQ(m.pacer.stats().rebases, 0);
 }
 
 }  // namespace

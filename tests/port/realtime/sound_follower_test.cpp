@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "game/pc/tone_synth.h"
 #include "tests/port/realtime/fake_host.h"
@@ -173,6 +175,76 @@ TEST(SoundFollower, AfterAStallTheSoundFindsItsPlaceAndStaysThere) {
   EXPECT_GE(afterStall, 1u);
   s.playUntil(30 * kSecond_ns);
   EXPECT_EQ(s.follower.underruns(), afterStall);
+}
+
+}  // namespace
+}  // namespace vexar::port::testing
+
+namespace vexar::port::testing {
+namespace {
+
+// The runs of sound in a device's samples: their lengths in samples and their pitch (from the
+// wave's sign changes).
+struct HeardTone {
+  std::size_t length = 0;
+  double frequency_hz = 0;
+};
+std::vector<HeardTone> heardTones(const std::vector<float>& samples) {
+  std::vector<HeardTone> tones;
+  std::size_t i = 0;
+  while (i < samples.size()) {
+    while (i < samples.size() && samples[i] == 0.0f) ++i;
+    const std::size_t begin = i;
+    int changes = 0;
+    std::size_t silent = 0;
+    for (; i < samples.size() && silent < 100; ++i) {
+      silent = samples[i] == 0.0f ? silent + 1 : 0;
+      if (i > begin && (samples[i] > 0) != (samples[i - 1] > 0) && samples[i] != 0.0f &&
+          samples[i - 1] != 0.0f) {
+        ++changes;
+      }
+    }
+    const std::size_t length = i - begin - silent;
+    if (length > 0) {
+      tones.push_back({length, changes / 2.0 * SoundFollower::kRate_hz / static_cast<double>(length)});
+    }
+  }
+  return tones;
+}
+
+TEST(SoundFollower, SlowMotionPlaysEachToneLongerAtItsOwnPitch) {
+  // Tones of 1000 Hz for 2 ticks (110 ms) with 2 ticks of silence between, at 100 % and then
+  // at 50 %: heard twice as long, at the same pitch, and the change is no jump.
+  Sounding s(1.0);
+  s.pc.screen.openScreen();
+  const auto playUntil = [&](int64_t until_ns) {
+    while (s.game_ns() < until_ns) {
+      s.pc.speaker.playTone(1000.0, 2.0);
+      s.pc.clock.waitSeconds(4.0 / 18.2);
+    }
+  };
+  playUntil(2 * kSecond_ns);
+  const std::size_t atChange = s.device.samples.size();
+  s.pacer.setSpeed(0.5);
+  playUntil(4 * kSecond_ns);
+  const std::vector<float> before(s.device.samples.begin(),
+                                  s.device.samples.begin() + static_cast<std::ptrdiff_t>(atChange));
+  const std::vector<float> after(s.device.samples.begin() + static_cast<std::ptrdiff_t>(atChange),
+                                 s.device.samples.end());
+  const double tone_s = 2.0 / (1193182.0 / 65536.0);
+  for (const auto& [name, samples, speed] :
+       {std::tuple{"100 %", before, 1.0}, std::tuple{"50 %", after, 0.5}}) {
+    const std::vector<HeardTone> tones = heardTones(samples);
+    ASSERT_GE(tones.size(), 4u) << name;
+    // The first and last may be cut by the change or the end.
+    for (std::size_t t = 1; t + 1 < tones.size(); ++t) {
+      EXPECT_NEAR(static_cast<double>(tones[t].length), tone_s / speed * SoundFollower::kRate_hz,
+                  0.02 * tone_s / speed * SoundFollower::kRate_hz)
+          << name << ", tone " << t;
+      EXPECT_NEAR(tones[t].frequency_hz, 1000.0, 15.0) << name << ", tone " << t;
+    }
+  }
+  EXPECT_EQ(s.follower.jumps(), 0u);
 }
 
 }  // namespace

@@ -171,6 +171,14 @@ INSTANTIATE_TEST_SUITE_P(
                      "[paths]\nscreenshots = \"shots\"\n",
                      {"PATH:2: paths.screenshots = \"shots\" is not an absolute folder or one "
                       "starting with ~/; using the default, \"\""}},
+        BadValueCase{"SpeedOffTheSteps",
+                     "[play]\nspeed_percent = 60\n",
+                     {"PATH:2: play.speed_percent = 60 is not one of 25, 50, 75, 100; using the "
+                      "default, 100"}},
+        BadValueCase{"RelativeGhost",
+                     "[play]\nghost = \"best.vxs\"\n",
+                     {"PATH:2: play.ghost = \"best.vxs\" is not off, best, or a capsule's "
+                      "absolute path (or one starting with ~/); using the default, \"off\""}},
         BadValueCase{"UnknownKey",
                      "[display]\ncolour = 1\nscanlines = true\n",
                      {"PATH:2: unknown key display.colour (display has fullscreen, scaling, "
@@ -183,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"UnknownSection",
                      "[graphics]\nx = 1\n[sound]\nmute = true\n",
                      {"PATH:1: unknown section [graphics] (the sections are display, sound, "
-                      "controls, paths); ignored"},
+                      "controls, play, paths); ignored"},
                      [](Settings& s) { s.sound.mute = true; }},
         BadValueCase{"UnknownTopKey",
                      "speed = 3\n",

@@ -141,6 +141,11 @@ TEST(FormatSettings, SaysWhereEachValueCameFrom) {
             "jump = [\"SPACE\", \"pad:a\"]  # vexar.toml:4\n"
             "\"left key\" = [\"o\"]  # vexar.toml:5\n"
             "\n"
+            "[play]\n"
+            "speed_percent = 100  # default\n"
+            "timer = false  # default\n"
+            "ghost = \"off\"  # default\n"
+            "\n"
             "[paths]\n"
             "screenshots = \"\"  # default\n");
 
