@@ -20,10 +20,10 @@ log "at 50 % the first tones should last and sound: $expected"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$out/audio.raw"
 start_window --stats
-# The first three tones end at 1.4 s of game time: 2.8 s of the host's at 50 %.
-four_seconds=$((48000 * 4 * 4))
-has_sound_for_a_while() { [ "$(stat -c %s audio.raw 2>/dev/null || echo 0)" -ge "$1" ]; }
-wait_until 30 "the sound device played nothing" has_sound_for_a_while "$four_seconds"
+# The first three tones end at 1.4 s of game time: 2.8 s of the host's at 50 %, later on a
+# loaded machine. Until they are heard whole, the check fails.
+heard_whole() { python3 "$here/tone_lengths.py" audio.raw $expected >heard.txt 2>&1; }
+wait_until 60 "the tune was not heard slowed down (heard.txt says what was)" heard_whole
 # "Speed 50%" in the bottom right corner of the picture: text row 25 (picture y 192-199),
 # columns 32-40 (x 248-319), the glyphs in the game's white.
 python3 "$here/xwd_to_png.py" "$out/Xvfb_screen0" "$out/window.png" $(window_rect | tr , ' ')
@@ -31,8 +31,7 @@ wait_window 10 "the speed is not shown" "$(at 249 192)=AAAAAA" "$(at 296 192)=AA
 press F6
 # "25%" where "50%" was: the 2 leaves its first column dark, the 5 lights it.
 wait_window 10 "F6 did not step on to 25 %" "$(at 249 192)=AAAAAA" "$(at 296 192)=000000"
-heard=$(python3 "$here/tone_lengths.py" audio.raw $expected 2>&1) || fail "$heard"
-log "$heard"
+log "$(cat heard.txt)"
 grep -q '^speed_percent = 25$' "$XDG_CONFIG_HOME/vexar/vexar.toml" ||
   fail "F6 did not save the speed: $(cat "$XDG_CONFIG_HOME/vexar/vexar.toml")"
 kill "$pid"
