@@ -33,6 +33,10 @@ EMSCRIPTEN_KEEPALIVE void vexar_release_keys() {
   if (WebBackend* backend = WebBackend::active()) backend->releaseKeys();
 }
 
+EMSCRIPTEN_KEEPALIVE void vexar_quit() {
+  if (WebBackend* backend = WebBackend::active()) backend->quit();
+}
+
 // Game time in milliseconds, and the stalls the pacing gave up catching up on.
 EMSCRIPTEN_KEEPALIVE double vexar_game_time_ms() {
   WebBackend* backend = WebBackend::active();

@@ -1,11 +1,15 @@
-// The port menu in the page (see page_menu.h). The KEEPALIVE functions are called by
-// backends/web/page/page.js; the settings are read and written in the browser's localStorage.
+// The port menu in the page and the page's settings (see page_menu.h). The KEEPALIVE functions
+// are called by backends/web/page/page.js; the settings file's text is kept in the browser's
+// localStorage, read and edited here with port/settings as the window reads and edits
+// vexar.toml on disk.
 #include "backends/web/page_menu.h"
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -17,31 +21,58 @@
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
 #include "port/menu/standard_pages.h"
+#include "port/settings/settings.h"
+#include "port/settings/settings_text.h"
 
 // clang-format off
-// The saved settings: a JSON object under "vexar.settings"; anything unreadable is no setting.
-EM_JS(int, vexar_page_setting_number, (const char* name, int fallback), {
-  const value = VexarPage.setting(UTF8ToString(name));
-  return typeof value === 'number' && isFinite(value) ? Math.round(value) : fallback;
+// The settings file's text as the browser keeps it ("" when it has none), and keeping it.
+EM_JS(char*, vexar_page_settings_text, (), {
+  const text = VexarPage.settingsText();
+  const size = lengthBytesUTF8(text) + 1;
+  const pointer = _malloc(size);
+  stringToUTF8(text, pointer, size);
+  return pointer;
 });
-EM_JS(int, vexar_page_setting_is, (const char* name, const char* text), {
-  return VexarPage.setting(UTF8ToString(name)) === UTF8ToString(text) ? 1 : 0;
+EM_JS(void, vexar_page_keep_settings_text, (const char* text), {
+  VexarPage.keepSettingsText(UTF8ToString(text));
 });
-EM_JS(int, vexar_page_setting_flag, (const char* name, int fallback), {
-  const value = VexarPage.setting(UTF8ToString(name));
-  return typeof value === 'boolean' ? (value ? 1 : 0) : fallback;
+// A file the player chose to replace the settings with, once read: its text, or null.
+EM_JS(char*, vexar_page_take_chosen_text, (), {
+  const text = VexarPage.takeChosenText();
+  if (text === null) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const pointer = _malloc(size);
+  stringToUTF8(text, pointer, size);
+  return pointer;
 });
-EM_JS(void, vexar_page_keep_settings, (const char* palette, int volume, int mute), {
-  VexarPage.keepSettings({palette: UTF8ToString(palette), volume: volume, mute: mute !== 0});
+EM_JS(void, vexar_page_set_sound, (int volume, int mute), {
+  VexarPage.setSound(volume, mute !== 0);
 });
+EM_JS(void, vexar_page_set_picture, (const char* scaling, int scanlines), {
+  VexarPage.setPicture(UTF8ToString(scaling), scanlines !== 0);
+});
+EM_JS(void, vexar_page_settings_action, (const char* what), {
+  VexarPage.settingsAction(UTF8ToString(what));
+});
+EM_JS(void, vexar_page_quit, (), { VexarPage.quit(); });
 // clang-format on
 
 namespace vexar::pc::web {
 
 namespace {
 
-constexpr int kVolumeMaximum = 100;
 constexpr PictureRect kWholePicture{0, 0, Screen::kWidth, Screen::kHeight};
+// The name the settings carry in warnings, and the file a download gets.
+constexpr const char* kSettingsName = "vexar.toml";
+constexpr std::string_view kSettingsPage = "settings-file";
+
+const char* onOff(bool on) { return on ? "true" : "false"; }
+
+std::string takeText(char* text) {
+  std::string taken = text == nullptr ? std::string() : std::string(text);
+  std::free(text);
+  return taken;
+}
 
 // The smallest rectangle that holds every pixel in which `shown` and `next` differ; empty
 // (0 x 0) when none does. Rows are compared whole first: most of the screen does not change.
@@ -69,63 +100,124 @@ PictureRect changedRect(const Screen::Pixels& shown, const Screen::Pixels& next)
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
+std::vector<std::string> namesOf(auto&& items, auto&& name) {
+  std::vector<std::string> names;
+  for (const auto& item : items) names.emplace_back(name(item));
+  return names;
+}
+
+constexpr port::ScalingMode kScalings[] = {port::ScalingMode::Sharp, port::ScalingMode::Integer,
+                                           port::ScalingMode::Square, port::ScalingMode::Smooth};
+constexpr port::Voice kVoices[] = {port::Voice::Clean, port::Voice::Speaker, port::Voice::Raw};
+
 class PageMenu {
  public:
   PageMenu() {
-    for (const port::Palette& palette : port::palettes()) {
-      paletteNames_.emplace_back(palette.name);
-      if (vexar_page_setting_is("palette", paletteNames_.back().c_str()) != 0) {
-        palette_ = paletteNames_.back();
-      }
-    }
-    if (palette_.empty()) palette_ = std::string(port::kDefaultPalette);
-    rgb_ = port::findPalette(palette_).value_or(kPaletteRgb);
-    volume_ = vexar_page_setting_number("volume", kVolumeMaximum);
-    if (volume_ < 0 || volume_ > kVolumeMaximum || volume_ % 10 != 0) volume_ = kVolumeMaximum;
-    mute_ = vexar_page_setting_flag("mute", 0) != 0;
+    text_ = takeText(vexar_page_settings_text());
+    take(port::readSettingsText(text_, kSettingsName));
 
     port::StandardMenuHooks hooks;
-    hooks.palette = {paletteNames_,
-                     {[this] { return palette_; },
+    hooks.quit = [] { vexar_page_quit(); };
+    hooks.scaling = {namesOf(kScalings, port::scalingName),
+                     {[this] { return std::string(port::scalingName(settings_.display.scaling)); },
                       [this](const std::string& name) {
-                        palette_ = name;
-                        rgb_ = port::findPalette(name).value_or(kPaletteRgb);
-                        redrawAll_ = true;
-                        keep();
+                        save("display.scaling", name);
+                        applyPicture();
                       }}};
-    hooks.volume = {[this] { return volume_; },
+    hooks.palette = {namesOf(port::palettes(), [](const port::Palette& p) { return p.name; }),
+                     {[this] { return settings_.display.palette; },
+                      [this](const std::string& name) {
+                        save("display.palette", name);
+                        applyPicture();
+                      }}};
+    hooks.scanlines = {[this] { return settings_.display.scanlines; },
+                       [this](const bool& on) {
+                         save("display.scanlines", onOff(on));
+                         applyPicture();
+                       }};
+    hooks.volume = {[this] { return settings_.sound.volume; },
                     [this](const int& percent) {
-                      volume_ = percent;
-                      keep();
+                      save("sound.volume", std::to_string(percent));
+                      applySound();
                     }};
-    hooks.mute = {[this] { return mute_; },
+    hooks.mute = {[this] { return settings_.sound.mute; },
                   [this](const bool& on) {
-                    mute_ = on;
-                    keep();
+                    save("sound.mute", onOff(on));
+                    applySound();
                   }};
+    hooks.voice = {namesOf(kVoices, port::voiceName),
+                   {[this] { return std::string(port::voiceName(settings_.sound.voice)); },
+                    [this](const std::string& name) { save("sound.voice", name); }}};
     port::addStandardPages(menu_, hooks);
-    // The page has neither rebindable controls nor saves: their pages are left out.
+    // No rebinding and no saves in the page yet: their pages are left out.
     port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
     main.remove("Controls");
     main.remove("Save / Load / Rewind");
-    keep();  // the sound output's gain as kept
+    addSettingsFilePage();
+    applyPicture();
+    applySound();
   }
 
   bool isOpen() const { return menu_.isOpen(); }
+  port::PortMenu& menu() { return menu_; }
+  const port::Settings& settings() const { return settings_; }
 
   void toggle() {
     if (menu_.isOpen()) {
       menu_.close();
     } else {
       menu_.open();
-      menu_.clearStatus();
+      showStatus();
     }
     redraw();
   }
 
-  void key(port::MenuKey key) {
-    if (const std::optional<port::MenuAction> action = port::menuActionForKey(key)) {
-      menu_.act(*action);
+  void act(port::MenuAction action) {
+    menu_.act(action);
+    redraw();
+  }
+
+  // The row at text row `row` of the open page (a tap on it): the cursor goes there and the
+  // row is chosen. False when no row of the page is there.
+  bool choose(int row) {
+    using Layout = port::MenuLayout;
+    if (!menu_.isOpen() || row < Layout::kFirstEntryRow || row > Layout::kLastEntryRow) {
+      return false;
+    }
+    const auto& entries = menu_.currentPage().entries();
+    const std::size_t entry =
+        menu_.firstVisible() + static_cast<std::size_t>(row - Layout::kFirstEntryRow);
+    if (entry >= entries.size() || !entries[entry].selectable() || !menu_.cursor()) return false;
+    // The cursor steps there over the rows between (it passes over headings by itself).
+    for (std::size_t steps = 0; steps < entries.size() && *menu_.cursor() != entry; ++steps) {
+      menu_.act(*menu_.cursor() < entry ? port::MenuAction::Down : port::MenuAction::Up);
+    }
+    if (*menu_.cursor() == entry) menu_.act(port::MenuAction::Choose);
+    redraw();
+    return true;
+  }
+
+  // The file the player chose replaces the settings: one that does not parse is refused, and
+  // the settings stay as they were; one that does is taken whole, its warnings said.
+  void replaceSettings() {
+    char* chosen = vexar_page_take_chosen_text();
+    if (chosen == nullptr) return;
+    const std::string text = takeText(chosen);
+    port::LoadedSettings loaded = port::readSettingsText(text, kSettingsName);
+    for (const std::string& warning : loaded.warnings) {
+      std::fprintf(stderr, "vexar: %s\n", warning.c_str());
+    }
+    if (loaded.saveBlocked) {
+      menu_.setStatus("Not taken: " + loaded.warnings.front());
+    } else {
+      text_ = text;
+      vexar_page_keep_settings_text(text_.c_str());
+      take(std::move(loaded));
+      applyPicture();
+      applySound();
+      menu_.setStatus(warnings_.empty() ? "Settings replaced"
+                                        : "Settings replaced, with " +
+                                              std::to_string(warnings_.size()) + " warnings");
     }
     redraw();
   }
@@ -142,16 +234,88 @@ class PageMenu {
   }
 
   const Screen::Pixels& shown() const { return last_; }
+  const std::string& text() const { return text_; }
+  const std::vector<std::string>& warnings() const { return warnings_; }
+  const port::PaletteRgb& palette() const { return rgb_; }
 
- private:
-  void keep() { vexar_page_keep_settings(palette_.c_str(), volume_, mute_ ? 1 : 0); }
-
-  // The game is held while the menu is open and presents nothing: the menu presents itself.
+  // The menu drawn again over the picture (the game is held while it is open and presents
+  // nothing: the menu presents itself).
   void redraw() {
     port::OverlayContent content;
     content.menu = &menu_;
     port::drawPortOverlay(content, overlay_);
     show(kWholePicture);
+  }
+
+ private:
+  void take(port::LoadedSettings loaded) {
+    for (const std::string& warning : loaded.warnings) {
+      std::fprintf(stderr, "vexar: %s\n", warning.c_str());
+    }
+    settings_ = std::move(loaded.settings);
+    warnings_ = std::move(loaded.warnings);
+    blocked_ = std::move(loaded.saveBlocked);
+  }
+
+  void addSettingsFilePage() {
+    menu_.addPage(std::string(kSettingsPage), "Settings file")
+        .add(port::MenuEntry::info("vexar.toml, kept in this browser"))
+        .add(port::MenuEntry::action("Show it", [](port::PortMenu&) {
+          vexar_page_settings_action("show");
+        }))
+        .add(port::MenuEntry::action("Download it", [](port::PortMenu&) {
+          vexar_page_settings_action("download");
+        }))
+        .add(port::MenuEntry::action("Replace it with a file", [](port::PortMenu&) {
+          vexar_page_settings_action("choose");
+        }));
+    port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
+    std::size_t at = main.entries().size();
+    for (std::size_t i = 0; i < main.entries().size(); ++i) {
+      if (main.entries()[i].label == "Keys help") at = i;
+    }
+    main.insert(at, port::MenuEntry::link("Settings file", std::string(kSettingsPage)));
+  }
+
+  // A change from the menu: this run's at once, and written into the settings text, that
+  // value alone.
+  void save(const std::string& name, const std::string& value) {
+    if (const std::optional<std::string> refused = settings_.set(name, value, port::Source::File)) {
+      menu_.setStatus(*refused);
+      return;
+    }
+    if (blocked_) {
+      menu_.setStatus(blocked_->message());
+      return;
+    }
+    const std::string before = text_.empty() ? port::newSettingsText() : text_;
+    port::EditedSettings edited = port::editSettingText(before, kSettingsName, settings_, name);
+    if (edited.error) {
+      menu_.setStatus(*edited.error);
+      return;
+    }
+    text_ = std::move(edited.text);
+    vexar_page_keep_settings_text(text_.c_str());
+    menu_.clearStatus();
+  }
+
+  void showStatus() {
+    if (blocked_) {
+      menu_.setStatus(blocked_->message());
+    } else {
+      menu_.clearStatus();
+    }
+  }
+
+  void applyPicture() {
+    rgb_ = port::findPalette(settings_.display.palette).value_or(kPaletteRgb);
+    redrawAll_ = true;
+    vexar_page_set_picture(std::string(port::scalingName(settings_.display.scaling)).c_str(),
+                           settings_.display.scanlines ? 1 : 0);
+  }
+
+  void applySound() {
+    vexar_page_set_sound(settings_.sound.volume, settings_.sound.mute ? 1 : 0);
   }
 
   void show(const PictureRect& rect) {
@@ -175,11 +339,11 @@ class PageMenu {
     }
   }
 
-  std::vector<std::string> paletteNames_;
-  std::string palette_;
+  std::string text_;  // vexar.toml as the browser keeps it
+  port::Settings settings_;
+  std::vector<std::string> warnings_;
+  std::optional<port::SaveBlocked> blocked_;
   port::PaletteRgb rgb_{};
-  int volume_ = kVolumeMaximum;
-  bool mute_ = false;
   port::PortMenu menu_;
   port::Overlay overlay_;
   // What the canvas shows: the game's pixels it was last given, and those pixels as its RGBA.
@@ -197,13 +361,16 @@ PageMenu& pageMenu() {
 
 void presentPicture(const Screen::Pixels& pixels) { pageMenu().present(pixels); }
 
+port::Voice pageVoice() { return pageMenu().settings().sound.voice; }
+
 }  // namespace vexar::pc::web
 
 using vexar::pc::web::pageMenu;
 
 extern "C" {
 
-// F1 or the menu button: opens the menu, or closes it. Returns whether it is open.
+// F1, the menu button, the touch pad's Menu or a pad's Start: opens the menu, or closes it.
+// Returns whether it is open.
 EMSCRIPTEN_KEEPALIVE int vexar_menu_toggle() {
   pageMenu().toggle();
   return pageMenu().isOpen() ? 1 : 0;
@@ -217,9 +384,30 @@ EMSCRIPTEN_KEEPALIVE const uint8_t* vexar_canvas_picture() { return pageMenu().s
 // (Resume and ESC on the main page close it).
 EMSCRIPTEN_KEEPALIVE int vexar_menu_key(int key) {
   if (key >= 0 && key <= static_cast<int>(vexar::port::MenuKey::Other)) {
-    pageMenu().key(static_cast<vexar::port::MenuKey>(key));
+    if (const std::optional<vexar::port::MenuAction> action =
+            vexar::port::menuActionForKey(static_cast<vexar::port::MenuKey>(key))) {
+      pageMenu().act(*action);
+    }
   }
   return pageMenu().isOpen() ? 1 : 0;
+}
+
+// A tap at text row `row` (0-24) of the picture while the menu is open: that row is chosen.
+// Returns whether the menu is still open.
+EMSCRIPTEN_KEEPALIVE int vexar_menu_tap(int row) {
+  pageMenu().choose(row);
+  return pageMenu().isOpen() ? 1 : 0;
+}
+
+// The settings file the player chose has been read (VexarPage.takeChosenText holds it).
+EMSCRIPTEN_KEEPALIVE void vexar_settings_chosen() { pageMenu().replaceSettings(); }
+
+// The settings file's warnings, one a line, for the page's view of the file.
+EMSCRIPTEN_KEEPALIVE const char* vexar_settings_warnings() {
+  static std::string lines;
+  lines.clear();
+  for (const std::string& warning : pageMenu().warnings()) lines += warning + "\n";
+  return lines.c_str();
 }
 
 }  // extern "C"

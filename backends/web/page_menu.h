@@ -2,14 +2,15 @@
 
 // The port menu in the page: F1 (or the page's menu button) opens it over the picture, drawn on
 // the port's overlay plane in the PC font; the page holds the game while it is open. Its
-// Display page chooses the picture's palette, its Sound page the volume and mute of the page's
-// sound output; the choices are kept in the browser (localStorage "vexar.settings", JSON) and
-// applied at the start. Neither the menu nor the palette ever touch the game's framebuffer:
+// pages are the window's (Display, Sound, Keys help, Quit) and the settings file's; the
+// settings are a vexar.toml text kept in the browser (localStorage "vexar.toml"), read and
+// edited with port/settings as the window's file is, and applied at the start. Neither the menu nor the palette ever touch the game's framebuffer:
 // both are laid over it here, when the picture becomes the canvas's pixels.
 
 #include <cstdint>
 
 #include "game/pc/screen.h"
+#include "port/sound/voice.h"
 
 namespace vexar::pc::web {
 
@@ -18,5 +19,8 @@ namespace vexar::pc::web {
 // is converted and drawn (nothing at all when none does). Remembers them, so that the menu can
 // be drawn again while the game is held and presents nothing.
 void presentPicture(const Screen::Pixels& pixels);
+
+// The voice the settings choose for the speaker (sound.voice), as the menu last set it.
+port::Voice pageVoice();
 
 }  // namespace vexar::pc::web

@@ -8,6 +8,7 @@
 
 #include "backends/web/page.h"
 #include "backends/web/page_menu.h"
+#include "game/pc/platform_error.h"
 
 namespace vexar::pc::web {
 
@@ -28,6 +29,8 @@ WebBackend* WebBackend::active_ = nullptr;
 WebBackend::WebBackend() : audioRate_hz_(audioRate_hz()) {
   if (audioRate_hz_ > 0.0) {
     synth_.emplace(audioRate_hz_, kAmplitude);
+    voiceFilter_.emplace(pageVoice(), audioRate_hz_);
+    port::chooseVoice(pageVoice(), *synth_, *voiceFilter_);
   } else {
     std::fprintf(stderr, "vexar: no sound output in this page; playing without sound\n");
   }
@@ -72,6 +75,7 @@ void WebBackend::waitForEvents(int timeout_ms) {
 }
 
 void WebBackend::takeEvents() {
+  if (quitWanted_) throw RunStopped{};
   if (releaseWanted_) {
     pacer_->releaseKeys();
     releaseWanted_ = false;
@@ -104,6 +108,7 @@ void WebBackend::present(const Screen::Pixels& pixels) { presentPicture(pixels);
 
 void WebBackend::followSound(const port::SoundTimeline& timeline) {
   if (!synth_) return;
+  if (pageVoice() != voiceFilter_->voice()) port::chooseVoice(pageVoice(), *synth_, *voiceFilter_);
   if (timeline.silent != soundSilent_) {
     // Paused or hidden: the queued sound would play out into the pause, so it goes; after it,
     // the queue fills again before it plays, and the sound goes on where it stopped.
@@ -143,6 +148,7 @@ void WebBackend::followSound(const port::SoundTimeline& timeline) {
     if (wanted < kMinAudioBlock) return;
     const std::size_t count = std::min(wanted, kMaxAudioBlock);
     synth_->render(audioBlock_.data(), count);
+    voiceFilter_->process(audioBlock_.data(), count);
     const float* block = audioBlock_.data();
     if (!awake &&
         std::all_of(block, block + count, [](float x) { return std::abs(x) <= kSilence; })) {

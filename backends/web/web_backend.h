@@ -20,6 +20,7 @@
 #include "game/pc/screen.h"
 #include "game/pc/tone_synth.h"
 #include "port/realtime/pacer.h"
+#include "port/sound/voice_filter.h"
 
 namespace vexar::pc::web {
 
@@ -68,6 +69,8 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   void releaseKeys() { releaseWanted_ = true; }
   // What holds the game as the page sees it (PageHold's bits): the pacer's hold follows it.
   void setPageHold(int hold) { pageHold_ = hold; }
+  // The port menu's Quit: the run ends at the next checkpoint, as ESC in the game's menu ends it.
+  void quit() { quitWanted_ = true; }
 
   int64_t gameTime_ns() const { return pc_ ? pc_->clock.now_ns() : 0; }
   int64_t rebases() const { return pacer_ ? pacer_->stats().rebases : 0; }
@@ -102,10 +105,12 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   std::vector<PageEvent> events_;
   bool releaseWanted_ = false;
   int pageHold_ = 0;
+  bool quitWanted_ = false;
   int64_t sleeps_ = 0;
 
   double audioRate_hz_ = 0.0;  // 0: no sound output
   std::optional<ToneSynth> synth_;
+  std::optional<port::VoiceFilter> voiceFilter_;  // after the synth: the chosen voice
   bool audioStarted_ = false;
   bool soundSilent_ = false;
   std::array<float, kMaxAudioBlock> audioBlock_{};

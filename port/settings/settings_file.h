@@ -1,7 +1,8 @@
 #pragma once
 
-// vexar.toml: reading it into Settings with one warning per problem, and writing one changed
-// setting back into it without touching anything else the player wrote.
+// vexar.toml on disk: reading it into Settings with one warning per problem, and writing one
+// changed setting back into it without touching anything else the player wrote (the text's own
+// work is settings_text.h's).
 
 #include <filesystem>
 #include <optional>
@@ -10,36 +11,9 @@
 #include <vector>
 
 #include "port/settings/settings.h"
+#include "port/settings/settings_text.h"
 
 namespace vexar::port {
-
-// The largest settings file read; a larger one is not a settings file anyone wrote.
-inline constexpr size_t kMaxSettingsFileBytes = 1 << 20;
-
-// Why the settings file must not be written: it did not parse (line is the error's), or it
-// could not be read whole (line 0). Writing would lose what the player has there.
-struct SaveBlocked {
-  std::string path;
-  int line = 0;
-  std::string reason;  // the warning, without the path
-
-  // "settings cannot be saved until PATH:LINE is fixed", or, with no line,
-  // "settings cannot be saved: PATH: REASON".
-  std::string message() const;
-
-  bool operator==(const SaveBlocked&) const = default;
-};
-
-// At most this many warnings are listed, then one line counting the rest.
-inline constexpr size_t kMaxSettingsWarnings = 20;
-
-struct LoadedSettings {
-  Settings settings;
-  // One line each, for stderr, in the order of the file's lines: "PATH:LINE: what",
-  // "PATH:LINE:COLUMN: what" for a syntax error, "PATH: what" for the file as a whole.
-  std::vector<std::string> warnings;
-  std::optional<SaveBlocked> saveBlocked;
-};
 
 // Reads the settings file. A missing file gives the defaults and no warning. A syntax error, a
 // file too deeply nested or larger than kMaxSettingsFileBytes, or one that cannot be read gives

@@ -11,7 +11,8 @@
 // SITE_DIR is the folder to serve (./web --build-only makes build/web/site); VEXAR_BINARY is the
 // native game, for the headless screenshots. Screenshots of each state go to OUT_DIR. Prints what
 // it measured and exits 0 when every check passed.
-import {statSync} from 'node:fs';
+import {spawnSync} from 'node:child_process';
+import {readFileSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 
 import {check, creditsRegion, differences, finish, headlessReference, kWidth, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
@@ -208,6 +209,7 @@ async function checkPortMenu(browser, server, errors, out) {
   await page.keyboard.press('ArrowDown');
   await page.keyboard.press('Enter');
   await page.screenshot({path: join(out, 'desktop-8-port-menu-display.png')});
+  await page.keyboard.press('ArrowDown');   // Scaling, then Palette
   await page.keyboard.press('ArrowRight');  // cga1 -> cga1-bright
   await page.keyboard.press('Escape');
   await page.keyboard.press('Escape');
@@ -220,8 +222,10 @@ async function checkPortMenu(browser, server, errors, out) {
           await page.evaluate(() => VexarPage.state().paused === ''),
       `ESC ESC closes it, the game goes on in the new palette (${
           after.map((c) => c.toString(16)).join(' ')})`);
-  const kept = await page.evaluate(() => JSON.parse(localStorage.getItem('vexar.settings')));
-  check(kept && kept.palette === 'cga1-bright', `the palette is kept (${JSON.stringify(kept)})`);
+  const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
+  check(
+      kept === 'version = 1\n\n[display]\npalette = "cga1-bright"\n',
+      `the palette is kept in vexar.toml (${JSON.stringify(kept)})`);
 
   await page.reload();
   check(await start(), 'the page starts again after a reload');
@@ -245,11 +249,12 @@ async function checkPortMenu(browser, server, errors, out) {
                      'Escape', 'Escape']) {
     await page.keyboard.press(key);
   }
-  const sound = await page.evaluate(() => JSON.parse(localStorage.getItem('vexar.settings')));
+  const sound = await page.evaluate(() => localStorage.getItem('vexar.toml'));
   check(
-      sound.volume === 90 && sound.mute === true && sound.palette === 'cga1-bright' &&
+      sound ===
+              'version = 1\n\n[display]\npalette = "cga1-bright"\n\n[sound]\nvolume = 90\nmute = true\n' &&
           await menuState() === '',
-      `the Sound page's volume and mute are kept (${JSON.stringify(sound)})`);
+      `the Sound page's volume and mute are kept beside the palette (${JSON.stringify(sound)})`);
   await context.close();
 }
 
@@ -542,6 +547,99 @@ async function pausesOnDesktop(browser, server, reference, errors) {
   await context.close();
 }
 
+// The settings file in the page: a vexar.toml kept in the browser, read as the window reads
+// it (a warning for a key it does not know, the rest taken), edited a line at a time from the
+// menu (the comment and the unknown key stay), shown, downloaded for the window (which reads
+// it: --show-settings), and replaced by a file the player chooses (a broken one refused).
+async function checkSettingsFile(browser, server, errors, out) {
+  const context = await browser.newContext({viewport: {width: 800, height: 600}, acceptDownloads: true});
+  const start = '# mine\nversion = 1\n\n[display]\npalette = "amber"  # warm\nglow = 3\n';
+  await context.addInitScript((text) => {
+    if (!sessionStorage.getItem('seeded')) {
+      localStorage.setItem('vexar.toml', text);
+      sessionStorage.setItem('seeded', '1');
+    }
+  }, start);
+  const page = await context.newPage();
+  watchPage(page, errors);
+  await page.goto(server.url);
+  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await page.click('#screen');
+  await waitFor('the credits drawn', 10, async () => (await canvasColours(page)).length > 1);
+  const amber = await page.evaluate(() => VexarPage.readRgb().some((c) => c !== 0 && (c >> 16) > (c & 0xff) * 2));
+  check(amber, 'the kept vexar.toml is applied at the start (the amber palette)');
+  const keys = async (...list) => {
+    for (const key of list) await page.keyboard.press(key);
+  };
+  // Display: Scaling to square, then Scanlines on (Scaling, Palette, Scanlines).
+  await keys('F1', 'ArrowDown', 'Enter', 'ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown', 'Enter');
+  await page.screenshot({path: join(out, 'desktop-9-display-scanlines.png')});
+  const look = await page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    const lines = document.getElementById('scanlines').getBoundingClientRect();
+    return {ratio: box.width / box.height, lines: !document.getElementById('scanlines').hidden &&
+        Math.abs(lines.width - box.width) < 1 && Math.abs(lines.top - box.top) < 1};
+  });
+  check(
+      Math.abs(look.ratio - 1.6) < 0.01 && look.lines,
+      `square scaling (${look.ratio.toFixed(3)}) and scanlines over the picture`);
+  const edited = await page.evaluate(() => localStorage.getItem('vexar.toml'));
+  check(
+      edited ===
+          '# mine\nversion = 1\n\n[display]\npalette = "amber"  # warm\nglow = 3\nscaling = "square"\nscanlines = true\n',
+      `the menu's changes edit the kept file a line at a time (${JSON.stringify(edited)})`);
+
+  // Settings file: Show it, with its warning.
+  await keys('Escape', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
+  const shown = await page.evaluate(() => ({
+    open: !document.getElementById('text-view').hidden,
+    text: document.getElementById('text-body').textContent,
+  }));
+  await page.screenshot({path: join(out, 'desktop-10-settings-file.png')});
+  check(
+      shown.open && shown.text.startsWith(edited) &&
+          /vexar\.toml:6: unknown key display\.glow/.test(shown.text),
+      `"Show it" shows the file and its warning (${JSON.stringify(shown.text.slice(-120))})`);
+  await keys('Escape');
+  // Download it: the window reads the same settings from it.
+  const [downloaded] = await Promise.all([page.waitForEvent('download'), keys('ArrowDown', 'Enter')]);
+  const path = join(out, 'downloaded-vexar.toml');
+  await downloaded.saveAs(path);
+  const shownByWindow = spawnSync(binary, ['--config', path, '--show-settings'], {encoding: 'utf8'});
+  check(
+      downloaded.suggestedFilename() === 'vexar.toml' && readFileSync(path, 'utf8') === edited &&
+          /scaling = "square"/.test(shownByWindow.stdout) && /scanlines = true/.test(shownByWindow.stdout) &&
+          /palette = "amber"/.test(shownByWindow.stdout),
+      `"Download it" saves vexar.toml, and the window reads it (${
+          shownByWindow.stdout.split('\n').filter((l) => /scaling|scanlines|palette/.test(l)).join('; ')})`);
+  // Replace it with a file: a broken one is refused, a good one taken.
+  const replace = async (text) => {
+    const [chooser] = await Promise.all([page.waitForEvent('filechooser'), keys('ArrowDown', 'Enter')]);
+    await chooser.setFiles({name: 'vexar.toml', mimeType: 'text/plain', buffer: Buffer.from(text)});
+    await keys('ArrowUp');  // back on Download, for the next round
+  };
+  await replace('[display\npalette = "green"\n');
+  await sleep(300);  // the file is read asynchronously; nothing must change
+  check(
+      await page.evaluate(() => localStorage.getItem('vexar.toml')) === edited,
+      'a file that does not parse is refused, and the kept file stays');
+  const mine = 'version = 1\n[display]\npalette = "cga1-bright"\n';
+  await replace(mine);
+  check(
+      await waitFor('the file taken', 3, async () => await page.evaluate(() => localStorage.getItem('vexar.toml')) === mine),
+      'a file the player chooses replaces the settings');
+  await keys('F1');
+  const square = await page.evaluate(() => {
+    const box = document.getElementById('screen').getBoundingClientRect();
+    return box.width / box.height;
+  });
+  const colours = await canvasColours(page);
+  check(
+      Math.abs(square - 4 / 3) < 0.01 && colours.every((c) => [0, 0x55ffff, 0xff55ff, 0xffffff].includes(c)),
+      `and is applied whole: sharp 4:3 again, the bright palette (${square.toFixed(3)})`);
+  await context.close();
+}
+
 // A laptop with a touch screen (its main pointer the mouse): the toolbar first, the touch
 // buttons once a finger touches the screen, the toolbar again when the mouse moves. A tap
 // while the game loads is kept, and the loading line says the game will start.
@@ -613,6 +711,7 @@ async function otherWaysIn(browser, server, errors) {
   await second.close();
 
   await checkPortMenu(browser, server, errors, out);
+  await checkSettingsFile(browser, server, errors, out);
   await touchLaptop(browser, server, errors);
 
   // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game

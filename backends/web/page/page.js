@@ -124,6 +124,11 @@ var VexarPage = (function() {
         (event.key === 'Enter' || event.key === ' ')) {
       return;
     }
+    if (!elements.textView.hidden) {
+      if (event.key === 'Escape' || event.key === 'Enter') hideText();
+      if (!event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
+      return;
+    }
     if (paused === 'portmenu') {
       menuKey(event);
       return;
@@ -223,20 +228,8 @@ var VexarPage = (function() {
     applyHold();
   }
 
-  // The menu of the touch buttons and a pad's Start: they have no keys for the port menu, so
-  // until they do, it pauses.
-  function openMenu() {
-    if (!started) {
-      requestStart();
-      return;
-    }
-    if (paused === 'portmenu') return;
-    if (paused) {
-      resume();
-      return;
-    }
-    pause('menu');
-  }
+  // The touch buttons' Menu and a pad's Start: the port menu, as F1.
+  function openMenu() { openPortMenu(); }
 
   // The port's menu, from F1 and the toolbar's menu button, drawn over the game in the canvas
   // (page_menu.cpp), the game held while it is open. Over a pause it resumes first.
@@ -273,30 +266,112 @@ var VexarPage = (function() {
     const code = kMenuKeys[event.key];
     if (code === undefined || event.ctrlKey || event.metaKey || event.altKey) return;
     event.preventDefault();
-    if (!Module['_vexar_menu_key'](code)) menuClosed();
+    menuInput(code);
+  }
+  // A menu key (port::MenuKey's number) from the keyboard, a touch button or a pad.
+  function menuInput(code) {
+    if (paused === 'portmenu' && !Module['_vexar_menu_key'](code)) menuClosed();
+  }
+  // A tap on the picture while the menu is open chooses the row under it.
+  function menuTap(clientY) {
+    const box = canvas.getBoundingClientRect();
+    const row = Math.floor((clientY - box.top) / box.height * 25) + 1;
+    if (row >= 1 && row <= 25 && !Module['_vexar_menu_tap'](row)) menuClosed();
   }
 
-  // --- Settings kept in the browser: localStorage "vexar.settings", a JSON object ---
+  // --- Settings: vexar.toml's text, kept in localStorage ---
 
-  const kSettingsKey = 'vexar.settings';
-  function settings() {
+  // The game reads and edits the text (page_menu.cpp, with port/settings, as the window reads
+  // and edits its file); the page only keeps it, shows it, downloads it and reads a file the
+  // player chooses to replace it.
+  const kSettingsKey = 'vexar.toml';
+  function settingsText() {
     try {
-      const value = JSON.parse(localStorage.getItem(kSettingsKey) || '{}');
-      return value && typeof value === 'object' ? value : {};
+      return localStorage.getItem(kSettingsKey) || '';
     } catch (error) {
-      return {};  // unreadable or refused: the defaults
+      return '';  // refused (a private window): the defaults
     }
   }
-  function setting(name) { return settings()[name]; }
-  // The menu's choices: the palette is the game's (page_menu.cpp), the volume is the output's.
-  function keepSettings(values) {
-    VexarSound.setGain(values.mute ? 0 : values.volume / 100);
-    const kept = Object.assign(settings(), values);
+  function keepSettingsText(text) {
     try {
-      localStorage.setItem(kSettingsKey, JSON.stringify(kept));
+      localStorage.setItem(kSettingsKey, text);
     } catch (error) {
       console.warn('vexar: the settings are not kept (' + error.message + ')');
     }
+  }
+  let chosenText = null;
+  function takeChosenText() {
+    const text = chosenText;
+    chosenText = null;
+    return text;
+  }
+
+  function download(name, blob) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+  }
+
+  // The Settings file page's actions: show the text, download it, or replace it with a file.
+  function settingsAction(what) {
+    if (what === 'download') {
+      download('vexar.toml', new Blob([settingsText()], {type: 'application/toml'}));
+    } else if (what === 'choose') {
+      elements.fileInput.onchange = () => {
+        const file = elements.fileInput.files[0];
+        elements.fileInput.value = '';
+        if (!file) return;
+        if (file.size > (1 << 20)) {
+          notice('vexar.toml: that file is larger than 1 MiB: not taken');
+          return;
+        }
+        file.text().then((text) => {
+          chosenText = text;
+          Module['_vexar_settings_chosen']();
+        });
+      };
+      elements.fileInput.click();
+    } else if (what === 'show') {
+      const warnings = UTF8ToString(Module['_vexar_settings_warnings']());
+      showText('vexar.toml', (settingsText() || '# (nothing set: the defaults)\n') +
+                   (warnings ? '\n# Warnings:\n' + warnings : ''));
+    }
+  }
+
+  // A text over the page (the settings file), until Close, ESC or Enter.
+  function showText(title, text) {
+    elements.textTitle.textContent = title;
+    elements.textBody.textContent = text;
+    elements.textView.hidden = false;
+    elements.textClose.focus();
+  }
+  function hideText() {
+    elements.textView.hidden = true;
+    elements.textClose.blur();
+  }
+
+  // The menu's sound choices: the output's gain.
+  function setSound(volume, mute) { VexarSound.setGain(mute ? 0 : volume / 100); }
+
+  // The menu's picture choices (display.scaling and display.scanlines): how CSS scales the
+  // canvas, and the dark lines between the rows laid over it. `?integer` asks for integer
+  // scaling for one visit, as a flag does on the command line.
+  let scaling = 'sharp';
+  let scanlines = false;
+  function setPicture(mode, lines) {
+    scaling = search.has('integer') ? 'integer' : mode;
+    scanlines = lines;
+    if (canvas) layout();
+  }
+
+  // The menu's Quit: the run ends as ESC in the game's menu ends it.
+  function quit() {
+    menuClosed();
+    Module['_vexar_quit']();
   }
 
   // A gamepad went away mid-game: the game waits, and says why.
@@ -506,43 +581,38 @@ var VexarPage = (function() {
   // The screens that wait for Enter (the credits, the information pages): there a tap is Enter.
   function waitsForEnter() { return scene === 'credits' || scene === 'gameInfo'; }
 
-  // Whole multiples on request (?integer, or the setting the menu will save), as the window's
-  // integer scaling: 4:3, as tall as the largest whole multiple of the 200 rows that fits, so
-  // every row is as tall as the next. Otherwise CSS fits the largest 4:3 rectangle.
-  let integerScaling = search.has('integer');
-  try {
-    integerScaling = integerScaling || localStorage.getItem('vexar.scaling') === 'integer';
-  } catch (error) {
-    // no storage (a private window): the default then
-  }
-  function setScaling(mode) {
-    integerScaling = mode === 'integer';
-    try {
-      localStorage.setItem('vexar.scaling', mode);
-    } catch (error) {
-      // not kept
-    }
-    layout();
-  }
-
+  // The picture's size and look, as the settings ask: sharp (the largest 4:3 rectangle, crisp
+  // pixels: CSS alone), integer (4:3, as tall as the largest whole multiple of the 200 rows that
+  // fits in device pixels, as the window's integer mode), square (square pixels, 16:10) or
+  // smooth (4:3, filtered); scanlines over it.
   function layout() {
-    document.body.classList.remove('integer');
-    if (!integerScaling) return;
+    const body = document.body;
+    for (const mode of ['integer', 'square', 'smooth']) body.classList.toggle(mode, scaling === mode);
+    body.classList.remove('integer');
     const ratio = window.devicePixelRatio || 1;
-    // The room: the page, or beside the touch buttons the box the sharp picture fills.
-    const box = canvas.getBoundingClientRect();
-    const roomWidth = Math.round((touchDevice() ? box.width : innerWidth) * ratio);
-    const roomHeight = Math.round((touchDevice() ? box.height : innerHeight) * ratio);
-    const rows =
-        Math.min(Math.floor(roomHeight / kHeight), Math.floor(roomWidth * 3 / 4 / kHeight));
-    if (rows >= 1) {
-      const height = rows * kHeight;
-      document.body.style.setProperty('--integer-width', height * 4 / 3 / ratio + 'px');
-      document.body.style.setProperty('--integer-height', height / ratio + 'px');
-      document.body.classList.add('integer');
-      return;
+    if (scaling === 'integer') {
+      // The room: the page, or beside the touch buttons the box the sharp picture fills.
+      const box = canvas.getBoundingClientRect();
+      const roomWidth = Math.round((touchDevice() ? box.width : innerWidth) * ratio);
+      const roomHeight = Math.round((touchDevice() ? box.height : innerHeight) * ratio);
+      const rows =
+          Math.min(Math.floor(roomHeight / kHeight), Math.floor(roomWidth * 3 / 4 / kHeight));
+      if (rows >= 1) {  // else not one device pixel a screen row: the sharp picture then
+        const height = rows * kHeight;
+        body.style.setProperty('--integer-width', height * 4 / 3 / ratio + 'px');
+        body.style.setProperty('--integer-height', height / ratio + 'px');
+        body.classList.add('integer');
+      }
     }
-    // Not one device pixel a screen row: the sharp picture then.
+    const lines = elements.scanlines;
+    lines.hidden = !scanlines;
+    if (scanlines) {
+      const box = canvas.getBoundingClientRect();
+      Object.assign(lines.style, {
+        left: box.left + 'px', top: box.top + 'px', width: box.width + 'px',
+        height: box.height + 'px'
+      });
+    }
   }
 
   // --- The end ---
@@ -586,6 +656,10 @@ var VexarPage = (function() {
     elements.overlayTitle = document.getElementById('overlay-title');
     elements.overlayText = document.getElementById('overlay-text');
     elements.playAgain = document.getElementById('play-again');
+    [['scanlines', 'scanlines'], ['fileInput', 'file-input'], ['textView', 'text-view'],
+     ['textTitle', 'text-title'], ['textBody', 'text-body'], ['textClose', 'text-close']]
+        .forEach((pair) => elements[pair[0]] = document.getElementById(pair[1]));
+    elements.textClose.addEventListener('click', hideText);
     canvas = document.getElementById('screen');
     // A desynchronized canvas hands each frame straight to the display compositor: no pass of
     // the page's style, layout and paint, no commit of its layers, and none of the messages an
@@ -608,7 +682,11 @@ var VexarPage = (function() {
     window.addEventListener('pointerdown', (event) => {
       if (event.pointerType === 'touch') useTouch();
       if (event.pointerType === 'mouse') useMouse();
-      if (event.target.closest('.pad, #toolbar, #play-again')) return;
+      if (event.target.closest('.pad, #toolbar, #play-again, #text-view')) return;
+      if (paused === 'portmenu' && event.target === canvas) {
+        menuTap(event.clientY);
+        return;
+      }
       // A tap on the picture is Enter where the game waits for it.
       if (gesture() && event.pointerType !== 'mouse' && waitsForEnter()) {
         keyDown(1999, '\r');
@@ -727,13 +805,19 @@ var VexarPage = (function() {
     gesture,
     openMenu,
     openPortMenu,
-    setting,
-    keepSettings,
+    menuInput,
+    menuOpen: () => paused === 'portmenu',
+    settingsText,
+    keepSettingsText,
+    takeChosenText,
+    settingsAction,
+    setSound,
+    setPicture,
+    quit,
     togglePause,
     toggleFullscreen,
     padGone,
     playAgain,
-    setScaling,
     onSceneChange,
     scene: () => scene,
     gameState,
