@@ -233,18 +233,28 @@ async function playByTouch(browser, url, reference, orientation, errors) {
         `${orientation}: two fingers walk left and jump at once (the hero up to y ${lowest})`);
     await page.screenshot({path: join(out, `touch-${orientation}-4-play.png`)});
 
-    // Menu pauses (until the menu is in the page); a tap goes on, and is not a key.
+    // Menu: the port menu. A tap on a row chooses it (Sound), the touch buttons work it (Enter on
+    // Volume does nothing, the walk button left turns it down), Esc goes back, Menu closes it.
     await fingers.tap('menu', await button('menu'));
     await waitFor(
-        `${orientation}: the menu's pause`, 3,
-        () => page.evaluate(() => VexarPage.state().paused === 'menu'));
-    await page.screenshot({path: join(out, `touch-${orientation}-5-paused.png`)});
-    await fingers.tap('resume', centre((await layoutOf(page)).canvas));
+        `${orientation}: the port menu`, 3,
+        () => page.evaluate(() => VexarPage.state().paused === 'portmenu'));
+    await page.screenshot({path: join(out, `touch-${orientation}-5-menu.png`)});
+    const screen = (await layoutOf(page)).canvas;
+    const rowY = (row) => screen.y + (row - 0.5) * screen.height / 25;
+    await fingers.tap('sound', {x: screen.x + screen.width / 2, y: rowY(6)});  // the third row
+    await fingers.tap('quieter', await button('walk-left'));
+    await page.screenshot({path: join(out, `touch-${orientation}-6-sound.png`)});
+    await fingers.tap('back', await button('escape'));
+    await fingers.tap('close', await button('menu'));
+    const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
     check(
         await waitFor(
             `${orientation}: going on`, 3,
-            () => page.evaluate(() => VexarPage.state().paused === '')),
-        `${orientation}: the menu button pauses, a tap goes on`);
+            () => page.evaluate(() => VexarPage.state().paused === '')) &&
+            /volume = 90/.test(kept),
+        `${orientation}: the Menu button opens the port menu, taps and buttons work it (${
+            JSON.stringify(kept)})`);
   } finally {
     await context.close();
   }
@@ -273,7 +283,7 @@ async function playByPad(browser, url, reference, errors) {
   await context.addInitScript(installPad);
   const page = await context.newPage();
   watchPage(page, errors);
-  const A = 0, B = 1, START = 9, UP = 12, RIGHT = 15;
+  const A = 0, B = 1, START = 9, UP = 12, DOWN = 13, RIGHT = 15;
   const setButton = (index, down) => page.evaluate(([i, d]) => {
     window.testPad.buttons[i] = {pressed: d, touched: d, value: d ? 1 : 0};
   }, [index, down]);
@@ -341,13 +351,17 @@ async function playByPad(browser, url, reference, errors) {
     check(lowest < kFloorY - 4, `pad: A jumps (the hero up to y ${lowest})`);
     await page.screenshot({path: join(out, 'pad-1-play.png')});
 
+    // Start: the port menu, driven by the pad (Display, Palette one on), B back and B closes.
     await press(START);
-    const menuPaused = await waitFor(
-        'pad: Start', 3, () => page.evaluate(() => VexarPage.state().paused === 'menu'));
-    await press(A);  // goes on, and is used up: no jump
-    const resumed = await waitFor(
-        'pad: going on', 3, () => page.evaluate(() => VexarPage.state().paused === ''));
-    check(menuPaused && resumed, 'pad: Start pauses for the menu, a button goes on');
+    const menuOpen = await waitFor(
+        'pad: Start', 3, () => page.evaluate(() => VexarPage.state().paused === 'portmenu'));
+    for (const button of [DOWN, A, DOWN, RIGHT, B, B]) await press(button);
+    const closed = await waitFor(
+        'pad: the menu closed', 3, () => page.evaluate(() => VexarPage.state().paused === ''));
+    const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
+    check(
+        menuOpen && closed && /palette = "cga1-bright"/.test(kept),
+        `pad: Start opens the port menu, which the pad drives (${JSON.stringify(kept)})`);
     await press(B);
     check(
         await waitFor('pad: back to the menu', 10, async () => await scene(page) === 'menu'),

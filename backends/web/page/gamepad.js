@@ -18,6 +18,9 @@ var VexarGamepad = (function() {
   const kDeadZone = 0.5;
   const kFirstHostKey = 2000;
   const kHostKeysPerPad = 32;
+  // In the port menu, as port::MenuKey numbers: the D-pad moves and changes values, A chooses,
+  // B goes back.
+  const kMenuKeys = {[UP]: 0, [DOWN]: 1, [LEFT]: 2, [RIGHT]: 3, [A]: 4, [B]: 6};
 
   const pads = new Map();  // gamepad index -> {held: Map(button -> key or 'used')}
   let polling = false;
@@ -97,6 +100,10 @@ var VexarGamepad = (function() {
       // A new press: Start is the menu; the first press starts or resumes; else its key.
       if (button === START) {
         VexarPage.openMenu();
+        state.held.set(button, 'used');
+      } else if (VexarPage.menuOpen()) {
+        const code = kMenuKeys[button];
+        if (code !== undefined) VexarPage.menuInput(code);
         state.held.set(button, 'used');
       } else if (!VexarPage.gesture()) {
         state.held.set(button, 'used');

@@ -21,6 +21,12 @@ var VexarTouch = (function() {
     'escape': '\x1b',
   };
   const kFirstHostKey = 1000;
+  // The buttons in the port menu, as port::MenuKey numbers: up and down move, the walk and step
+  // buttons change a value, Enter and SPACE choose, Esc goes back.
+  const kMenuKeys = {
+    'up': 0, 'down': 1, 'walk-left': 2, 'step-left': 2, 'walk-right': 3, 'step-right': 3,
+    'enter': 4, 'space': 5, 'escape': 6,
+  };
 
   function attach() {
     const buttons = Array.from(document.querySelectorAll('.pad button'));
@@ -41,6 +47,8 @@ var VexarTouch = (function() {
           VexarPage.openMenu();
         } else if (name === 'fullscreen') {
           // on the finger's lift: a touch lets the page go fullscreen only then
+        } else if (VexarPage.menuOpen()) {
+          if (kMenuKeys[name] !== undefined) VexarPage.menuInput(kMenuKeys[name]);
         } else if (VexarPage.gesture()) {  // starts or resumes first, else it is the key
           VexarPage.keyDown(hostKey, kKeys[name]);
           sent = true;
