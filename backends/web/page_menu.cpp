@@ -149,10 +149,9 @@ class PageMenu {
                    {[this] { return std::string(port::voiceName(settings_.sound.voice)); },
                     [this](const std::string& name) { save("sound.voice", name); }}};
     port::addStandardPages(menu_, hooks);
-    // No rebinding and no saves in the page yet: their pages are left out.
+    // No rebinding, no saves and no practice in the page yet: their pages are left out.
     port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
-    main.remove("Controls");
-    main.remove("Save / Load / Rewind");
+    for (const char* page : {"Controls", "Save / Load / Rewind", "Practice"}) main.remove(page);
     addSettingsFilePage();
     applyPicture();
     applySound();
