@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix and checks what a desktop needs: the binary, the menu
-# entry, the icons, the metainfo (validated), the manual page (rendered), and that the manual
-# page names exactly the options that `vexar --help` prints.
+# entry, the icons, the metainfo (validated), the manual pages (rendered), the README, and that
+# the manual pages say what the program does: vexar(6) names exactly the options that
+# `vexar --help` prints, vexar-script(5) exactly the commands the script reader knows, and its
+# example runs.
 #   check-install.sh BUILD_DIR OUTDIR
 set -euo pipefail
 build=$1 out=$2
@@ -16,7 +18,11 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 desktop="$prefix/share/applications/org.vexar.Vexar.desktop"
 metainfo="$prefix/share/metainfo/org.vexar.Vexar.metainfo.xml"
 manpage="$prefix/share/man/man6/vexar.6"
-for f in "$desktop" "$metainfo" "$manpage"; do [ -f "$f" ] || fail "missing $f"; done
+scriptpage="$prefix/share/man/man5/vexar-script.5"
+readme="$prefix/share/doc/vexar/README.md"
+for f in "$desktop" "$metainfo" "$manpage" "$scriptpage" "$readme"; do
+  [ -f "$f" ] || fail "missing $f"
+done
 for size in 16 22 24 32 48 64 128 256; do
   icon="$prefix/share/icons/hicolor/${size}x${size}/apps/vexar.png"
   [ -f "$icon" ] || fail "missing $icon"
@@ -28,9 +34,12 @@ done
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
 appstreamcli validate --no-net "$metainfo" >"$out/appstream.txt" 2>&1 ||
   { cat "$out/appstream.txt"; fail "metainfo does not validate"; }
-MANWIDTH=80 man -l "$manpage" >"$out/man.txt" 2>"$out/man.err" || fail "man page does not render"
-[ -s "$out/man.err" ] && { cat "$out/man.err"; fail "man page renders with warnings"; }
-grep -q 'EXIT STATUS' "$out/man.txt" || fail "man page lacks EXIT STATUS"
+for page in "$manpage" "$scriptpage"; do
+  name=$(basename "$page")
+  MANWIDTH=80 man -l "$page" >"$out/$name.txt" 2>"$out/$name.err" || fail "$name does not render"
+  [ -s "$out/$name.err" ] && { cat "$out/$name.err"; fail "$name renders with warnings"; }
+  grep -q 'EXIT STATUS' "$out/$name.txt" || fail "$name lacks EXIT STATUS"
+done
 
 # The options of --help and of the manual page are the same set.
 "$prefix/bin/vexar" --help >"$out/help.txt"
@@ -39,4 +48,22 @@ grep -oE -- '^\.BI? \\-\\-[a-z\\-]*' "$manpage" | sed -E 's/^\.BI? //; s/\\-/-/g
   >"$out/man-options.txt"
 diff -u "$out/man-options.txt" "$out/help-options.txt" ||
   fail "the man page's options (left) differ from --help's (right)"
+# The script commands of vexar-script(5) (its COMMANDS section's items) are those the reader
+# lists when it meets one it does not know.
+printf 'no-such-command\n' >"$out/unknown.vxs"
+"$prefix/bin/vexar" --headless --script "$out/unknown.vxs" 2>"$out/unknown.err" && fail "an unknown command ran"
+sed -n "s/.*unknown command 'no-such-command' (\(.*\))$/\1/p" "$out/unknown.err" | tr ' ' '\n' |
+  sort -u >"$out/reader-commands.txt"
+[ -s "$out/reader-commands.txt" ] || { cat "$out/unknown.err"; fail "the reader names no commands"; }
+sed -n '/^\.SH COMMANDS/,/^\.SH /{/^\.TP/{n;p}}' "$scriptpage" | sed -E 's/^\.BI? "?([a-z]+).*/\1/' |
+  sort -u >"$out/page-commands.txt"
+diff -u "$out/page-commands.txt" "$out/reader-commands.txt" ||
+  fail "vexar-script(5)'s commands (left) differ from the script reader's (right)"
+# Its example is a script that runs.
+sed -n '/^\.SH EXAMPLE/,/^\.fi/p' "$scriptpage" | sed '1,2d;$d' | sed 's/\\(rs/\\/g; s/\\-/-/g' \
+  >"$out/example.vxs"
+(cd "$out" && "$prefix/bin/vexar" --headless --script example.vxs >example.stdout 2>example.stderr) ||
+  { cat "$out/example.stderr"; fail "vexar-script(5)'s example does not run"; }
+cmp -s "$(dirname "$0")/../../README.md" "$readme" ||
+  fail "the installed README.md is not the project's"
 echo "install check passed"

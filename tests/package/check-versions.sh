@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Every file that names the game's version names the project's: the Debian changelog's newest
-# entry, the AppStream metainfo's newest release and the manual page's header. A version bump
+# entry, the AppStream metainfo's newest release and the manual pages' headers. A version bump
 # that misses one fails here, before ./package deb would.
 #
 #   check-versions.sh SOURCE_DIR VERSION
@@ -21,5 +21,7 @@ check data/org.vexar.Vexar.metainfo.xml "the newest release" \
      sed 's/.*version="//; s/"$//')"
 check docs/vexar.6 "the header's version" \
   "$(sed -n 's/^\.TH [^"]*"vexar \([^"]*\)".*/\1/p' "$source/docs/vexar.6")"
+check docs/vexar-script.5 "the header's version" \
+  "$(sed -n 's/^\.TH [^"]*"vexar \([^"]*\)".*/\1/p' "$source/docs/vexar-script.5")"
 [ "$status" -eq 0 ] && echo "package.versions: every file names version $version"
 exit "$status"
