@@ -15,8 +15,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/bin/vexar" ] || fail "no bin/vexar"
 # The window module, loaded by the program when it opens a window.
 [ -n "$(find "$prefix" -path '*/vexar/vexar-window.so')" ] || fail "no window module vexar-window.so"
-desktop="$prefix/share/applications/org.vexar.Vexar.desktop"
-metainfo="$prefix/share/metainfo/org.vexar.Vexar.metainfo.xml"
+desktop="$prefix/share/applications/org.vexar.vexar.desktop"
+metainfo="$prefix/share/metainfo/org.vexar.vexar.metainfo.xml"
 manpage="$prefix/share/man/man6/vexar.6"
 scriptpage="$prefix/share/man/man5/vexar-script.5"
 readme="$prefix/share/doc/vexar/README.md"
@@ -32,8 +32,17 @@ for size in 16 22 24 32 48 64 128 256; do
 done
 
 desktop-file-validate "$desktop" || fail "desktop entry does not validate"
-appstreamcli validate --no-net "$metainfo" >"$out/appstream.txt" 2>&1 ||
+# Not even a pedantic note (the images are on the web: --no-net leaves them unfetched).
+appstreamcli validate --pedantic --no-net "$metainfo" >"$out/appstream.txt" 2>&1 ||
   { cat "$out/appstream.txt"; fail "metainfo does not validate"; }
+grep -qv '^\(✔ Validation was successful\.\)\?$' "$out/appstream.txt" &&
+  { cat "$out/appstream.txt"; fail "appstreamcli has something to say about the metainfo"; }
+# Its screenshots are the README's pictures, which tools/make-screenshots.sh makes.
+shots=$(grep -o 'screenshots/[a-z0-9]*\.png</image>' "$metainfo" | sed 's#screenshots/##; s#</image>##')
+[ "$(echo "$shots" | wc -w)" -ge 1 ] || fail "the metainfo shows no screenshot"
+for shot in $shots; do
+  [ -f "$(dirname "$0")/../../docs/$shot" ] || fail "the metainfo's screenshot $shot is not in docs/"
+done
 for page in "$manpage" "$scriptpage"; do
   name=$(basename "$page")
   MANWIDTH=80 man -l "$page" >"$out/$name.txt" 2>"$out/$name.err" || fail "$name does not render"

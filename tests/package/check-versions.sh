@@ -16,8 +16,8 @@ check() {  # FILE WHAT FOUND
 }
 check packaging/deb/changelog "the newest entry" \
   "$(sed -n '1s/^vexar (\([^)]*\)) .*/\1/p' "$source/packaging/deb/changelog")"
-check data/org.vexar.Vexar.metainfo.xml "the newest release" \
-  "$(grep -o '<release version="[^"]*"' "$source/data/org.vexar.Vexar.metainfo.xml" | head -1 |
+check data/org.vexar.vexar.metainfo.xml "the newest release" \
+  "$(grep -o '<release version="[^"]*"' "$source/data/org.vexar.vexar.metainfo.xml" | head -1 |
      sed 's/.*version="//; s/"$//')"
 check docs/vexar.6 "the header's version" \
   "$(sed -n 's/^\.TH [^"]*"vexar \([^"]*\)".*/\1/p' "$source/docs/vexar.6")"

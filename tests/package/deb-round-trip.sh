@@ -69,7 +69,7 @@ diff -u "$out/package-files.txt" "$out/installed-files.txt" >&2 ||
 program=/usr/games/vexar
 [ -x "$program" ] || fail "no $program"
 [ "$("$program" --version)" = "vexar $version" ] || fail "$program --version does not say $version"
-desktop-file-validate /usr/share/applications/org.vexar.Vexar.desktop >"$out/desktop.txt" 2>&1 ||
+desktop-file-validate /usr/share/applications/org.vexar.vexar.desktop >"$out/desktop.txt" 2>&1 ||
   { cat "$out/desktop.txt" >&2; fail "the installed desktop entry does not validate"; }
 "$root/tests/e2e/run-script" "$program" "$root/tests/e2e/credits_screen.vxs" "$out/credits" ||
   fail "the installed program does not run the credits script as the build does"

@@ -14,9 +14,9 @@ export SDL_AUDIODRIVER=dummy
 start_window --no-config
 log "window $window"
 
-entry_class=$(sed -n 's/^StartupWMClass=//p' "$data/org.vexar.Vexar.desktop")
-[ "$entry_class" = org.vexar.Vexar ] ||
-  fail "the desktop entry's StartupWMClass is '$entry_class', not its own name org.vexar.Vexar"
+entry_class=$(sed -n 's/^StartupWMClass=//p' "$data/org.vexar.vexar.desktop")
+[ "$entry_class" = org.vexar.vexar ] ||
+  fail "the desktop entry's StartupWMClass is '$entry_class', not its own name org.vexar.vexar"
 class=$(xprop -id "$window" WM_CLASS)
 [ "$class" = "WM_CLASS(STRING) = \"$entry_class\", \"$entry_class\"" ] ||
   fail "the window's class is not the desktop entry's $entry_class: $class"

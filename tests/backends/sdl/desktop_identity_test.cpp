@@ -35,9 +35,9 @@ TEST(DesktopIdentity, NamesTheWindowAfterTheDesktopEntryUnlessTheUserDid) {
     std::string waylandAfter;  // "": unset, so SDL takes X11's
   };
   const Case cases[] = {
-      {nullptr, nullptr, "org.vexar.Vexar", "org.vexar.Vexar"},
+      {nullptr, nullptr, "org.vexar.vexar", "org.vexar.vexar"},
       {"mine", nullptr, "mine", ""},
-      {nullptr, "mine", "org.vexar.Vexar", "mine"},
+      {nullptr, "mine", "org.vexar.vexar", "mine"},
       {"x", "w", "x", "w"},
   };
   for (const Case& c : cases) {
