@@ -12,7 +12,10 @@ prefix="$out/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-[ -x "$prefix/bin/vexar" ] || fail "no bin/vexar"
+# bin, or games as the Debian package has it.
+bindir=$(sed -n 's/^CMAKE_INSTALL_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+program=$prefix/${bindir:-bin}/vexar
+[ -x "$program" ] || fail "no ${bindir:-bin}/vexar"
 # The window module, loaded by the program when it opens a window.
 [ -n "$(find "$prefix" -path '*/vexar/vexar-window.so')" ] || fail "no window module vexar-window.so"
 desktop="$prefix/share/applications/org.vexar.vexar.desktop"
@@ -51,7 +54,7 @@ for page in "$manpage" "$scriptpage"; do
 done
 
 # The options of --help and of the manual page are the same set.
-"$prefix/bin/vexar" --help >"$out/help.txt"
+"$program" --help >"$out/help.txt"
 grep -oE -- '--[a-z][a-z-]*' "$out/help.txt" | sort -u >"$out/help-options.txt"
 grep -oE -- '^\.BI? \\-\\-[a-z\\-]*' "$manpage" | sed -E 's/^\.BI? //; s/\\-/-/g' | sort -u \
   >"$out/man-options.txt"
@@ -60,7 +63,7 @@ diff -u "$out/man-options.txt" "$out/help-options.txt" ||
 # The script commands of vexar-script(5) (its COMMANDS section's items) are those the reader
 # lists when it meets one it does not know.
 printf 'no-such-command\n' >"$out/unknown.vxs"
-"$prefix/bin/vexar" --headless --script "$out/unknown.vxs" 2>"$out/unknown.err" && fail "an unknown command ran"
+"$program" --headless --script "$out/unknown.vxs" 2>"$out/unknown.err" && fail "an unknown command ran"
 sed -n "s/.*unknown command 'no-such-command' (\(.*\))$/\1/p" "$out/unknown.err" | tr ' ' '\n' |
   sort -u >"$out/reader-commands.txt"
 [ -s "$out/reader-commands.txt" ] || { cat "$out/unknown.err"; fail "the reader names no commands"; }
@@ -71,7 +74,7 @@ diff -u "$out/page-commands.txt" "$out/reader-commands.txt" ||
 # Its example is a script that runs.
 sed -n '/^\.SH EXAMPLE/,/^\.fi/p' "$scriptpage" | sed '1,2d;$d' | sed 's/\\(rs/\\/g; s/\\-/-/g' \
   >"$out/example.vxs"
-(cd "$out" && "$prefix/bin/vexar" --headless --script example.vxs >example.stdout 2>example.stderr) ||
+(cd "$out" && "$program" --headless --script example.vxs >example.stdout 2>example.stderr) ||
   { cat "$out/example.stderr"; fail "vexar-script(5)'s example does not run"; }
 cmp -s "$(dirname "$0")/../../README.md" "$readme" ||
   fail "the installed README.md is not the project's"

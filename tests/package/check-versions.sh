@@ -14,8 +14,8 @@ check() {  # FILE WHAT FOUND
     status=1
   fi
 }
-check packaging/deb/changelog "the newest entry" \
-  "$(sed -n '1s/^vexar (\([^)]*\)) .*/\1/p' "$source/packaging/deb/changelog")"
+check debian/changelog "the newest entry" \
+  "$(sed -n '1s/^vexar (\([^)]*\)) .*/\1/p' "$source/debian/changelog")"
 check data/org.vexar.vexar.metainfo.xml "the newest release" \
   "$(grep -o '<release version="[^"]*"' "$source/data/org.vexar.vexar.metainfo.xml" | head -1 |
      sed 's/.*version="//; s/"$//')"
