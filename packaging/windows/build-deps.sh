@@ -15,9 +15,9 @@
 set -euo pipefail
 
 PINNED=(
-  "zlib 1:1.2.13.dfsg-1"
-  "libpng1.6 1.6.39-2+deb12u5"
-  "libsdl2 2.26.5+dfsg-1"
+  "zlib 1:1.2.13.dfsg-1+deb12u1"     # bookworm-security
+  "libpng1.6 1.6.39-2+deb12u6"       # bookworm-security
+  "libsdl2 2.26.5+dfsg-1"            # bookworm
 )
 # Headers only, from the installed Debian package (the same on every architecture).
 PINNED_HEADERS="libtomlplusplus-dev 3.3.0+ds-1"
@@ -114,6 +114,13 @@ $(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: /  /p' | sort -
     fi
     dsc=$downloads/${package}_${version#*:}.dsc
   fi
+  # A newer version than the pin (a security or point release since) is worth a look.
+  local offered newest=$version
+  for offered in $(apt-cache showsrc "$package" 2>/dev/null | sed -n 's/^Version: //p'); do
+    if dpkg --compare-versions "$offered" gt "$newest"; then newest=$offered; fi
+  done
+  [ "$newest" = "$version" ] ||
+    say "note: the archive has $package $newest, newer than the pinned $version"
   got=$(sed -n 's/^Version: //p' "$dsc")
   [ "$got" = "$version" ] || die "$dsc is version $got, but $version is pinned"
   unpacked=$cache/sources/$package
@@ -140,8 +147,11 @@ cmake_build() {  # SOURCE_DIR BUILD_DIR CMAKE_ARGS...
 build_zlib() {
   # zlib's own configure knows mingw; the Windows resource file its CMake build wants is not in
   # Debian's source.
+  # The program names no folder of this machine: the source's is "." in it (as the toolchain
+  # does for the CMake builds).
   local source=$cache/sources/zlib
-  (cd "$source" && CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix CFLAGS=-O2 \
+  (cd "$source" && CHOST=x86_64-w64-mingw32 CC=x86_64-w64-mingw32-gcc-posix \
+    CFLAGS="-O2 -ffile-prefix-map=$source=." \
     AR=x86_64-w64-mingw32-ar RANLIB=x86_64-w64-mingw32-ranlib \
     ./configure --static --prefix="$prefix" && make -j "$jobs" libz.a && make install) \
     >"$cache/build-zlib.log" 2>&1 || { tail -30 "$cache/build-zlib.log" >&2; die "cannot build zlib"; }

@@ -18,8 +18,13 @@ set(CMAKE_AR ${triplet}-gcc-ar-posix CACHE FILEPATH "")
 set(CMAKE_RANLIB ${triplet}-gcc-ranlib-posix CACHE FILEPATH "")
 
 # localtime_r and the other reentrant POSIX calls, which mingw-w64's headers give under this name.
-set(CMAKE_C_FLAGS_INIT -D_POSIX_THREAD_SAFE_FUNCTIONS)
-set(CMAKE_CXX_FLAGS_INIT -D_POSIX_THREAD_SAFE_FUNCTIONS)
+# The program names no folder of the machine it was built on (the source's and the build's are
+# "." and "build" in it), so that the same sources give the same bytes in any folder.
+set(flags "-D_POSIX_THREAD_SAFE_FUNCTIONS -ffile-prefix-map=${CMAKE_SOURCE_DIR}=."
+          "-ffile-prefix-map=${CMAKE_BINARY_DIR}=build")
+string(JOIN " " flags ${flags})
+set(CMAKE_C_FLAGS_INIT "${flags}")
+set(CMAKE_CXX_FLAGS_INIT "${flags}")
 
 # Try-compiles see the prefix too.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES VEXAR_WINDOWS_DEPS)
