@@ -106,6 +106,7 @@ WindowBackend::WindowBackend(const WindowOptions& options)
     : options_(options), video_(openingVideo(options)), speedPercent_(options.speedPercent) {
   // Text input is what tells keys by the character they type on the user's layout.
   SDL_StartTextInput();
+  SDL_SetThreadPriority(SDL_THREAD_PRIORITY_HIGH);
   port::input::ReadBindings read = port::input::readBindings(options_.bindings, keyNames_);
   for (const std::string& warning : read.warnings) {
     std::fprintf(stderr, "vexar: %s\n", warning.c_str());
@@ -574,6 +575,7 @@ void WindowBackend::printDetails() const {
                    milliseconds(sound.leastLatency_ns()), milliseconds(sound.mostLatency_ns()),
                    milliseconds(sound.meanLatency_ns()), (1.0 - sound.devicePace()) * 100.0);
     }
+    std::fprintf(stderr, ", headroom %.0f ms", milliseconds(sound.headroom_ns()));
     std::fprintf(stderr, ", %d rests in the quiet menu)", audio_->rests());
   }
   std::fprintf(stderr, "\n");

@@ -61,6 +61,26 @@ void RateFollower::jumped() {
   pace_ = goodPace_;
 }
 
+void Headroom::update(int64_t margin_ns, int64_t now_ns) {
+  if (!started_) {
+    started_ = true;
+    calmSince_ns_ = now_ns;
+  }
+  if (margin_ns < limits_.lowMargin_ns) {
+    calmSince_ns_ = now_ns;
+    if (raised_ && now_ns - lastRaise_ns_ < limits_.settle_ns) return;
+    const int64_t step_ns = std::max(limits_.step_ns, limits_.lowMargin_ns - margin_ns);
+    headroom_ns_ = std::min(limits_.most_ns, headroom_ns_ + step_ns);
+    raised_ = true;
+    lastRaise_ns_ = now_ns;
+    return;
+  }
+  if (headroom_ns_ > 0 && now_ns - calmSince_ns_ >= limits_.calm_ns) {
+    headroom_ns_ = std::max<int64_t>(0, headroom_ns_ - limits_.shrink_ns);
+    calmSince_ns_ = now_ns;
+  }
+}
+
 int64_t StretchedRender::position_ns() const {
   // The read point lies (3 - fraction) of the synthesiser's samples before its next one.
   return synth_.position_ns() - std::llround((3.0 - fraction_) * synth_.sampleSpan_ns());

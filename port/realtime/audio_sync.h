@@ -20,7 +20,7 @@
 //
 // `decideAudioStep` keeps the jumps: the first block finds its place, a drift beyond a
 // millisecond is put back at once when the last block ended in silence (nobody hears it), and only
-// when the drift leaves the hard window (the latency would leave 8-30 ms: a stall) does it jump
+// when the drift leaves the hard window (the latency would leave 8-40 ms: a stall) does it jump
 // while sounding, an underrun.
 
 #include <array>
@@ -31,16 +31,17 @@
 
 namespace vexar::port {
 
-// The limits are set for the window's sound, 14 ms behind game time in blocks of 5 ms.
+// The limits are set for the window's sound, 14 ms behind game time in blocks of 10 ms.
 struct AudioSyncLimits {
   int64_t quiet_ns = 1'000'000;  // drift left alone in silence
   // The position may run this far ahead of `wanted` (the latency down to 8 ms: any nearer,
   // and a 5 ms block may reach time the game has not yet reached)...
   int64_t ahead_ns = 6'000'000;
-  // ...and fall this far behind it (the latency up to 30 ms, for a moment: a callback that came
-  // late, as a loaded machine's do by 5-15 ms now and then, is drawn back by the rate within a
-  // second instead of breaking the wave).
-  int64_t behind_ns = 16'000'000;
+  // ...and fall this far behind it (the latency up to 40 ms, for a moment: a callback that came
+  // late, as a busy machine's do by 5-25 ms now and then, is drawn back by the rate within a
+  // second instead of breaking the wave; less the headroom, so that the latency never passes
+  // 40 ms).
+  int64_t behind_ns = 26'000'000;
 };
 
 enum class AudioStep {
@@ -52,6 +53,46 @@ enum class AudioStep {
 // `drift_ns` is the rendered position minus `wanted`.
 AudioStep decideAudioStep(int64_t drift_ns, bool firstBlock, bool endedSilent,
                           const AudioSyncLimits& limits = {});
+
+// How much further behind game time the sound keeps, on a machine too busy to wake the game's
+// thread on time. The game waits at every read of the keyboard until the host's clock reaches
+// the read, so there what the game has reached is the host's time itself; a block ends the
+// latency less a block's length (14 - 10 = 4 ms) behind it. A game thread woken later than that
+// (every core busy with other work: a build, a browser, a video call) has not yet queued the
+// tones the block reaches, and the block plays past them. So a block that ends nearer than
+// `lowMargin_ns` to what the game reached (a near miss, the warning before a miss) moves the
+// sound further back, at once, and a long calm brings it back slowly: an idle machine never
+// pays for a busy one, and a busy one pays a few milliseconds of latency instead of clicks.
+struct HeadroomLimits {
+  int64_t lowMargin_ns = 2'000'000;
+  // A near miss adds this much (or as much as the block was short of the margin, if more)...
+  int64_t step_ns = 3'000'000;
+  // ...up to this much in all (the latency up to 24 ms)...
+  int64_t most_ns = 10'000'000;
+  // ...and not again until the sound has had this long to move back (it glides, as a drift).
+  int64_t settle_ns = 1'000'000'000;
+  // No near miss for this long: a millisecond less, and so on after each such calm.
+  int64_t calm_ns = 20'000'000'000;
+  int64_t shrink_ns = 1'000'000;
+};
+
+class Headroom {
+ public:
+  explicit Headroom(const HeadroomLimits& limits = {}) : limits_(limits) {}
+
+  // A block was rendered at host time `now_ns`, ending `margin_ns` before what the game had
+  // reached (negative: past it).
+  void update(int64_t margin_ns, int64_t now_ns);
+  int64_t headroom_ns() const { return headroom_ns_; }
+
+ private:
+  HeadroomLimits limits_;
+  int64_t headroom_ns_ = 0;
+  bool started_ = false;
+  bool raised_ = false;
+  int64_t lastRaise_ns_ = 0;
+  int64_t calmSince_ns_ = 0;
+};
 
 struct RateLimits {
   // The device's pace is trusted within 1 +- this: a clock further off than 8 % is broken, and

@@ -6,8 +6,8 @@
 namespace vexar::port {
 
 SoundFollower::SoundFollower(pc::ToneSynth& synth, int64_t latency_ns,
-                             const AudioSyncLimits& limits)
-    : latency_ns_(latency_ns), limits_(limits), stretched_(synth) {}
+                             const AudioSyncLimits& limits, const HeadroomLimits& headroom)
+    : latency_ns_(latency_ns), limits_(limits), stretched_(synth), headroom_(headroom) {}
 
 int64_t SoundFollower::meanLatency_ns() const {
   const int64_t blocks = latencyBlocks_.load(std::memory_order_relaxed);
@@ -27,7 +27,9 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
   const double speed = speed_.load(std::memory_order_relaxed);
   const bool speedChanged = speed != stretched_.speed();
   if (speedChanged) stretched_.setSpeed(speed);
-  const int64_t wantedHost_ns = now_ns - origin_ns_.load(std::memory_order_relaxed) - latency_ns_;
+  const int64_t headroom_ns = headroom_.headroom_ns();
+  const int64_t wantedHost_ns =
+      now_ns - origin_ns_.load(std::memory_order_relaxed) - latency_ns_ - headroom_ns;
   const int64_t wanted_ns =
       stretched_.speed() == 1.0
           ? wantedHost_ns
@@ -38,8 +40,14 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
                          ? driftGame_ns
                          : std::llround(static_cast<double>(driftGame_ns) / stretched_.speed());
   const auto block_ns = static_cast<int64_t>(count) * 1'000'000'000 / kRate_hz;
+  // Moved back by the headroom, the sound may be that much ahead of `wanted` while it glides
+  // there: it is no nearer to the game's time than without it. Behind, the latency's bound
+  // stands: the headroom takes from what a late callback may fall behind.
+  AudioSyncLimits limits = limits_;
+  limits.ahead_ns += headroom_ns;
+  limits.behind_ns = std::max<int64_t>(limits_.quiet_ns, limits_.behind_ns - headroom_ns);
   const AudioStep step =
-      decideAudioStep(drift_ns, firstBlock_ || speedChanged, endedSilent_, limits_);
+      decideAudioStep(drift_ns, firstBlock_ || speedChanged, endedSilent_, limits);
   if (step == AudioStep::Jump) {
     jumps_.fetch_add(1, std::memory_order_relaxed);
     // What broke the sound (a stall, a hold-up) is no measure of the device's pace.
@@ -59,13 +67,19 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
   // The synthesiser's silence is exact zeros (and so is its stretched reading); a sounding wave
   // is hardly ever exactly zero.
   endedSilent_ = count == 0 || out[count - 1] == 0.0f;
-  noteLatency(latency_ns_ - drift_ns);
+  noteLatency(latency_ns_ + headroom_ns - drift_ns);
   devicePace_.store(follower_.pace(), std::memory_order_relaxed);
 
   // Sound past the point the game has reached may miss tones it has yet to queue.
-  if (stretched_.position_ns() > reached_ns_.load(std::memory_order_acquire)) {
-    overruns_.fetch_add(1, std::memory_order_relaxed);
-  }
+  const int64_t marginGame_ns =
+      reached_ns_.load(std::memory_order_acquire) - stretched_.position_ns();
+  if (marginGame_ns < 0) overruns_.fetch_add(1, std::memory_order_relaxed);
+  // The headroom is host time, as the game thread's lateness is.
+  headroom_.update(stretched_.speed() == 1.0
+                       ? marginGame_ns
+                       : std::llround(static_cast<double>(marginGame_ns) / stretched_.speed()),
+                   now_ns);
+  headroom_ns_.store(headroom_.headroom_ns(), std::memory_order_relaxed);
 }
 
 void SoundFollower::noteLatency(int64_t latency_ns) {

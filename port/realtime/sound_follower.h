@@ -23,7 +23,8 @@ class SoundFollower {
  public:
   // Sound follows game time this far behind, so that the tones a checkpoint queues are in the
   // synthesiser before a block reaches them; the rate keeps it within a few milliseconds of
-  // this, and a jump happens outside 8-30 ms (AudioSyncLimits).
+  // this, and a jump happens outside 8-40 ms (AudioSyncLimits); a busy machine moves it back
+  // by up to 10 ms more (Headroom).
   static constexpr int64_t kLatency_ns = 14'000'000;
   // Blocks of 10 ms at 48 kHz: a whole number of milliseconds, which the timer-driven drivers
   // (SDL's disk and dummy drivers sleep whole milliseconds) keep best; 512 samples would be
@@ -34,7 +35,8 @@ class SoundFollower {
   static constexpr int kBlockSamples = 480;
 
   explicit SoundFollower(pc::ToneSynth& synth, int64_t latency_ns = kLatency_ns,
-                         const AudioSyncLimits& limits = {});
+                         const AudioSyncLimits& limits = {},
+                         const HeadroomLimits& headroom = {});
   SoundFollower(const SoundFollower&) = delete;
   SoundFollower& operator=(const SoundFollower&) = delete;
 
@@ -73,6 +75,8 @@ class SoundFollower {
   int64_t meanLatency_ns() const;
   int64_t blocks() const { return latencyBlocks_.load(std::memory_order_relaxed); }
   double devicePace() const { return devicePace_.load(std::memory_order_relaxed); }
+  // How much further back than its latency the sound keeps for a busy machine (audio_sync.h).
+  int64_t headroom_ns() const { return headroom_ns_.load(std::memory_order_relaxed); }
 
  private:
   void noteLatency(int64_t latency_ns);
@@ -90,9 +94,11 @@ class SoundFollower {
   std::atomic<int64_t> latencySum_ns_{0};
   std::atomic<int64_t> latencyBlocks_{0};
   std::atomic<double> devicePace_{1.0};
+  std::atomic<int64_t> headroom_ns_{0};
   // The audio thread only.
   StretchedRender stretched_;
   RateFollower follower_;
+  Headroom headroom_;
   bool firstBlock_ = true;
   bool endedSilent_ = true;  // the last block's last sample was silence
 };

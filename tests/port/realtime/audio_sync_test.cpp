@@ -39,10 +39,10 @@ TEST(DecideAudioStep, JumpsUnheardInSilenceRendersOnWhileSoundingAndJumpsOnlyFar
       {1 * kMs + 1, false, true, AudioStep::QuietJump},
       {-1 * kMs - 1, false, true, AudioStep::QuietJump},
       {6 * kMs, false, false, AudioStep::Continue},    // sounding: the rate draws it back
-      {-16 * kMs, false, false, AudioStep::Continue},  // a late callback: 30 ms for a moment
+      {-26 * kMs, false, false, AudioStep::Continue},  // a late callback: 40 ms for a moment
       {6 * kMs + 1, false, false, AudioStep::Jump},    // ...unless the window is left
-      {-16 * kMs - 1, false, false, AudioStep::Jump},
-      {-16 * kMs - 1, false, true, AudioStep::Jump},  // far out is an underrun even in silence
+      {-26 * kMs - 1, false, false, AudioStep::Jump},
+      {-26 * kMs - 1, false, true, AudioStep::Jump},  // far out is an underrun even in silence
       {500 * kMs, false, true, AudioStep::Jump},      // after a stall
   };
   for (const Case& c : cases) {
@@ -238,6 +238,35 @@ int risingCrossings(const std::vector<float>& wave) {
   int crossings = 0;
   for (std::size_t i = 1; i < wave.size(); ++i) crossings += wave[i - 1] < 0.0f && wave[i] >= 0.0f;
   return crossings;
+}
+
+TEST(Headroom, GrowsAtANearMissAtOnceAndShrinksBackAfterALongCalm) {
+  // Blocks one after another, each with the margin it ended at before the game's time; the
+  // headroom after each.
+  struct Step {
+    const char* what;
+    int64_t at_ns;
+    int64_t margin_ns;
+    int64_t headroom_ns;
+  };
+  const Step steps[] = {
+      {"the game well ahead", 0, 40 * kMs, 0},
+      {"the usual margin at a read", 10 * kMs, 4 * kMs, 0},
+      {"at the margin: no near miss", 20 * kMs, 2 * kMs, 0},
+      {"a near miss", 30 * kMs, 1 * kMs, 3 * kMs},
+      {"another while the sound moves back: no more", 500 * kMs, 0, 3 * kMs},
+      {"a miss once it has moved: by as much as it was short", 1'500 * kMs, -5 * kMs, 10 * kMs},
+      {"never more than the most", 2'600 * kMs, -5 * kMs, 10 * kMs},
+      {"calm, not yet long enough", 20'000 * kMs, 30 * kMs, 10 * kMs},
+      {"20 s of calm: a millisecond less", 22'600 * kMs, 30 * kMs, 9 * kMs},
+      {"and again only after 20 s more", 30'000 * kMs, 30 * kMs, 9 * kMs},
+      {"20 s more", 42'600 * kMs, 30 * kMs, 8 * kMs},
+  };
+  Headroom headroom;
+  for (const Step& step : steps) {
+    headroom.update(step.margin_ns, step.at_ns);
+    EXPECT_EQ(headroom.headroom_ns(), step.headroom_ns) << step.what;
+  }
 }
 
 TEST(StretchedRender, AtRateOneGivesTheSynthesisersOwnSamples) {

@@ -94,7 +94,11 @@ class FakeHost : public HostClock, public PacerOutput {
   int64_t now_ns() override { return now_; }
   void waitForEvents(int timeout_ms) override {
     if (timeout_ms > 0) ++waits;
-    const int64_t until_ns = now_ + timeout_ms * kMs;
+    int64_t until_ns = now_ + timeout_ms * kMs;
+    // A busy machine: the game's thread wakes later than it asked, now and then.
+    if (timeout_ms > 0 && oversleepEvery > 0 && waits % oversleepEvery == 0) {
+      until_ns += oversleep_ns;
+    }
     if (!events_.empty() && events_.begin()->first <= until_ns) {
       advanceTo(events_.begin()->first);
       while (!events_.empty() && events_.begin()->first <= now_) {
@@ -123,6 +127,10 @@ class FakeHost : public HostClock, public PacerOutput {
     const bool paused = showsPaused(state);
     if (paused != (!pauseChanges.empty() && pauseChanges.back())) pauseChanges.push_back(paused);
   }
+
+  // Every `oversleepEvery`th sleep of the game's thread ends this much late.
+  int64_t oversleep_ns = 0;
+  int oversleepEvery = 0;
 
  private:
   pc::Pc& pc_;

@@ -23,10 +23,12 @@ constexpr int64_t kBlock_ns =
 // its own pace: the sound must keep its latency the whole way, without a break.
 struct Sounding : PacedPc {
   pc::ToneSynth synth{SoundFollower::kRate_hz};
-  SoundFollower follower{synth};
+  SoundFollower follower;
   FakeDevice device;
 
-  explicit Sounding(double pace, int64_t late_ns = 0, int lateEvery = 0) {
+  explicit Sounding(double pace, int64_t late_ns = 0, int lateEvery = 0,
+                    const HeadroomLimits& headroom = {})
+      : follower(synth, SoundFollower::kLatency_ns, {}, headroom) {
     pc.speaker.setSynth(&synth);
     device.follower = &follower;
     device.pace = pace;
@@ -116,6 +118,45 @@ TEST(SoundFollower, AHoldUpOfTheAudioThreadBreaksTheSoundThenAndNotAgainLater) {
     s.playUntil(60 * kSecond_ns);
     EXPECT_EQ(s.follower.jumps(), during) << c.name << ": jumps after the hold-up";
     EXPECT_EQ(s.follower.overruns(), 0u) << c.name;
+  }
+}
+
+TEST(SoundFollower, AGameThreadWokenLateMovesTheSoundBackInsteadOfPlayingPastIt) {
+  // Every core busy with other work: the game's thread wakes from its sleeps late now and then,
+  // and has not queued the tones a block reaches. The sound moves back a few milliseconds for it
+  // and plays no block past the game after the first seconds; without the headroom it would go
+  // on doing so all the while.
+  struct Case {
+    const char* name;
+    int64_t oversleep_ns;
+    int every;
+  };
+  const Case cases[] = {
+      {"3 ms late now and then (near misses only)", 3 * kMs, 7},
+      {"8 ms late now and then", 8 * kMs, 13},
+      {"12 ms late, often", 12 * kMs, 3},
+  };
+  for (const Case& c : cases) {
+    for (const bool headroom : {true, false}) {
+      HeadroomLimits limits;
+      if (!headroom) limits.most_ns = 0;
+      Sounding s(1.0, 0, 0, limits);
+      s.host.oversleep_ns = c.oversleep_ns;
+      s.host.oversleepEvery = c.every;
+      s.pc.screen.openScreen();
+      s.playUntil(10 * kSecond_ns);
+      const uint64_t early = s.follower.overruns();
+      s.playUntil(60 * kSecond_ns);
+      const uint64_t later = s.follower.overruns() - early;
+      if (headroom) {
+        EXPECT_EQ(later, 0u) << c.name << ": blocks past the game after 10 s";
+        EXPECT_EQ(s.follower.jumps(), 0u) << c.name;
+        EXPECT_LE(s.follower.meanLatency_ns(), 26 * kMs) << c.name;
+        EXPECT_LE(s.follower.mostLatency_ns(), 40 * kMs) << c.name;
+      } else if (c.oversleep_ns > 4 * kMs) {
+        EXPECT_GT(later, 10u) << c.name << ": the fault the headroom mends";
+      }
+    }
   }
 }
 
