@@ -15,17 +15,28 @@ symbolic links, no hidden files, no sub-folders) and only of the kinds a page ne
 When the browser accepts brotli or gzip, the precompressed copy goes out with Content-Encoding.
 Everything is revalidated on each visit (ETag), which is cheap on loopback and lets a new build
 replace the old one at once; the service worker keeps the page working offline.
+
+A connection that sends nothing for IDLE_SECONDS is closed (a browser sends its next request long
+before), and until it has sent something it holds no thread (see Server); the listening queue is
+the system's longest, so that many connections at once wait to be taken rather than refused. The request log
+prints the control characters of a request (a terminal's escapes, line breaks) escaped.
 """
 import argparse
 import errno
 import hashlib
 import http.server
 import os
+import selectors
 import shutil
 import socket
 import stat
 import sys
+import threading
+import time
 import urllib.parse
+
+# How long a connection may send nothing, between requests or in the middle of one.
+IDLE_SECONDS = 5
 
 # What may be served, by the name's ending, and as what.
 CONTENT_TYPES = {
@@ -146,6 +157,25 @@ def request_name(target):
     return name
 
 
+def printable(text):
+    """`text` for the log: control characters (C0, DEL, C1) escaped, \\n, \\r, \\t and \\xHH,
+    so that a request cannot move the terminal's cursor or split its line in two."""
+    out = []
+    for character in text:
+        code = ord(character)
+        if character == "\n":
+            out.append("\\n")
+        elif character == "\r":
+            out.append("\\r")
+        elif character == "\t":
+            out.append("\\t")
+        elif code < 0x20 or 0x7F <= code < 0xA0:
+            out.append("\\x%02x" % code)
+        else:
+            out.append(character)
+    return "".join(out)
+
+
 class CountingWriter:
     """The connection's output, counting the bytes that go out (headers and body)."""
 
@@ -167,6 +197,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     sys_version = ""
     files = {}
     quiet = False
+    # The socket's timeout: a connection idle this long is closed (the handler's setup sets it).
+    timeout = IDLE_SECONDS
 
     def version_string(self):
         return self.server_version
@@ -185,7 +217,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         super().handle_one_request()
         if getattr(self, "command", None) and not self.quiet:
             sys.stderr.write('%s "%s %s" %s %s %d\n' % (
-                self.log_date_time_string(), self.command, self.path[:200],
+                self.log_date_time_string(), printable(self.command),
+                printable(self.path[:200]),
                 self.status, self.coding, self.wfile.count - sent))
 
     def send_response(self, code, message=None):
@@ -271,21 +304,86 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.command != "HEAD":
             self.wfile.write(body)
 
+    def log_error(self, format, *args):
+        # A connection left idle (a browser's kept-alive one, when the page has all it needs)
+        # is closed without a word: it is no error of the page's.
+        if not format.startswith("Request timed out"):
+            self.log_message(format, *args)
+
     def log_message(self, format, *args):
         if not self.quiet:
-            sys.stderr.write("%s %s\n" % (self.log_date_time_string(), format % args))
+            sys.stderr.write("%s %s\n" % (self.log_date_time_string(), printable(format % args)))
 
 
 class Server(http.server.ThreadingHTTPServer):
+    """A thread a request: a connection gets its thread only once it has sent something. Until
+    then it waits in one selector with every other new connection (a few hundred bytes each),
+    and one that sends nothing for the idle time is closed there. So idle connections, however
+    many, cost no thread, and a client behind them is taken at once."""
     daemon_threads = True
     # A taken port is reported, not reused from under another server.
     allow_reuse_address = False
+    # The listening queue: the longest the system allows (it caps it at net.core.somaxconn).
+    request_queue_size = socket.SOMAXCONN
 
-    def __init__(self, address, handler):
+    def __init__(self, address, handler, idle_seconds=IDLE_SECONDS):
         host = address[0]
         if ":" in host:
             self.address_family = socket.AF_INET6
         super().__init__(address, handler)
+        self.idle_seconds = idle_seconds
+        self.arrivals = []
+        self.arrivals_lock = threading.Lock()
+        self.wake_reader, self.wake_writer = socket.socketpair()
+        self.wake_reader.setblocking(False)
+        self.wake_writer.setblocking(False)
+        self.waiting_room = None
+
+    def process_request(self, request, client_address):
+        if self.waiting_room is None:
+            self.waiting_room = threading.Thread(target=self.wait_for_requests, daemon=True)
+            self.waiting_room.start()
+        with self.arrivals_lock:
+            self.arrivals.append((request, client_address, time.monotonic()))
+        try:
+            self.wake_writer.send(b"!")
+        except BlockingIOError:
+            pass  # a wake-up is pending already
+
+    def server_close(self):
+        super().server_close()
+        self.wake_reader.close()
+        self.wake_writer.close()
+
+    def wait_for_requests(self):
+        selector = selectors.DefaultSelector()
+        selector.register(self.wake_reader, selectors.EVENT_READ)
+        next_sweep = time.monotonic() + self.idle_seconds
+        while True:
+            for key, _ in selector.select(max(0.0, next_sweep - time.monotonic())):
+                if key.fileobj is self.wake_reader:
+                    try:
+                        self.wake_reader.recv(4096)
+                    except BlockingIOError:
+                        pass
+                    with self.arrivals_lock:
+                        arrivals, self.arrivals = self.arrivals, []
+                    for request, client_address, since in arrivals:
+                        selector.register(request, selectors.EVENT_READ, (client_address, since))
+                    continue
+                selector.unregister(key.fileobj)
+                try:
+                    super().process_request(key.fileobj, key.data[0])
+                except Exception:  # no thread to be had: this one connection goes
+                    self.shutdown_request(key.fileobj)
+            now = time.monotonic()
+            if now < next_sweep:
+                continue
+            next_sweep = now + min(1.0, self.idle_seconds / 4)
+            for key in list(selector.get_map().values()):
+                if key.fileobj is not self.wake_reader and now - key.data[1] >= self.idle_seconds:
+                    selector.unregister(key.fileobj)
+                    self.shutdown_request(key.fileobj)
 
 
 def export(site_dir, files, target):
@@ -360,6 +458,9 @@ def main(argv):
     parser.add_argument("--export", metavar="DIR",
                         help="write the files to serve into DIR instead of serving them")
     parser.add_argument("--quiet", action="store_true", help="log no requests")
+    parser.add_argument("--idle-seconds", type=float, default=IDLE_SECONDS,
+                        help="close a connection that sends nothing this long (default %d)"
+                        % IDLE_SECONDS)
     parser.add_argument("--check-port", action="store_true",
                         help="only say whether the port is free (exit 0) or not (exit 1)")
     args = parser.parse_args(argv)
@@ -394,8 +495,12 @@ def main(argv):
     # Port 0 lets the system choose (the tests do); the line below says which.
     Handler.files = files
     Handler.quiet = args.quiet
+    if args.idle_seconds <= 0:
+        print("web: --idle-seconds wants a number of seconds above 0", file=sys.stderr)
+        return 2
+    Handler.timeout = args.idle_seconds
     try:
-        server = Server((args.host, args.port), Handler)
+        server = Server((args.host, args.port), Handler, args.idle_seconds)
     except OSError as error:
         print(listen_error(args, error), file=sys.stderr)
         return 1

@@ -17,8 +17,10 @@ bool isScaling(std::string_view name) { return findScaling(name).has_value(); }
 bool isVoice(std::string_view name) { return findVoice(name).has_value(); }
 
 // A folder the player named: absolute, or in the home folder (~/...), so that it does not
-// depend on where the game was started from. Empty is the pictures folder.
+// depend on where the game was started from. Empty is the pictures folder. A NUL would end the
+// path early for the system, and the pictures would go somewhere the file does not say.
 bool isScreenshotFolder(std::string_view text) {
+  if (text.find('\0') != std::string_view::npos) return false;
   return text.empty() || text == "~" || text.starts_with("~/") ||
          std::filesystem::path(text).is_absolute();
 }
@@ -107,7 +109,7 @@ const Rule kRules[] = {
     {.name = "paths.screenshots",
      .kind = Kind::Text,
      .accepts = isScreenshotFolder,
-     .rejected = "an absolute folder or one starting with ~/",
+     .rejected = "an absolute folder or one starting with ~/, with no NUL in it",
      .store = [](Settings& s, const Value& v) { s.paths.screenshots = text(v); },
      .load = [](const Settings& s) { return Value(s.paths.screenshots); }},
 };

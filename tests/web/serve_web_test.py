@@ -10,11 +10,13 @@ server exactly as written (no client tidies a `/../` away).
 import gzip
 import os
 import re
+import select
 import shutil
 import socket
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -67,9 +69,9 @@ def make_site(root):
     return site
 
 
-def start_server(site, *extra):
+def start_server(site, *extra, quiet=True):
     process = subprocess.Popen(
-        [sys.executable, SERVER, site, "--port", "0", "--quiet", *extra],
+        [sys.executable, SERVER, site, "--port", "0", *(["--quiet"] if quiet else []), *extra],
         stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
     line = process.stdout.readline()
     match = re.search(r"http://127\.0\.0\.1:(\d+)/", line)
@@ -228,6 +230,125 @@ class ServingTest(unittest.TestCase):
                              page.read())
         self.assertIsNotNone(meta)
         self.assertEqual(meta.group(1) + "; frame-ancestors 'none'", policy)
+
+
+def stop(process):
+    process.kill()
+    process.wait()
+    process.stdout.close()
+    process.stderr.close()
+
+
+def closed_by_server(connection, deadline):
+    """Whether the server closes `connection` before `deadline` (time.monotonic), reading
+    whatever comes before."""
+    connection.setblocking(False)
+    readable = select.poll()  # not select(): the descriptors here pass 1024
+    readable.register(connection, select.POLLIN)
+    while time.monotonic() < deadline:
+        if readable.poll(max(0, int((deadline - time.monotonic()) * 1000))):
+            try:
+                if connection.recv(4096) == b"":
+                    return True
+            except BlockingIOError:
+                continue
+            except ConnectionResetError:
+                return True
+    return False
+
+
+class ConnectionsTest(unittest.TestCase):
+    """Connections that send nothing: closed after the idle time, and never in the way of a
+    client that asks for something."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        self.site = make_site(self.folder.name)
+        self.idle = []
+
+    def tearDown(self):
+        for connection in self.idle:
+            connection.close()
+        self.folder.cleanup()
+
+    def open_idle(self, port, count):
+        """`count` connections opened all at once, without waiting for each to be taken; every
+        third has sent half a request line."""
+        for n in range(count):
+            connection = socket.socket()
+            connection.setblocking(False)
+            connection.connect_ex(("127.0.0.1", port))
+            self.idle.append(connection)
+        for n, connection in enumerate(self.idle):
+            if n % 3 == 0:
+                writable = select.poll()
+                writable.register(connection, select.POLLOUT)
+                writable.poll(10000)
+                try:
+                    connection.send(b"GET / HT")
+                except OSError:
+                    pass
+
+    def test_a_client_is_served_while_many_connections_stand_idle(self):
+        server, port = start_server(self.site, "--idle-seconds", "60")
+        try:
+            self.open_idle(port, 1000)
+            # Served while all of them are open (they would be closed only after a minute).
+            response = request(port, "/")
+            self.assertEqual(response.status, 200)
+            self.assertEqual(response.body, SITE_FILES["index.html"])
+        finally:
+            stop(server)
+
+    def test_idle_connections_are_closed_after_the_idle_time(self):
+        server, port = start_server(self.site, "--idle-seconds", "1")
+        try:
+            self.open_idle(port, 200)
+            deadline = time.monotonic() + 20
+            still_open = [n for n, connection in enumerate(self.idle)
+                          if not closed_by_server(connection, deadline)]
+            self.assertEqual(still_open, [])
+            # A kept-alive connection that goes quiet after its answer is closed too.
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as connection:
+                connection.sendall(b"GET /sw.js HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n")
+                self.assertTrue(closed_by_server_after_answer(connection, time.monotonic() + 20))
+        finally:
+            stop(server)
+
+    def test_the_request_log_escapes_control_characters(self):
+        server, port = start_server(self.site, quiet=False)
+        try:
+            request(port, "/\x1b[2J\x1b[31mred\x07")
+            with socket.create_connection(("127.0.0.1", port), timeout=10) as connection:
+                connection.sendall(b"GET\x1b[2J / HTTP/1.1\r\n\r\n")
+                connection.recv(4096)
+            logged = b""
+            deadline = time.monotonic() + 10
+            while logged.count(b"\n") < 2 and time.monotonic() < deadline:
+                ready, _, _ = select.select([server.stderr], [], [], 1)
+                if ready:
+                    logged += os.read(server.stderr.fileno(), 4096)
+            lines = logged.decode().splitlines()
+        finally:
+            stop(server)
+        self.assertEqual(len(lines), 2, lines)
+        self.assertIn('"GET /\\x1b[2J\\x1b[31mred\\x07" 404', lines[0])
+        self.assertIn("GET\\x1b[2J", lines[1])
+        for line in lines:
+            self.assertNotIn("\x1b", line)
+            self.assertNotIn("\x07", line)
+
+
+def closed_by_server_after_answer(connection, deadline):
+    """Reads the answer on a kept-alive connection, then whether the server closes it."""
+    connection.settimeout(max(0.1, deadline - time.monotonic()))
+    received = b""
+    while b"\r\n\r\n" not in received:
+        chunk = connection.recv(4096)
+        if not chunk:
+            return False  # closed before it answered
+        received += chunk
+    return received.startswith(b"HTTP/1.1 200") and closed_by_server(connection, deadline)
 
 
 class CommandLineTest(unittest.TestCase):

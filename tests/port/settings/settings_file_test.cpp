@@ -170,7 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadValueCase{"RelativeScreenshotFolder",
                      "[paths]\nscreenshots = \"shots\"\n",
                      {"PATH:2: paths.screenshots = \"shots\" is not an absolute folder or one "
-                      "starting with ~/; using the default, \"\""}},
+                      "starting with ~/, with no NUL in it; using the default, \"\""}},
+        BadValueCase{"ScreenshotFolderWithANul",
+                     "[paths]\n\nscreenshots = \"/tmp/shots\\u0000/etc\"\n",
+                     {"PATH:3: paths.screenshots = \"/tmp/shots\\u0000/etc\" is not an absolute "
+                      "folder or one starting with ~/, with no NUL in it; using the default, "
+                      "\"\""}},
         BadValueCase{"SpeedOffTheSteps",
                      "[play]\nspeed_percent = 60\n",
                      {"PATH:2: play.speed_percent = 60 is not one of 25, 50, 75, 100; using the "

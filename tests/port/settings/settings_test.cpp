@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         SetCase{"display.fullscreen", "yes",
                 "display.fullscreen must be true or false, not \"yes\""},
         SetCase{"paths.screenshots", "shots",
-                "paths.screenshots = \"shots\" is not an absolute folder or one starting with ~/"},
+                "paths.screenshots = \"shots\" is not an absolute folder or one starting with ~/, "
+                "with no NUL in it"},
         SetCase{"controls.jump", "SPACE", "controls.jump takes a list of keys, not one value"},
         SetCase{"display.colour", "1", "unknown setting display.colour"}));
 
