@@ -330,7 +330,7 @@ class Server(http.server.ThreadingHTTPServer):
         host = address[0]
         if ":" in host:
             self.address_family = socket.AF_INET6
-        super().__init__(address, handler)
+        # Made first: a bind that fails closes the server from inside __init__.
         self.idle_seconds = idle_seconds
         self.arrivals = []
         self.arrivals_lock = threading.Lock()
@@ -338,6 +338,7 @@ class Server(http.server.ThreadingHTTPServer):
         self.wake_reader.setblocking(False)
         self.wake_writer.setblocking(False)
         self.waiting_room = None
+        super().__init__(address, handler)
 
     def process_request(self, request, client_address):
         if self.waiting_room is None:
