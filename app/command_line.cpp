@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/tokens.h"
 #include "port/display/palette.h"
+#include "port/script/tokens.h"
 
 #ifndef VEXAR_VERSION
 #define VEXAR_VERSION "1.0.0"
@@ -45,10 +45,10 @@ struct Flag {
 };
 
 int wholeNumber(std::string_view name, std::string_view text, int low, int high) {
-  const std::optional<int64_t> number = parseWholeNumber(text);
+  const std::optional<int64_t> number = script::parseWholeNumber(text);
   if (!number || *number < low || *number > high) {
     usageError(std::string(name) + " takes a whole number " + std::to_string(low) + "-" +
-               std::to_string(high) + ", not " + quotedWord(text));
+               std::to_string(high) + ", not " + script::quotedWord(text));
   }
   return static_cast<int>(*number);
 }
@@ -57,7 +57,7 @@ template <typename Found>
 auto choice(std::string_view name, std::string_view text, Found found, std::string_view names) {
   if (auto value = found(text)) return *value;
   usageError(std::string(name) + " takes one of " + std::string(names) + "; not " +
-             quotedWord(text));
+             script::quotedWord(text));
 }
 
 // Every flag, in the order of --help.
@@ -311,7 +311,7 @@ void checkFiles(const Options& options) {
       }
       if (sameFile(first.path, second.path)) {
         usageError(std::string(second.flag) + " names the same file as " + std::string(first.flag) +
-                   ", " + quotedWord(second.path));
+                   ", " + script::quotedWord(second.path));
       }
     }
   }
@@ -325,7 +325,7 @@ Options parseCommandLine(std::span<const std::string_view> args) {
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
     if (arg.size() < 3 || !arg.starts_with("--")) {
-      usageError("unexpected argument " + quotedWord(arg));
+      usageError("unexpected argument " + script::quotedWord(arg));
     }
     // --name VALUE or --name=VALUE. A VALUE that starts with -- is taken only after `=`: a
     // missing value is then not mistaken for the next flag.
@@ -336,7 +336,7 @@ Options parseCommandLine(std::span<const std::string_view> args) {
       inlineValue = arg.substr(equals + 1);
     }
     const Flag* flag = findFlag(name);
-    if (flag == nullptr) usageError("unknown option " + quotedWord(name));
+    if (flag == nullptr) usageError("unknown option " + script::quotedWord(name));
     if (given.has(flag->name)) usageError(std::string(flag->name) + " given twice");
     std::string_view value;
     if (flag->value.empty()) {

@@ -16,13 +16,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/output_file.h"
-#include "app/recorder.h"
-#include "app/run_scores.h"
-#include "app/script.h"
-#include "app/script_runner.h"
 #include "app/settings_saver.h"
-#include "app/tokens.h"
 #include "app/window_session.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
@@ -31,6 +25,13 @@
 #include "game/whole_game.h"
 #include "port/display/palette.h"
 #include "port/files/file_writer.h"
+#include "port/script/capsule_check.h"
+#include "port/script/output_file.h"
+#include "port/script/recorder.h"
+#include "port/script/run_scores.h"
+#include "port/script/script.h"
+#include "port/script/script_runner.h"
+#include "port/script/tokens.h"
 #include "port/session/scores.h"
 #include "port/session/session.h"
 #include "port/settings/paths.h"
@@ -119,25 +120,45 @@ Ending endingOf(int status) {
   }
 }
 
+// `vexar --verify FILE`: what the check found, printed, and its status.
+Ending verifyEnding(const std::string& path, std::ostream& out, std::ostream& err) {
+  const script::CapsuleVerdict verdict = script::verifyCapsuleFile(path);
+  err << verdict.reason << std::flush;
+  using Outcome = script::CapsuleVerdict::Outcome;
+  switch (verdict.outcome) {
+    case Outcome::Verified:
+      out << "verified: score " << verdict.score << ", sector " << verdict.sector << ", "
+          << script::formatSeconds(verdict.play_ns, 1) << " s of play" << std::endl;
+      return Ending::Ok;
+    case Outcome::CheckFailed:
+      return Ending::Failed;
+    case Outcome::NotACapsule:
+      return Ending::BadInput;
+    case Outcome::InternalError:
+      break;
+  }
+  return Ending::Internal;
+}
+
 std::string cannot(std::string_view what, const std::string& path, const std::string& reason) {
   return "vexar: cannot " + std::string(what) + " " + path + ": " + reason;
 }
 
 // A script with many bad lines is reported like a compiler's errors: the first ones, and a count.
-constexpr std::size_t kErrorsShown = kErrorsKept;
+constexpr std::size_t kErrorsShown = script::kErrorsKept;
 
 // Reads and parses a script; nothing when it cannot run, and then the verdict says why.
-std::optional<Script> loadScript(const std::string& path, Verdict& verdict) {
+std::optional<script::Script> loadScript(const std::string& path, Verdict& verdict) {
   std::string reason;
-  std::vector<ScriptError> errors;
-  std::optional<Script> script;
+  std::vector<script::ScriptError> errors;
+  std::optional<script::Script> script;
   try {
-    std::optional<std::string> text = readWholeFile(path, reason);
+    std::optional<std::string> text = script::readWholeFile(path, reason);
     if (!text) {
       verdict.fail(Ending::BadInput, cannot("read", path, reason));
       return std::nullopt;
     }
-    script = parseScript(std::move(*text), path, errors);
+    script = script::parseScript(std::move(*text), path, errors);
   } catch (const std::bad_alloc&) {
     // The file is the user's: too large a script is bad input, not the program's fault.
     verdict.fail(Ending::BadInput, cannot("read", path, "too large to hold in memory"));
@@ -157,7 +178,7 @@ std::optional<Script> loadScript(const std::string& path, Verdict& verdict) {
 
 // --record: the capsule is opened before the game starts, so that a file that cannot be
 // written stops the run before it has begun.
-bool openRecorder(const Options& options, CapsuleRecorder& recorder, Verdict& verdict,
+bool openRecorder(const Options& options, script::CapsuleRecorder& recorder, Verdict& verdict,
                   std::ostream& err) {
   if (options.recordPath.empty()) return true;
   if (std::optional<std::string> reason = recorder.open(options.recordPath, &err)) {
@@ -170,7 +191,7 @@ bool openRecorder(const Options& options, CapsuleRecorder& recorder, Verdict& ve
 // --- Signals: SIGTERM, SIGINT and SIGHUP end a run as the player would, its outputs complete ---
 
 #ifndef _WIN32
-extern "C" void noteStopSignal(int signal) { requestStop(signal); }
+extern "C" void noteStopSignal(int signal) { script::requestStop(signal); }
 
 // The window's SDL turns SIGTERM and SIGINT into a quit event, which ends the game like a
 // closed window; a hang-up (the terminal closed) is made to go the same way.
@@ -215,7 +236,7 @@ const char* signalName(int signal) {
 // Xlib exits the program when the display is lost (the X server died): the recording is then
 // completed from the state the game was in, as for a closed window.
 struct RunInWindow {
-  CapsuleRecorder* recorder = nullptr;
+  script::CapsuleRecorder* recorder = nullptr;
   const Game* game = nullptr;
   const session::Session* session = nullptr;
 };
@@ -234,7 +255,7 @@ void finishRecordingAtExit() {
 }
 
 // A run that could not finish its recording (an internal error) still leaves its keys.
-void keptKeys(const CapsuleRecorder& recorder, std::ostream& err) {
+void keptKeys(const script::CapsuleRecorder& recorder, std::ostream& err) {
   if (recorder.ended() || recorder.partPath().empty()) return;
   err << "vexar: the keys so far are in " << recorder.partPath() << std::endl;
 }
@@ -293,7 +314,7 @@ struct SoundOutputs {
   std::optional<port::files::FileWriter> tones, wav;
 };
 
-bool openSoundOutputs(const Options& options, const Script& script, SoundOutputs& outputs,
+bool openSoundOutputs(const Options& options, const script::Script& script, SoundOutputs& outputs,
                       Verdict& verdict) {
   if (!options.tonesPath.empty()) {
     outputs.tones.emplace(options.tonesPath);
@@ -304,13 +325,13 @@ bool openSoundOutputs(const Options& options, const Script& script, SoundOutputs
   }
   if (!options.wavPath.empty()) {
     int64_t waits_ns = 0;
-    for (const Command& command : script.commands) {
-      if (command.kind == Command::Kind::Wait) waits_ns += command.duration_ns;
+    for (const script::Command& command : script.commands) {
+      if (command.kind == script::Command::Kind::Wait) waits_ns += command.duration_ns;
     }
     if (!pc::wavHolds(waits_ns)) {
       verdict.fail(Ending::BadInput,
                    cannot("write", options.wavPath,
-                          "the script's waits alone run " + formatSeconds(waits_ns, 0) +
+                          "the script's waits alone run " + script::formatSeconds(waits_ns, 0) +
                               " s, longer than a WAV file holds"));
       return false;
     }
@@ -354,10 +375,10 @@ class RunStats {
     const double cpu_s = static_cast<double>(std::clock() - cpuStart_) / CLOCKS_PER_SEC;
     char cpu[32];
     std::snprintf(cpu, sizeof cpu, "%.3f", cpu_s);
-    out << "wall time:           " << formatSeconds(wall_ns, 3) << " s\n"
-        << "game time:           " << formatSeconds(pc.clock.now_ns(), 3) << " s\n"
+    out << "wall time:           " << script::formatSeconds(wall_ns, 3) << " s\n"
+        << "game time:           " << script::formatSeconds(pc.clock.now_ns(), 3) << " s\n"
         << "frames presented:    " << backend.framesPresented << "\n"
-        << "longest present gap: " << formatSeconds(backend.longestPresentGap_ns, 3) << " s\n"
+        << "longest present gap: " << script::formatSeconds(backend.longestPresentGap_ns, 3) << " s\n"
         << "audio underruns:     " << backend.audioUnderruns << "\n"
         << "CPU time:            " << cpu << " s" << std::endl;
   }
@@ -369,12 +390,12 @@ class RunStats {
 
 void runHeadless(const Options& options, const RunStats& runStats, std::ostream& out,
                  std::ostream& err, Verdict& verdict) {
-  const std::optional<Script> script = loadScript(options.scriptPath, verdict);
+  const std::optional<script::Script> script = loadScript(options.scriptPath, verdict);
   if (!script) return;
   const port::Settings settings = runSettings(options, false, err).settings;
   SoundOutputs sound;
   if (!openSoundOutputs(options, *script, sound, verdict)) return;
-  CapsuleRecorder recorder;
+  script::CapsuleRecorder recorder;
   if (!openRecorder(options, recorder, verdict, err)) return;
 
   pc::Pc pc;
@@ -383,16 +404,16 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
   pc.speaker.forgetSettledTones(!sound.tones && !sound.wav);
   pc::HeadlessBackend backend;
   catchStopSignals();
-  verdict.ended(playScript(*script, game, backend, err,
+  verdict.ended(script::playScript(*script, game, backend, err,
                            options.recordPath.empty() ? nullptr : &recorder, false,
                            paletteOf(settings)));
   keptKeys(recorder, err);
 
   writeSoundOutputs(options, settings, pc, sound, verdict);
-  if (const int signal = stopRequested()) {
-    verdict.fail(Ending::Signalled, "vexar: " + std::string(signalName(signal)) +
-                                        ": the run stopped at " +
-                                        formatSeconds(pc.clock.now_ns(), 3) + " s of game time");
+  if (const int signal = script::stopRequested()) {
+    verdict.fail(Ending::Signalled,
+                 "vexar: " + std::string(signalName(signal)) + ": the run stopped at " +
+                     script::formatSeconds(pc.clock.now_ns(), 3) + " s of game time");
   }
   if (options.stats) runStats.print(out, pc, backend.stats());
 }
@@ -400,14 +421,14 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
 #ifdef VEXAR_HAVE_WINDOW
 void runWindow(const Options& options, const RunStats& runStats, std::ostream& out,
                std::ostream& err, Verdict& verdict) {
-  std::optional<Script> replay;
+  std::optional<script::Script> replay;
   if (!options.replayPath.empty()) {
     replay = loadScript(options.replayPath, verdict);
     if (!replay) return;
   }
   const RunSettings run = runSettings(options, true, err);
   const port::Settings& settings = run.settings;
-  CapsuleRecorder recorder;
+  script::CapsuleRecorder recorder;
   if (!openRecorder(options, recorder, verdict, err)) return;
 
   pc::WindowOptions windowOptions;
@@ -495,7 +516,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     if (registered) runInWindow = {&recorder, &game, &session};
   }
   const pc::RunEnd end =
-      playInWindow(game, *window.backend, replay ? &*replay : nullptr, session,
+      script::playInWindow(game, *window.backend, replay ? &*replay : nullptr, session,
                    options.recordPath.empty() ? nullptr : &recorder, err, paletteOf(settings));
   runInWindow = {};
   verdict.ended(end);
@@ -526,9 +547,9 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   } else if (options.headless) {
     runHeadless(options, runStats, out, err, verdict);
   } else if (options.scores) {
-    verdict.fail(endingOf(session::printScores(out, err, RunScores::checkEntry)));
+    verdict.fail(endingOf(session::printScores(out, err, script::RunScores::checkEntry)));
   } else if (!options.verifyPath.empty()) {
-    verdict.fail(endingOf(verifyCapsule(options.verifyPath, out, err)));
+    verdict.fail(verifyEnding(options.verifyPath, out, err));
   } else {
 #ifdef VEXAR_HAVE_WINDOW
     runWindow(options, runStats, out, err, verdict);
@@ -605,7 +626,7 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
   }
   for (const std::string& line : verdict.lines()) err << line << "\n";
   err.flush();
-  return exitStatus(verdict.ending(), stopRequested());
+  return exitStatus(verdict.ending(), script::stopRequested());
 }
 
 }  // namespace vexar::app

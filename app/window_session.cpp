@@ -28,11 +28,11 @@ WindowSession::WindowSession(session::Session& session,
     host_ = &host;
     scores_.checkpoint();
   });
-  scores_.onResult([this](const RunScores::Result& result) { scoreChecked(result); });
+  scores_.onResult([this](const script::RunScores::Result& result) { scoreChecked(result); });
 }
 
-void WindowSession::scoreChecked(const RunScores::Result& result) {
-  const std::string text = RunScores::describe(result);
+void WindowSession::scoreChecked(const script::RunScores::Result& result) {
+  const std::string text = script::RunScores::describe(result);
   warnings_ << "vexar: " << text << std::endl;
   if (result.verified && !result.unsaved && !result.problem.empty()) {
     warnings_ << result.problem << std::flush;  // the scores file's warnings, a line each
@@ -140,7 +140,7 @@ void WindowSession::fillScoresPage() {
   for (const std::string& warning : loaded.warnings) {
     warnings_ << "vexar: " << port::files::printable(warning) << std::endl;
   }
-  const session::CheckedScores checked = session::checkScores(loaded.table, RunScores::checkEntry);
+  const session::CheckedScores checked = session::checkScores(loaded.table, script::RunScores::checkEntry);
   page.add(port::MenuEntry::info("Runs replayed and verified"));
   for (const bool assisted : {false, true}) {
     for (const int speed : {2, 1}) {

@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 
-#include "app/run_scores.h"
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
 #include "port/menu/saves_page.h"
+#include "port/script/run_scores.h"
 #include "port/session/save_slots.h"
 #include "port/session/session.h"
 #include "port/session/session_keys.h"
@@ -35,7 +35,7 @@ class WindowSession {
 
   session::SessionControls& controls() { return keys_; }
   session::SessionKeys& keys() { return keys_; }
-  RunScores& scores() { return scores_; }
+  script::RunScores& scores() { return scores_; }
 
   // The Save / Load page (the standard pages' kSavesPage) and the High scores page, linked
   // from the main page after it.
@@ -52,13 +52,13 @@ class WindowSession {
 
  private:
   void fillScoresPage();
-  void scoreChecked(const RunScores::Result& result);
+  void scoreChecked(const script::RunScores::Result& result);
 
   session::Session& session_;
   std::ostream& warnings_;
   session::SessionKeys keys_;
   session::SaveSlots slots_;
-  RunScores scores_;
+  script::RunScores scores_;
   bool haveFolder_ = false;
   session::SessionHost* host_ = nullptr;  // the window, once the game runs
   port::PortMenu* menu_ = nullptr;

@@ -1,14 +1,14 @@
-#include "app/condition.h"
+#include "port/script/condition.h"
 
 #include <array>
 #include <string_view>
 #include <utility>
 
-#include "app/quoted_text.h"
 #include "game/flow/scene.h"
+#include "port/script/quoted_text.h"
 #include "port/session/state_hash.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 namespace {
 
@@ -192,4 +192,4 @@ std::string describeCondition(const Condition& condition) {
   return condition.name + " " + condition.opText + " " + condition.valueText;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -5,11 +5,11 @@
 #include <span>
 #include <string>
 
-#include "app/state_fields.h"
-#include "app/tokens.h"
 #include "game/flow/game.h"
+#include "port/script/state_fields.h"
+#include "port/script/tokens.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 enum class CompareOp { Equal, NotEqual, Less, LessOrEqual, Greater, GreaterOrEqual };
 
@@ -45,4 +45,4 @@ std::string describeCondition(const Condition& condition);
 // The scene the game is in now, by its script name.
 std::string currentSceneName(const Game& game);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

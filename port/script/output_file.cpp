@@ -1,4 +1,4 @@
-#include "app/output_file.h"
+#include "port/script/output_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -7,7 +7,7 @@
 #include "port/files/file_io.h"
 #include "port/files/file_writer.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 namespace {
 
@@ -65,4 +65,4 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& r
   return std::nullopt;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

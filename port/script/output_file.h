@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexar::app {
+namespace vexar::script {
 
 // Writes `bytes` to the file at `path` through port/files' writer: a new file beside it renamed
 // over it when whole, or straight into a device, FIFO or terminal. Returns the system's reason
@@ -25,4 +25,4 @@ inline constexpr std::size_t kLargestScript_bytes = 64u << 20;  // 64 MiB
 std::optional<std::string> readWholeFile(const std::string& path, std::string& reason,
                                          std::size_t largest_bytes = kLargestScript_bytes);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,6 +1,6 @@
-#include "app/quoted_text.h"
+#include "port/script/quoted_text.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 namespace {
 
@@ -74,4 +74,4 @@ std::string quoteBytes(std::string_view text, std::string_view byteEscape) {
   return quoted;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace vexar::app {
+namespace vexar::script {
 
 // Scripts write texts in double quotes: `\xHH` is the character with that code, `\"` and `\\`
 // the quote and the backslash; every other character stands for itself.
@@ -22,4 +22,4 @@ std::string quoteText(std::string_view text);
 // byte's two hex digits (quoteText's is "\\x", a JSON string's "\\u00").
 std::string quoteBytes(std::string_view text, std::string_view byteEscape);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

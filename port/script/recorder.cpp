@@ -1,27 +1,23 @@
-#include "app/recorder.h"
+#include "port/script/recorder.h"
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <ctime>
-#include <set>
 
-#include "app/output_file.h"
-#include "app/quoted_text.h"
-#include "app/script.h"
-#include "app/script_runner.h"
-#include "app/tokens.h"
-#include "backends/headless/headless_backend.h"
 #include "game/pc/key_names.h"
 #include "game/pc/keyboard.h"
 #include "port/files/file_io.h"
+#include "port/script/quoted_text.h"
+#include "port/script/script.h"
+#include "port/script/tokens.h"
 #include "port/session/state_hash.h"
 
 #ifndef VEXAR_VERSION
 #define VEXAR_VERSION "1.0.0"
 #endif
 
-namespace vexar::app {
+namespace vexar::script {
 
 std::string utcNow() {
   const std::time_t now = std::time(nullptr);
@@ -240,109 +236,4 @@ void CapsuleRecorder::reportFailure() {
            << "; the recording stops here" << std::endl;
 }
 
-// --- Verifying ---
-
-namespace {
-
-struct CapsuleProblem {
-  int line = 0;
-  std::string message;
-};
-
-// What a capsule must hold to be checked: its first line, lines of keys, waits and checks only,
-// and the closing checks. Returns the first problem, if any.
-std::optional<CapsuleProblem> checkCapsule(std::string_view text, const Script& script) {
-  std::string_view first = text.substr(0, text.find('\n'));
-  if (first.starts_with("\xEF\xBB\xBF")) first.remove_prefix(3);
-  while (!first.empty() && (first.back() == '\r' || first.back() == ' ' || first.back() == '\t')) {
-    first.remove_suffix(1);
-  }
-  constexpr std::string_view kFormat = "# vexar capsule ";
-  if (first.starts_with(kFormat) && first != kCapsuleFirstLine) {
-    return CapsuleProblem{1, "unknown capsule version " + quoteText(first.substr(kFormat.size())) +
-                                 " (this vexar reads version 1)"};
-  }
-  if (first != kCapsuleFirstLine) {
-    return CapsuleProblem{1, "not a vexar capsule (its first line is not \"" +
-                                 std::string(kCapsuleFirstLine) + "\")"};
-  }
-
-  for (const Command& command : script.commands) {
-    switch (command.kind) {
-      case Command::Kind::Screenshot:
-      case Command::Kind::Dump:
-      case Command::Kind::Snapshot:
-      case Command::Kind::Restore:
-      case Command::Kind::Quit:
-        return CapsuleProblem{command.line, "a capsule holds keys, waits and checks only, not " +
-                                                quoteText(command.source)};
-      default:
-        break;
-    }
-  }
-
-  // The closing checks: the `expect` lines the capsule ends with.
-  int lastLine = 1;
-  for (std::size_t at = 0; (at = text.find('\n', at)) != std::string_view::npos; ++at) {
-    if (at + 1 < text.size()) ++lastLine;
-  }
-  std::set<std::string> closing;
-  for (std::size_t index = script.commands.size(); index-- > 0;) {
-    const Command command = script.commands[index];
-    if (command.kind != Command::Kind::Expect) break;
-    if (command.condition.op == CompareOp::Equal) closing.insert(command.condition.name);
-  }
-  if (closing.empty()) {
-    return CapsuleProblem{lastLine,
-                          "incomplete capsule: it ends without its closing expect lines (the "
-                          "recording did not finish)"};
-  }
-  for (const char* name : {"score", "sector", "frame", "hash"}) {
-    if (!closing.contains(name)) {
-      return CapsuleProblem{lastLine, std::string("incomplete capsule: its closing lines lack "
-                                                  "expect ") +
-                                          name};
-    }
-  }
-  return std::nullopt;
-}
-
-}  // namespace
-
-int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err) {
-  std::string reason;
-  const std::optional<std::string> text = readWholeFile(path, reason);
-  if (!text) {
-    err << "vexar: cannot read " << path << ": " << reason << std::endl;
-    return 2;
-  }
-  std::vector<ScriptError> errors;
-  const Script script = parseScript(*text, path, errors);
-  // A wrong first line says more than the lines after it.
-  std::optional<CapsuleProblem> problem = checkCapsule(*text, script);
-  if (!errors.empty() && (!problem || problem->line != 1)) {
-    problem = CapsuleProblem{errors[0].line, errors[0].message};
-  }
-  if (problem) {
-    err << path << ":" << problem->line << ": " << problem->message << std::endl;
-    return 2;
-  }
-
-  pc::Pc pc;
-  Game game(pc);
-  pc.speaker.forgetSettledTones(true);  // a check writes no sound
-  pc::HeadlessBackend backend;
-  const pc::RunEnd end = playScript(script, game, backend, err, nullptr, true);
-  using How = pc::RunEnd::How;
-  if (end.how == How::InternalError) {
-    err << "vexar: internal error: " << end.error << std::endl;
-    return 3;
-  }
-  if (end.how == How::Stopped && end.stopReason != pc::StopReason::Finished) return 1;
-  out << "verified: score " << game.state.score << ", sector "
-      << static_cast<int>(game.state.sector) << ", " << formatSeconds(pc.clock.now_ns(), 1)
-      << " s of play" << std::endl;
-  return 0;
-}
-
-}  // namespace vexar::app
+}  // namespace vexar::script

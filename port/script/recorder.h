@@ -13,7 +13,7 @@
 #include "port/files/file_writer.h"
 #include "port/session/session.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 // A capsule: a played run as a script that proves its end. The first line names the format,
 // comment lines say who made it and how the run was played, then every key with its game time,
@@ -36,8 +36,8 @@ namespace vexar::app {
 //   expect hash = 0123456789abcdef
 //
 // `vexar --headless --script FILE` replays it like any script, and `vexar --verify FILE` checks
-// it (verifyCapsule). A run that used save states or rewind holds the keys of the line it ended
-// on, and says so ("save states: used").
+// it (capsule_check.h). A run that used save states or rewind holds the keys of the line it
+// ended on, and says so ("save states: used").
 inline constexpr std::string_view kCapsuleFirstLine = "# vexar capsule 1";
 
 // How a run ended, for its capsule's closing lines and header.
@@ -124,15 +124,6 @@ class CapsuleRecorder : public session::SessionObserver {
   bool finished_ = false;
 };
 
-// `vexar --verify FILE`: replays the capsule headless and checks its closing lines. Prints
-// `verified: score S, sector N, T s of play` on `out` and returns 0; or `FILE:LINE: expected
-// score = S, got S2` (the first check that fails) on `err` and returns 1. A file that cannot be
-// read, is not a capsule, has an unknown version, is incomplete (a recording cut short: no
-// closing lines) or has a bad line: `FILE:LINE: what` and 2. A capsule holds keys, waits and
-// checks only: a line that would write a file (`screenshot`, `dump`) or go back in time is a
-// bad line, so checking a capsule from anywhere never touches the disk.
-int verifyCapsule(const std::string& path, std::ostream& out, std::ostream& err);
-
 // The script line that puts `key` into the buffer: `key p`, `key ENTER`, or `type "\x09"` for
 // what has no name.
 std::string keyCommand(const std::string& key);
@@ -142,4 +133,4 @@ std::string keyCommand(const std::string& key);
 // `wait` lines of a day first.
 std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after = false);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

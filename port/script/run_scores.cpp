@@ -1,16 +1,16 @@
-#include "app/run_scores.h"
+#include "port/script/run_scores.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <ctime>
 #include <sstream>
 #include <system_error>
 
-#include "app/recorder.h"
-#include "app/script_runner.h"
 #include "port/files/file_io.h"
+#include "port/script/capsule_check.h"
+#include "port/script/recorder.h"
+#include "port/script/script_runner.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 namespace {
 
@@ -69,8 +69,7 @@ std::string ordinal(std::size_t place) {
 struct CheckedCapsule {
   std::uintmax_t size = 0;
   fs::file_time_type changed;
-  int status = 0;
-  std::string said;  // the replay's verdict line, or its first complaint
+  CapsuleVerdict verdict;
 };
 
 }  // namespace
@@ -96,20 +95,15 @@ std::optional<std::string> RunScores::checkEntry(const session::ScoreEntry& entr
     }
   }
   if (!known) {
-    std::ostringstream out, err;
-    capsule.status = verifyCapsule(entry.capsule, out, err);
-    capsule.said = capsule.status == 0 ? out.str() : firstLine(err.str());
+    capsule.verdict = verifyCapsuleFile(entry.capsule);
     const std::lock_guard lock(mutex);
     checked[entry.capsule] = capsule;
   }
-  if (capsule.status != 0) return "its capsule does not replay: " + capsule.said;
-  // "verified: score 1000, sector 1, 4.9 s of play"
-  long long score = -1;
-  int sector = -1;
-  std::sscanf(capsule.said.c_str(), "verified: score %lld, sector %d", &score, &sector);
-  if (score != entry.score || sector != entry.sector) {
-    return "its capsule replays to score " + std::to_string(score) + ", sector " +
-           std::to_string(sector) + ", not to score " + std::to_string(entry.score) +
+  const CapsuleVerdict& verdict = capsule.verdict;
+  if (!verdict.verified()) return "its capsule does not replay: " + firstLine(verdict.reason);
+  if (verdict.score != entry.score || verdict.sector != entry.sector) {
+    return "its capsule replays to score " + std::to_string(verdict.score) + ", sector " +
+           std::to_string(verdict.sector) + ", not to score " + std::to_string(entry.score) +
            ", sector " + std::to_string(entry.sector);
   }
   return std::nullopt;
@@ -230,17 +224,16 @@ RunScores::Result RunScores::check(const Check& job) {
     result.problem = reason;
     return result;
   }
-  std::ostringstream out, err;
-  const int status = verifyCapsule(file.string(), out, err);
+  const CapsuleVerdict verdict = verifyCapsuleFile(file.string());
   if (stopRequested() != 0) {
     // A stop signal ends the replay too: it proved nothing, and the capsule may yet.
     result.problem = "the program was stopped before the replay ended; the run is kept in " +
                      file.string();
     return result;
   }
-  if (status != 0) {
+  if (!verdict.verified()) {
     // The capsule stays: it shows what did not replay.
-    result.problem = firstLine(err.str()) + " (the capsule is " + file.string() + ")";
+    result.problem = firstLine(verdict.reason) + " (the capsule is " + file.string() + ")";
     return result;
   }
   result.verified = true;
@@ -312,4 +305,4 @@ std::string RunScores::describe(const Result& result) {
   return text + " verified: " + ordinal(result.place) + " in the table (" + list + ")";
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -16,7 +16,7 @@
 #include "port/session/scores.h"
 #include "port/session/session.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 // The verified high scores of the runs played in the window. A run begins when the game starts
 // a new game and ends at game over, at the ending, or when the player leaves it for the options
@@ -104,4 +104,4 @@ class RunScores : public session::SessionObserver {
   std::thread worker_;
 };
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,8 +1,8 @@
-#include "app/screen_text.h"
+#include "port/script/screen_text.h"
 
 #include "game/pc/pc_font.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 bool cellShowsGlyph(const pc::Screen& screen, int row, int column, unsigned char code) {
   const int left = (column - 1) * 8;
@@ -42,4 +42,4 @@ std::string readCells(const pc::Screen& screen, int row, int column, int count) 
   return text;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -4,7 +4,7 @@
 
 #include "game/pc/screen.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 // Reading text back off the screen, for `expect text`: a cell shows a glyph when its 8 x 8
 // pixels are set exactly where the glyph's are, any non-black colour counting as set, so text
@@ -18,4 +18,4 @@ bool cellShowsGlyph(const pc::Screen& screen, int row, int column, unsigned char
 // character wins.
 std::string readCells(const pc::Screen& screen, int row, int column, int count);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

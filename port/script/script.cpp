@@ -1,4 +1,4 @@
-#include "app/script.h"
+#include "port/script/script.h"
 
 #include <algorithm>
 #include <array>
@@ -12,7 +12,7 @@
 #include "game/pc/keyboard.h"
 #include "game/pc/screen.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 namespace {
 
@@ -264,4 +264,4 @@ Script parseScript(std::string text, std::string fileName, std::vector<ScriptErr
   return script;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/condition.h"
+#include "port/script/condition.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 // One line of a script. See app/README.md for the language.
 struct Command {
@@ -135,4 +135,4 @@ std::optional<std::string> keyByName(std::string_view name);
 // are one key, the way readKey returns the cursor keys.
 std::vector<std::string> keysOfText(std::string_view text);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,17 +1,17 @@
-#include "app/script_runner.h"
+#include "port/script/script_runner.h"
 
 #include <csignal>
 
-#include "app/output_file.h"
-#include "app/quoted_text.h"
-#include "app/recorder.h"
-#include "app/screen_text.h"
-#include "app/state_dump.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
 #include "port/display/screen_png.h"
+#include "port/script/output_file.h"
+#include "port/script/quoted_text.h"
+#include "port/script/recorder.h"
+#include "port/script/screen_text.h"
+#include "port/script/state_dump.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 namespace {
 
@@ -298,4 +298,4 @@ pc::RunEnd playInWindow(Game& game, pc::Backend& backend, const Script* replay,
   return playGame(game, backend, replay, &session, recorder, false, palette, errors);
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

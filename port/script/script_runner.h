@@ -5,15 +5,15 @@
 #include <optional>
 #include <ostream>
 
-#include "app/script.h"
 #include "game/flow/game.h"
 #include "game/pc/backend.h"
 #include "game/pc/clock.h"
 #include "game/pc/platform_error.h"
 #include "port/display/palette.h"
+#include "port/script/script.h"
 #include "port/session/session.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 class CapsuleRecorder;
 
@@ -107,4 +107,4 @@ pc::RunEnd playInWindow(Game& game, pc::Backend& backend, const Script* replay,
                         session::Session& session, CapsuleRecorder* recorder, std::ostream& errors,
                         const port::PaletteRgb& palette = pc::kPaletteRgb);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,12 +1,12 @@
-#include "app/state_dump.h"
+#include "port/script/state_dump.h"
 
-#include "app/condition.h"
-#include "app/quoted_text.h"
-#include "app/state_fields.h"
-#include "app/tokens.h"
+#include "port/script/condition.h"
+#include "port/script/quoted_text.h"
+#include "port/script/state_fields.h"
+#include "port/script/tokens.h"
 #include "port/session/state_hash.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 // Bytes as the PC's character codes; \u00XX keeps the JSON pure ASCII.
 std::string jsonString(const std::string& text) { return quoteBytes(text, "\\u00"); }
@@ -29,4 +29,4 @@ std::string dumpStateJson(const Game& game) {
   return json;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -4,7 +4,7 @@
 
 #include "game/flow/game.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 // The game's state as a JSON object: every GameState field by its name (lastKey as a string,
 // every byte outside printable ASCII as \u00XX), then "time" (seconds of game time, 6
@@ -16,4 +16,4 @@ std::string dumpStateJson(const Game& game);
 // A text as a JSON string literal, in quotes.
 std::string jsonString(const std::string& text);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -4,10 +4,10 @@
 // conditions and dumps name it from here.
 #include "game/flow/state_fields.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 using vexar::findStateField;
 using vexar::StateField;
 using vexar::stateFields;
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,11 +1,11 @@
-#include "app/tokens.h"
+#include "port/script/tokens.h"
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/quoted_text.h"
+#include "port/script/quoted_text.h"
 
-namespace vexar::app {
+namespace vexar::script {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::string formatSeconds(int64_t ns, int decimals) {
   return text;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace vexar::app {
+namespace vexar::script {
 
 // One word of a script line: a run of non-blank characters, or a text in double quotes (decoded).
 struct Token {
@@ -35,4 +35,4 @@ std::string quotedWord(std::string_view text);
 // Seconds for messages and dumps: `ns` with exactly `decimals` decimals, rounded half up.
 std::string formatSeconds(int64_t ns, int decimals);
 
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,7 +1,7 @@
 // --record and --verify: a capsule gives back every key, a headless run of it reproduces the
 // recorded game exactly (state, frames, tones), --verify passes it, and fails it once a single
 // wait is moved by one tick.
-#include "app/recorder.h"
+#include "port/script/recorder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -13,12 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "app/output_file.h"
+#include "port/script/output_file.h"
 #include "app/program.h"
-#include "app/script.h"
-#include "app/script_runner.h"
-#include "app/state_dump.h"
-#include "app/tokens.h"
+#include "port/script/script.h"
+#include "port/script/script_runner.h"
+#include "port/script/state_dump.h"
+#include "port/script/tokens.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
 #include "game/pc/backend.h"
@@ -26,7 +26,7 @@
 #include "game/whole_game.h"
 #include "port/session/session.h"
 
-namespace vexar::app {
+namespace vexar::script {
 namespace {
 
 namespace fs = std::filesystem;
@@ -127,7 +127,7 @@ class Capsules : public ::testing::Test {
     out.str("");
     err.str("");
     std::vector<std::string_view> views(args.begin(), args.end());
-    return runProgram(views, out, err);
+    return app::runProgram(views, out, err);
   }
 
   // Replays the capsule headless with a dump after its closing lines.
@@ -322,4 +322,4 @@ TEST_F(Capsules, ARunThatWentBackRecordsTheKeysItEndedOnAndSaysSo) {
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -23,6 +23,15 @@ rule() {
 
 rule game 'port/|backends/|app/|SDL' "game/ includes the port, a backend, the program or SDL"
 rule port 'backends/|app/|SDL' "port/ includes a backend, the program or SDL"
+# The script language and capsules stand on the game, sessions, the display and files, and
+# under every backend; no other port folder uses them.
+rule port/script 'port/(settings|sound|menu|input|realtime)/' \
+  "port/script includes a port folder other than session, display and files"
+for folder in port/*/; do
+  folder=${folder%/}
+  [ "$folder" = port/script ] && continue
+  rule "$folder" 'port/script/' "$folder includes port/script, which stands above it"
+done
 rule backends/headless 'backends/(sdl|web)/|app/|SDL' "the headless backend includes another backend or SDL"
 rule backends/web 'backends/(sdl|headless)/|app/|SDL' "the web backend includes another backend or SDL"
 rule backends/sdl 'backends/(web|headless)/|app/' "the window backend includes another backend or the program"

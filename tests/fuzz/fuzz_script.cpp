@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/script.h"
+#include "port/script/script.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ bool printableLine(const std::string& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace vexar::app;
+  using namespace vexar::script;
   std::vector<ScriptError> errors;
   const Script script =
       parseScript(std::string(reinterpret_cast<const char*>(data), size), "f.vxs", errors);

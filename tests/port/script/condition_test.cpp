@@ -1,5 +1,5 @@
 // Conditions against a game's state: every subject, every operator, and the messages' values.
-#include "app/condition.h"
+#include "port/script/condition.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/script.h"
+#include "port/script/script.h"
 #include "port/session/state_hash.h"
 
-namespace vexar::app {
+namespace vexar::script {
 namespace {
 
 Condition conditionOf(const std::string& text) {
@@ -115,4 +115,4 @@ TEST_F(ConditionTest, StartUpIsTheCreditsScene) {
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,7 +1,7 @@
 // The verified high scores of runs played under a session: a run that scored and was left for
 // the menu is replayed from its capsule and lands in its table; one that went back to a save
 // state lands in the assisted table only; one that scored nothing is not entered.
-#include "app/run_scores.h"
+#include "port/script/run_scores.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -14,15 +14,16 @@
 #include <string>
 #include <vector>
 
-#include "app/recorder.h"
-#include "app/script.h"
-#include "app/script_runner.h"
 #include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
+#include "port/script/capsule_check.h"
+#include "port/script/recorder.h"
+#include "port/script/script.h"
+#include "port/script/script_runner.h"
 #include "tests/kit/small_disk.h"
 #include "tests/kit/temp_folder.h"
 
-namespace vexar::app {
+namespace vexar::script {
 namespace {
 
 namespace fs = std::filesystem;
@@ -118,9 +119,10 @@ TEST(RunScores, AScoringRunLeftForTheMenuIsVerifiedAndEntered) {
   EXPECT_EQ(loaded.table.list(2, false)[0].capsule, result.entry.capsule);
   EXPECT_TRUE(loaded.table.list(2, true).empty());
   // The capsule it names is kept, and proves the run again.
-  std::ostringstream out, err;
-  EXPECT_EQ(verifyCapsule(result.entry.capsule, out, err), 0) << err.str();
-  EXPECT_EQ(out.str().substr(0, 32), "verified: score 1000, sector 1, ");
+  const CapsuleVerdict verdict = verifyCapsuleFile(result.entry.capsule);
+  EXPECT_TRUE(verdict.verified()) << verdict.reason;
+  EXPECT_EQ(verdict.score, 1000);
+  EXPECT_EQ(verdict.sector, 1);
 }
 
 TEST(RunScores, ARunThatWentBackToASaveStateIsListedApart) {
@@ -210,8 +212,8 @@ TEST(RunScores, AVerifiedScoreThatCannotBeSavedIsToldSoAndItsCapsuleKept) {
     EXPECT_NE(message.find("; the run is kept in " + result.entry.capsule), std::string::npos)
         << message;
     EXPECT_EQ(message.find("not among"), std::string::npos) << message;
-    std::ostringstream out, err;
-    EXPECT_EQ(verifyCapsule(result.entry.capsule, out, err), 0) << err.str();
+    const CapsuleVerdict verdict = verifyCapsuleFile(result.entry.capsule);
+    EXPECT_TRUE(verdict.verified()) << verdict.reason;
   }
 }
 
@@ -304,4 +306,4 @@ TEST(RunScores, ARunHelpedAfterTheEndingKeepsItsEntryAtTheEndingAndIsEnteredApar
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/script.h"
+#include "port/script/script.h"
 
-namespace vexar::app {
+namespace vexar::script {
 namespace {
 
 using Kind = Command::Kind;
@@ -315,4 +315,4 @@ TEST(ScriptParser, ReportsAllBadLinesInOrder) {
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::script

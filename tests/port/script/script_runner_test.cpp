@@ -1,6 +1,6 @@
 // The runner's timing against a toy play loop whose checkpoints are known exactly, and its
 // failures with their messages and the reasons they stop the run.
-#include "app/script_runner.h"
+#include "port/script/script_runner.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "app/state_dump.h"
 #include "backends/headless/headless_backend.h"
 #include "game/pc/platform_error.h"
+#include "port/script/state_dump.h"
 
-namespace vexar::app {
+namespace vexar::script {
 namespace {
 
 using Stop = pc::StopReason;
@@ -322,4 +322,4 @@ TEST_F(RunnerTest, TheBackendHearsEveryCheckpointFirst) {
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::script

@@ -1,5 +1,5 @@
 // The dump and the conditions name every field of the game state record.
-#include "app/state_dump.h"
+#include "port/script/state_dump.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "app/state_fields.h"
+#include "port/script/state_fields.h"
 #include "port/session/state_hash.h"
 
-namespace vexar::app {
+namespace vexar::script {
 namespace {
 
 // The record's fields, written out here on purpose: a field added to GameState without being
@@ -157,4 +157,4 @@ TEST(StateDump, JsonStringsEscapeEverythingOutsidePrintableAscii) {
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::script
