@@ -52,7 +52,7 @@ constexpr int kTriggerReleased = 8192;
 constexpr std::uintmax_t kMostMappingBytes = 8u << 20;
 
 // Keys of pads start above every SDL scan code (512) and keyboard key the typematic knows.
-constexpr int kPadHostKeyBase = 1 << 16;
+constexpr int kPadPhysicalKeyBase = 1 << 16;
 constexpr int kControlsPerPad = 64;
 
 }  // namespace
@@ -71,10 +71,10 @@ SDL_GameControllerButton sdlButtonOf(PadButton button) {
   return SDL_CONTROLLER_BUTTON_INVALID;
 }
 
-int padHostKey(SDL_JoystickID id, int control) {
+port::PhysicalKey padPhysicalKey(SDL_JoystickID id, int control) {
   // Instance ids count up from 0 as pads are plugged in; they wrap far beyond any run.
   const int slot = static_cast<int>(static_cast<unsigned>(id) % 1024u);
-  return kPadHostKeyBase + slot * kControlsPerPad + control;
+  return port::PhysicalKey{kPadPhysicalKeyBase + slot * kControlsPerPad + control};
 }
 
 std::optional<std::string> loadMappings(const std::filesystem::path& file) {
@@ -265,11 +265,12 @@ bool GamepadInput::handleEvent(const SDL_Event& event) {
       const auto sdl = static_cast<SDL_GameControllerButton>(event.cbutton.button);
       const std::optional<PadButton> button = padButtonOf(sdl);
       if (!button || pads_.count(event.cbutton.which) == 0) return true;
-      const int hostKey = padHostKey(event.cbutton.which, static_cast<int>(*button));
+      const port::PhysicalKey physical =
+          padPhysicalKey(event.cbutton.which, static_cast<int>(*button));
       if (event.type == SDL_CONTROLLERBUTTONDOWN) {
-        buttonDown(*button, hostKey);
+        buttonDown(*button, physical);
       } else {
-        buttonUp(hostKey);
+        buttonUp(physical);
       }
       return true;
     }
@@ -311,7 +312,7 @@ void GamepadInput::remove(SDL_JoystickID id) {
   SDL_GameControllerClose(found->second.controller);
   pads_.erase(found);
   // Its held buttons are gone with it.
-  for (int control = 0; control < kControlsPerPad; ++control) buttonUp(padHostKey(id, control));
+  for (int control = 0; control < kControlsPerPad; ++control) buttonUp(padPhysicalKey(id, control));
   // In play, the player has lost the hero's controls mid-jump: the game waits for a pad.
   port::HoldEvent removed{port::HoldEvent::Kind::PadRemoved};
   removed.padsLeft = static_cast<int>(pads_.size());
@@ -320,7 +321,7 @@ void GamepadInput::remove(SDL_JoystickID id) {
   if (targets_.padsChanged) targets_.padsChanged();
 }
 
-void GamepadInput::buttonDown(PadButton button, int hostKey) {
+void GamepadInput::buttonDown(PadButton button, port::PhysicalKey physical) {
   if (targets_.pacer != nullptr && port::waitsForPad(targets_.pacer->holdState())) {
     // The first button after the pad came back goes on, and is no key of the game's.
     hold(port::HoldEvent{port::HoldEvent::Kind::PadButton});
@@ -339,12 +340,12 @@ void GamepadInput::buttonDown(PadButton button, int hostKey) {
   }
   if (targets_.pacer == nullptr) return;
   if (const std::optional<std::string> key = input::padGameKey(config_, button, context())) {
-    targets_.pacer->keyDown(hostKey, *key);
+    targets_.pacer->keyDown(physical, *key);
   }
 }
 
-void GamepadInput::buttonUp(int hostKey) {
-  if (targets_.pacer != nullptr) targets_.pacer->keyUp(hostKey);
+void GamepadInput::buttonUp(port::PhysicalKey physical) {
+  if (targets_.pacer != nullptr) targets_.pacer->keyUp(physical);
 }
 
 void GamepadInput::axis(SDL_JoystickID id, Uint8 axisIndex, int value) {
@@ -356,13 +357,13 @@ void GamepadInput::axis(SDL_JoystickID id, Uint8 axisIndex, int value) {
     const bool left = sdlAxis == SDL_CONTROLLER_AXIS_TRIGGERLEFT;
     bool& pressed = left ? pad.leftTrigger : pad.rightTrigger;
     const PadButton button = left ? PadButton::LeftTrigger : PadButton::RightTrigger;
-    const int hostKey = padHostKey(id, static_cast<int>(button));
+    const port::PhysicalKey physical = padPhysicalKey(id, static_cast<int>(button));
     if (!pressed && value >= kTriggerPressed) {
       pressed = true;
-      buttonDown(button, hostKey);
+      buttonDown(button, physical);
     } else if (pressed && value <= kTriggerReleased) {
       pressed = false;
-      buttonUp(hostKey);
+      buttonUp(physical);
     }
     return;
   }
@@ -378,10 +379,10 @@ void GamepadInput::axis(SDL_JoystickID id, Uint8 axisIndex, int value) {
                  sdlAxis == SDL_CONTROLLER_AXIS_LEFTY ? value : y);
   const std::optional<PadButton> now = pad.stick.held();
   if (now == before) return;
-  const int hostKey = padHostKey(id, kStickControl);
-  if (before) buttonUp(hostKey);
+  const port::PhysicalKey physical = padPhysicalKey(id, kStickControl);
+  if (before) buttonUp(physical);
   // The stick pushed a new way is that D-pad button pressed, held until it lets go.
-  if (now) buttonDown(*now, hostKey);
+  if (now) buttonDown(*now, physical);
 }
 
 }  // namespace vexar::pc::sdl

@@ -83,8 +83,8 @@ class GamepadInput {
 
   void add(int deviceIndex);
   void remove(SDL_JoystickID id);
-  void buttonDown(port::input::PadButton button, int hostKey);
-  void buttonUp(int hostKey);
+  void buttonDown(port::input::PadButton button, port::PhysicalKey physical);
+  void buttonUp(port::PhysicalKey physical);
   void axis(SDL_JoystickID id, Uint8 axis, int value);
   port::input::ControlContext context() const;
   bool menuOpen() const { return targets_.menuOpen && targets_.menuOpen(); }
@@ -103,9 +103,9 @@ class GamepadInput {
 std::optional<port::input::PadButton> padButtonOf(SDL_GameControllerButton button);
 SDL_GameControllerButton sdlButtonOf(port::input::PadButton button);  // INVALID for triggers
 
-// The host key the typematic repeat knows a pad's button (or its stick) by: apart from every
+// The physical key the typematic repeat knows a pad's button (or its stick) by: apart from every
 // keyboard scan code, and from every other pad's.
-int padHostKey(SDL_JoystickID id, int control);
+port::PhysicalKey padPhysicalKey(SDL_JoystickID id, int control);
 inline constexpr int kStickControl = 40;
 
 // Reads a mapping database into SDL, or says why it could not (a missing file is no error).

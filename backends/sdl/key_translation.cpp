@@ -57,7 +57,8 @@ std::optional<KeyDownKey> gameKeyForKeyDown(SDL_Keycode key, Uint16 modifiers,
                                             const port::input::ControlsConfig& controls,
                                             port::input::ControlContext context) {
   if (portKeyFor(key, modifiers) != PortKey::None) return std::nullopt;
-  if (std::optional<std::string> bound = port::input::boundGameKey(controls, key, context)) {
+  if (std::optional<std::string> bound =
+          port::input::boundGameKey(controls, keyCodeOf(key), context)) {
     return KeyDownKey{std::move(*bound), true};
   }
   if (std::optional<std::string> own = gameKeyFromKeyDown(key, modifiers)) {
@@ -66,15 +67,15 @@ std::optional<KeyDownKey> gameKeyForKeyDown(SDL_Keycode key, Uint16 modifiers,
   return std::nullopt;
 }
 
-std::optional<int> SdlKeyNames::codeOf(std::string_view name) const {
+std::optional<port::input::KeyCode> SdlKeyNames::codeOf(std::string_view name) const {
   if (name.empty()) return std::nullopt;
   const SDL_Keycode code = SDL_GetKeyFromName(std::string(name).c_str());
   if (code == SDLK_UNKNOWN) return std::nullopt;
-  return static_cast<int>(code);
+  return keyCodeOf(code);
 }
 
-std::string SdlKeyNames::nameOf(int code) const {
-  return SDL_GetKeyName(static_cast<SDL_Keycode>(code));
+std::string SdlKeyNames::nameOf(port::input::KeyCode code) const {
+  return SDL_GetKeyName(static_cast<SDL_Keycode>(code.value));
 }
 
 }  // namespace vexar::pc

@@ -54,8 +54,12 @@ std::optional<KeyDownKey> gameKeyForKeyDown(SDL_Keycode key, Uint16 modifiers,
 // key code, which follows the layout.
 class SdlKeyNames final : public port::input::KeyNames {
  public:
-  std::optional<int> codeOf(std::string_view name) const override;
-  std::string nameOf(int code) const override;
+  std::optional<port::input::KeyCode> codeOf(std::string_view name) const override;
+  std::string nameOf(port::input::KeyCode code) const override;
 };
+
+inline port::input::KeyCode keyCodeOf(SDL_Keycode key) {
+  return port::input::KeyCode{static_cast<int>(key)};
+}
 
 }  // namespace vexar::pc

@@ -20,6 +20,11 @@ namespace vexar::pc::sdl {
 
 namespace {
 
+// The typematic tells keys apart by where they are on the keyboard: SDL's scan code.
+port::PhysicalKey physicalKeyOf(const SDL_KeyboardEvent& key) {
+  return port::PhysicalKey{static_cast<int>(key.keysym.scancode)};
+}
+
 VideoOptions videoOptionsOf(const WindowOptions& options) {
   VideoOptions video;
   video.fullscreen = options.fullscreen;
@@ -282,7 +287,7 @@ void WindowBackend::menuChanged() {
     // While the menu is open the game stands at this checkpoint: no key reaches it, its clock
     // and its sound stand still, and it goes on from this game time when the menu closes.
     pacer_->hold(open ? port::HoldEvent::Kind::MenuOpened : port::HoldEvent::Kind::MenuClosed);
-    pendingTextKey_ = -1;
+    pendingTextKey_.reset();
   }
   overlayStale_ = true;
   // Quit VEXAR ends the run as closing the window does.
@@ -323,7 +328,7 @@ void WindowBackend::advanceFrame() {
 
 void WindowBackend::holdChanged(const port::HoldState& state) {
   overlayStale_ = true;
-  if (!port::typesKeys(state)) pendingTextKey_ = -1;
+  if (!port::typesKeys(state)) pendingTextKey_.reset();
   if (state.pause == shownPause_) return;
   shownPause_ = state.pause;
   // What the game waits for (a pad pulled out) shows over the picture until it is back.
@@ -385,9 +390,9 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
           options_.sessionControls->keyUp(*sessionKey);
         }
       }
-      pacer_->keyUp(event.key.keysym.scancode);
-      if (pendingTextKey_ == event.key.keysym.scancode) pendingTextKey_ = -1;
-      if (swallowedTextKey_ == event.key.keysym.scancode) swallowedTextKey_ = -1;
+      pacer_->keyUp(physicalKeyOf(event.key));
+      if (pendingTextKey_ == physicalKeyOf(event.key)) pendingTextKey_.reset();
+      if (swallowedTextKey_ == physicalKeyOf(event.key)) swallowedTextKey_.reset();
       break;
     case SDL_TEXTINPUT:
       handleText(event.text.text);
@@ -406,7 +411,7 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
   // The host's own repeats, and the text they type: the typematic repeat is made in game time
   // instead.
   if (key.repeat != 0) {
-    swallowedTextKey_ = key.keysym.scancode;
+    swallowedTextKey_ = physicalKeyOf(key);
     // In the menu a held cursor key goes on moving: the game is held, and nothing is typed.
     if (overlay_->menuOpen()) {
       const port::MenuKey menuKey = menuKeyOf(key.keysym.sym);
@@ -417,7 +422,7 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     }
     return;
   }
-  swallowedTextKey_ = -1;
+  swallowedTextKey_.reset();
   if (key.keysym.sym == kMenuKey && !overlay_->menuOpen()) {
     overlay_->toggleMenu();
     menuChanged();
@@ -456,38 +461,38 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
     return;
   }
   if (auto typed = gameKeyForKeyDown(key.keysym.sym, key.keysym.mod, controls_, controlContext())) {
-    pacer_->keyDown(key.keysym.scancode, typed->key);
-    pendingTextKey_ = -1;
+    pacer_->keyDown(physicalKeyOf(key), typed->key);
+    pendingTextKey_.reset();
     // A bound key types its action's key, not its own character.
-    if (typed->bound) swallowedTextKey_ = key.keysym.scancode;
+    if (typed->bound) swallowedTextKey_ = physicalKeyOf(key);
     return;
   }
   // A printable key types through the text-input event that follows it; a key that types
   // nothing (a modifier, a function key) leaves the repeat of the held key alone.
-  pendingTextKey_ = key.keysym.scancode;
+  pendingTextKey_ = physicalKeyOf(key);
 }
 
 void WindowBackend::menuKeyDown(const SDL_KeyboardEvent& key) {
-  overlay_->menuKey(key.keysym.sym, {static_cast<int>(key.keysym.sym),
-                                     keyNames_.nameOf(static_cast<int>(key.keysym.sym))});
+  overlay_->menuKey(key.keysym.sym,
+                    {keyCodeOf(key.keysym.sym), keyNames_.nameOf(keyCodeOf(key.keysym.sym))});
   // The key's text is the menu's as well (SPACE chose Resume: the game must not get it).
-  swallowedTextKey_ = key.keysym.scancode;
-  pendingTextKey_ = -1;
+  swallowedTextKey_ = physicalKeyOf(key);
+  pendingTextKey_.reset();
   menuChanged();
 }
 
 void WindowBackend::handleText(const char* text) {
-  if (swallowedTextKey_ >= 0) {
-    swallowedTextKey_ = -1;
+  if (swallowedTextKey_) {
+    swallowedTextKey_.reset();
     return;
   }
   if (overlay_->menuOpen()) return;  // the menu's keys never type
   const auto gameKey = gameKeyFromText(text);
   if (!gameKey) return;
   // Text without a key-down before it (an input method) types once and does not repeat.
-  if (pendingTextKey_ >= 0) {
-    pacer_->keyDown(pendingTextKey_, *gameKey);
-    pendingTextKey_ = -1;
+  if (pendingTextKey_) {
+    pacer_->keyDown(*pendingTextKey_, *gameKey);
+    pendingTextKey_.reset();
   } else {
     pacer_->keyTyped(*gameKey);
   }

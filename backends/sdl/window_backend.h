@@ -91,14 +91,14 @@ class WindowBackend final : public Backend,
   std::unique_ptr<AudioOutput> audio_;  // from the first present on; none with --mute
   Pc* pc_ = nullptr;
   std::optional<port::Pacer> pacer_;
-  int pendingTextKey_ = -1;  // the scan code whose text input is awaited
-  // The player's controls, and the scan code whose text is not typed (a bound key's, or a
-  // host repeat's: the typematic makes the repeats).
+  std::optional<port::PhysicalKey> pendingTextKey_;  // the key whose text input is awaited
+  // The player's controls, and the key whose text is not typed (a bound key's, or a host
+  // repeat's: the typematic makes the repeats).
   port::input::ControlsConfig controls_;
   SdlKeyNames keyNames_;
   std::optional<GamepadInput> gamepad_;  // from the first present on, as the audio device
   bool devicesOpen_ = false;
-  int swallowedTextKey_ = -1;
+  std::optional<port::PhysicalKey> swallowedTextKey_;
   // The port menu and the overlay plane; the game is held while the menu is open.
   std::optional<PortOverlay> overlay_;
   // The pause the title and the overlay tell of, and whether they tell what it waits for.

@@ -21,11 +21,11 @@ EMSCRIPTEN_KEEPALIVE void vexar_key_down(int hostKey, int first, int second) {
   if ((first == 0) != (second >= 0)) return;
   std::string key(1, static_cast<char>(first));
   if (second >= 0) key.push_back(static_cast<char>(second));
-  backend->keyDown(hostKey, key);
+  backend->keyDown(vexar::port::PhysicalKey{hostKey}, key);
 }
 
 EMSCRIPTEN_KEEPALIVE void vexar_key_up(int hostKey) {
-  if (WebBackend* backend = WebBackend::active()) backend->keyUp(hostKey);
+  if (WebBackend* backend = WebBackend::active()) backend->keyUp(vexar::port::PhysicalKey{hostKey});
 }
 
 // The page lost the keyboard's focus: every key counts as up.

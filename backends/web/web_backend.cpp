@@ -83,9 +83,9 @@ void WebBackend::takeEvents() {
   followPageHold();
   for (const PageEvent& event : events_) {
     if (event.down) {
-      pacer_->keyDown(event.hostKey, event.key);
+      pacer_->keyDown(event.physical, event.key);
     } else {
-      pacer_->keyUp(event.hostKey);
+      pacer_->keyUp(event.physical);
     }
   }
   events_.clear();

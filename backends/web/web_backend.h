@@ -64,8 +64,10 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
 
   // The page's events, from its handlers. They run only while the game sleeps, so they are
   // queued and handed to the pacer when the sleep ends.
-  void keyDown(int hostKey, const std::string& key) { events_.push_back({hostKey, key, true}); }
-  void keyUp(int hostKey) { events_.push_back({hostKey, {}, false}); }
+  void keyDown(port::PhysicalKey physical, const std::string& key) {
+    events_.push_back({physical, key, true});
+  }
+  void keyUp(port::PhysicalKey physical) { events_.push_back({physical, {}, false}); }
   void releaseKeys() { releaseWanted_ = true; }
   // What holds the game as the page sees it (PageHold's bits): the pacer's hold follows it.
   void setPageHold(int hold) { pageHold_ = hold; }
@@ -82,7 +84,7 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
 
  private:
   struct PageEvent {
-    int hostKey = 0;
+    port::PhysicalKey physical;
     std::string key;  // the game key typed, for a key going down
     bool down = false;
   };

@@ -30,7 +30,7 @@ std::string label(GameAction action) { return std::string(actionInfo(action).lab
 
 }  // namespace
 
-std::optional<GameAction> ownerOfOwnKey(int code, const KeyNames& names) {
+std::optional<GameAction> ownerOfOwnKey(KeyCode code, const KeyNames& names) {
   for (const ActionInfo& info : gameActions()) {
     for (std::string_view own : info.ownKeys) {
       if (names.codeOf(own) == code) return info.action;
@@ -54,7 +54,7 @@ bool Bindings::empty() const {
                              [](const Slot& s) { return s.keys.empty() && s.buttons.empty(); });
 }
 
-std::optional<GameAction> Bindings::actionOfKey(int code, ControlContext context) const {
+std::optional<GameAction> Bindings::actionOfKey(KeyCode code, ControlContext context) const {
   for (const ActionInfo& info : gameActions()) {
     if (!actsIn(info.scope, context)) continue;
     if (std::ranges::find(slot(info.action).keys, code, &HostKey::code) !=

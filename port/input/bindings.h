@@ -43,7 +43,7 @@ class Bindings {
 
   // The action a bound host key or button types in `context`: nothing when it is bound to none,
   // or to an action the game does not read there.
-  std::optional<GameAction> actionOfKey(int code, ControlContext context) const;
+  std::optional<GameAction> actionOfKey(KeyCode code, ControlContext context) const;
   std::optional<GameAction> actionOfButton(PadButton button, ControlContext context) const;
 
   // Binds one more key or button to `action`, or says why not (and changes nothing).
@@ -72,7 +72,7 @@ class Bindings {
 };
 
 // Which action of the game owns a host key as its own (P: walk right), if any.
-std::optional<GameAction> ownerOfOwnKey(int code, const KeyNames& names);
+std::optional<GameAction> ownerOfOwnKey(KeyCode code, const KeyNames& names);
 
 struct ReadBindings {
   Bindings bindings;

@@ -51,7 +51,7 @@ std::optional<GameAction> defaultPadAction(PadButton button, ControlContext cont
 
 }  // namespace
 
-std::optional<std::string> boundGameKey(const ControlsConfig& config, int code,
+std::optional<std::string> boundGameKey(const ControlsConfig& config, KeyCode code,
                                         ControlContext context) {
   if (const std::optional<GameAction> action = config.bindings.actionOfKey(code, context)) {
     return keyOf(*action);

@@ -28,7 +28,7 @@ struct ControlsConfig {
 
 // The PC key a bound host key types in `context` instead of its own: nothing when it is not
 // bound there (it then types what it always typed).
-std::optional<std::string> boundGameKey(const ControlsConfig& config, int code,
+std::optional<std::string> boundGameKey(const ControlsConfig& config, KeyCode code,
                                         ControlContext context);
 
 // A key without a character, as the game is given it: in play, with cursor_walk on, cursor

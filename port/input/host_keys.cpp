@@ -9,14 +9,14 @@ constexpr std::string_view kPortKeys[] = {"F1", "F5", "F8", "F9", "F11", "F12", 
 }  // namespace
 
 std::optional<HostKey> KeyNames::find(std::string_view name) const {
-  const std::optional<int> code = codeOf(name);
+  const std::optional<KeyCode> code = codeOf(name);
   if (!code) return std::nullopt;
   return HostKey{*code, nameOf(*code)};
 }
 
 std::span<const std::string_view> portKeyNames() { return kPortKeys; }
 
-bool isPortKey(int code, const KeyNames& names) {
+bool isPortKey(KeyCode code, const KeyNames& names) {
   for (std::string_view name : kPortKeys) {
     if (names.codeOf(name) == code) return true;
   }

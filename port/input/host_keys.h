@@ -12,8 +12,16 @@
 
 namespace vexar::port::input {
 
+// The host's code for a key as its layout makes it (SDL's key code: the key that types D on the
+// user's layout is D). Not the physical key the typematic repeat knows (port::PhysicalKey).
+struct KeyCode {
+  int value = 0;
+
+  bool operator==(const KeyCode&) const = default;
+};
+
 struct HostKey {
-  int code = 0;      // the host's key code
+  KeyCode code;      // the host's key code
   std::string name;  // the host's name for it, as shown and saved
 
   bool operator==(const HostKey&) const = default;
@@ -24,9 +32,9 @@ class KeyNames {
  public:
   virtual ~KeyNames() = default;
   // The key of that name (in any case, as the host allows), or nothing.
-  virtual std::optional<int> codeOf(std::string_view name) const = 0;
+  virtual std::optional<KeyCode> codeOf(std::string_view name) const = 0;
   // The key's own name, as codeOf takes it back.
-  virtual std::string nameOf(int code) const = 0;
+  virtual std::string nameOf(KeyCode code) const = 0;
 
   // The key of that name with its own spelling, or nothing.
   std::optional<HostKey> find(std::string_view name) const;
@@ -35,6 +43,6 @@ class KeyNames {
 // The port's own keys, which never reach the game and can never be bound: F1 the port menu,
 // F5 quick save, F8 rewind, F9 quick load, F11 fullscreen, F12 screenshot, Pause.
 std::span<const std::string_view> portKeyNames();
-bool isPortKey(int code, const KeyNames& names);
+bool isPortKey(KeyCode code, const KeyNames& names);
 
 }  // namespace vexar::port::input

@@ -144,10 +144,10 @@ void Pacer::type(const std::string& key) {
   if (options_.onKeyTyped) options_.onKeyTyped(key, pc_.clock.now_ns());
 }
 
-void Pacer::keyDown(int hostKey, const std::string& key) {
+void Pacer::keyDown(PhysicalKey physical, const std::string& key) {
   if (!typesKeys(hold_) || !options_.typeHostKeys) return;
   type(key);
-  typematic_.keyDown(hostKey, key, pc_.clock.now_ns());
+  typematic_.keyDown(physical, key, pc_.clock.now_ns());
 }
 
 void Pacer::keyTyped(const std::string& key) {

@@ -72,12 +72,12 @@ class Pacer {
   }
 
   // --- The host's events, from the backend's event handler ---
-  // A key went down, typing `key`: typed now, and repeated in game time while it is held.
-  // `hostKey` tells the physical keys apart.
-  void keyDown(int hostKey, const std::string& key);
+  // A key went down, typing `key`: typed now, and repeated in game time while `physical` is
+  // held.
+  void keyDown(PhysicalKey physical, const std::string& key);
   // `key` is typed once, without a repeat (text from an input method).
   void keyTyped(const std::string& key);
-  void keyUp(int hostKey) { typematic_.keyUp(hostKey); }
+  void keyUp(PhysicalKey physical) { typematic_.keyUp(physical); }
   // Every key is up (the host's focus was lost).
   void releaseKeys() { typematic_.releaseAll(); }
   // What may hold the game changed (hold.h): Pause, the port menu, the page hidden, a pad

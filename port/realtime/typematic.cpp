@@ -4,12 +4,12 @@
 
 namespace vexar::port {
 
-void Typematic::keyDown(int hostKey, const std::string& key, int64_t t_ns) {
-  held_ = Held{hostKey, key, t_ns, 0};
+void Typematic::keyDown(PhysicalKey physical, const std::string& key, int64_t t_ns) {
+  held_ = Held{physical, key, t_ns, 0};
 }
 
-void Typematic::keyUp(int hostKey) {
-  if (held_ && held_->hostKey == hostKey) held_.reset();
+void Typematic::keyUp(PhysicalKey physical) {
+  if (held_ && held_->physical == physical) held_.reset();
 }
 
 int64_t Typematic::repeatTime_ns(int64_t down_ns, int64_t repeatsDone) {

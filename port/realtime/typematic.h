@@ -15,16 +15,25 @@
 
 namespace vexar::port {
 
+// A physical key or control of the host, as the repeat tells them apart: the window's scan
+// code, a pad's button or stick, the page's number for a KeyboardEvent's code. (Not the key
+// code a binding names: port::input::KeyCode follows the layout.)
+struct PhysicalKey {
+  int id = 0;
+
+  bool operator==(const PhysicalKey&) const = default;
+};
+
 class Typematic {
  public:
   static constexpr int64_t kDelay_ns = 500'000'000;
   static constexpr double kRate_hz = 10.9;
 
-  // `hostKey` (the host's number for the physical key) went down at game time `t_ns`, typing `key`.
-  // The caller types the first key itself; the repeats come from nextRepeat().
-  void keyDown(int hostKey, const std::string& key, int64_t t_ns);
-  // `hostKey` came up: its repeat ends (a key that is not repeating changes nothing).
-  void keyUp(int hostKey);
+  // `physical` went down at game time `t_ns`, typing `key`. The caller types the first key
+  // itself; the repeats come from nextRepeat().
+  void keyDown(PhysicalKey physical, const std::string& key, int64_t t_ns);
+  // `physical` came up: its repeat ends (a key that is not repeating changes nothing).
+  void keyUp(PhysicalKey physical);
   // Every key is up (focus lost, pause).
   void releaseAll() { held_.reset(); }
 
@@ -38,7 +47,7 @@ class Typematic {
 
  private:
   struct Held {
-    int hostKey = 0;
+    PhysicalKey physical;
     std::string key;
     int64_t down_ns = 0;
     int64_t repeatsDone = 0;

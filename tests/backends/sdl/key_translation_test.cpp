@@ -76,18 +76,18 @@ TEST(KeyDown, GivesKeysWithoutACharacterAndThePortKeys) {
 TEST(SdlKeyNames, NamesAsSdlSpellsThemTakenInAnyCase) {
   const SdlKeyNames names;
   const std::pair<const char*, std::optional<port::input::HostKey>> cases[] = {
-      {"Right", port::input::HostKey{SDLK_RIGHT, "Right"}},
-      {"right", port::input::HostKey{SDLK_RIGHT, "Right"}},
-      {"d", port::input::HostKey{SDLK_d, "D"}},
-      {"Keypad 4", port::input::HostKey{SDLK_KP_4, "Keypad 4"}},
-      {"space", port::input::HostKey{SDLK_SPACE, "Space"}},
+      {"Right", port::input::HostKey{pc::keyCodeOf(SDLK_RIGHT), "Right"}},
+      {"right", port::input::HostKey{pc::keyCodeOf(SDLK_RIGHT), "Right"}},
+      {"d", port::input::HostKey{pc::keyCodeOf(SDLK_d), "D"}},
+      {"Keypad 4", port::input::HostKey{pc::keyCodeOf(SDLK_KP_4), "Keypad 4"}},
+      {"space", port::input::HostKey{pc::keyCodeOf(SDLK_SPACE), "Space"}},
       {"", std::nullopt},
       {"No such key", std::nullopt},
   };
   for (const auto& [name, key] : cases) EXPECT_EQ(names.find(name), key) << name;
-  EXPECT_TRUE(port::input::isPortKey(SDLK_F1, names));
-  EXPECT_TRUE(port::input::isPortKey(SDLK_PAUSE, names));
-  EXPECT_FALSE(port::input::isPortKey(SDLK_F2, names));
+  EXPECT_TRUE(port::input::isPortKey(pc::keyCodeOf(SDLK_F1), names));
+  EXPECT_TRUE(port::input::isPortKey(pc::keyCodeOf(SDLK_PAUSE), names));
+  EXPECT_FALSE(port::input::isPortKey(pc::keyCodeOf(SDLK_F2), names));
 }
 
 // With the player's controls: a bound key types its action's key in place of its character

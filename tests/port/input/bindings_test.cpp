@@ -115,24 +115,24 @@ TEST(Bindings, ABoundKeyActsWhereTheGameReadsItsAction) {
   ASSERT_EQ(bindings.bindButton(GameAction::Enter, PadButton::Y), std::nullopt);
 
   struct Case {
-    int code;
+    KeyCode code;
     ControlContext context;
     std::optional<GameAction> action;
   };
   const Case cases[] = {
-      {'d', ControlContext::Play, GameAction::WalkRight},
-      {'d', ControlContext::Menu, std::nullopt},
-      {'d', ControlContext::WaitsForEnter, std::nullopt},
-      {'x', ControlContext::Menu, GameAction::Speed},
-      {'x', ControlContext::WaitsForEnter, GameAction::Speed},
-      {'x', ControlContext::Play, std::nullopt},
+      {KeyCode{'d'}, ControlContext::Play, GameAction::WalkRight},
+      {KeyCode{'d'}, ControlContext::Menu, std::nullopt},
+      {KeyCode{'d'}, ControlContext::WaitsForEnter, std::nullopt},
+      {KeyCode{'x'}, ControlContext::Menu, GameAction::Speed},
+      {KeyCode{'x'}, ControlContext::WaitsForEnter, GameAction::Speed},
+      {KeyCode{'x'}, ControlContext::Play, std::nullopt},
       {FakeKeyNames::kBackspace, ControlContext::Play, GameAction::Escape},
       {FakeKeyNames::kBackspace, ControlContext::Menu, GameAction::Escape},
-      {'q', ControlContext::Play, std::nullopt},  // its own key: no binding
+      {KeyCode{'q'}, ControlContext::Play, std::nullopt},  // its own key: no binding
   };
   for (const Case& c : cases) {
     EXPECT_EQ(bindings.actionOfKey(c.code, c.context), c.action)
-        << "key " << c.code << " in context " << static_cast<int>(c.context);
+        << "key " << c.code.value << " in context " << static_cast<int>(c.context);
   }
   EXPECT_EQ(bindings.actionOfButton(PadButton::Y, ControlContext::Menu), GameAction::Enter);
   EXPECT_EQ(bindings.actionOfButton(PadButton::Y, ControlContext::Play), std::nullopt);
@@ -169,7 +169,7 @@ TEST(GameActions, TableIsInTheEnumsOrderAndNamesAreUnique) {
     EXPECT_THAT(seen, ::testing::Not(::testing::Contains(info.name)));
     seen.push_back(info.name);
     for (std::string_view own : info.ownKeys) {
-      const std::optional<int> code = names.codeOf(own);
+      const std::optional<KeyCode> code = names.codeOf(own);
       ASSERT_TRUE(code) << own;
       EXPECT_EQ(actionInfo(*ownerOfOwnKey(*code, names)).key, info.key) << own;
     }

@@ -89,7 +89,7 @@ TEST_F(ControlsPageTest, AKeyPressedAfterChoosingIsBoundSavedAndShown) {
   EXPECT_FALSE(page->waitingForKey());
   EXPECT_EQ(menu.status(), "D bound to Walk right");
   EXPECT_THAT(saved, ElementsAre(Saved{"walk_right", {"D"}}));
-  EXPECT_EQ(config.bindings.actionOfKey('d', ControlContext::Play), GameAction::WalkRight);
+  EXPECT_EQ(config.bindings.actionOfKey(KeyCode{'d'}, ControlContext::Play), GameAction::WalkRight);
   EXPECT_EQ(labelOf(indexOf("Walk right")), "Walk right       P + D");
   // The cursor stays on the entry that was chosen.
   EXPECT_EQ(menu.cursor(), indexOf("Walk right"));

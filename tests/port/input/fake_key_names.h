@@ -16,19 +16,19 @@ namespace vexar::port::input::testing {
 
 class FakeKeyNames final : public KeyNames {
  public:
-  static constexpr int kReturn = 13;
-  static constexpr int kEscape = 27;
-  static constexpr int kBackspace = 8;
-  static constexpr int kSpace = 32;
-  static constexpr int kRight = 1000;
-  static constexpr int kLeft = 1001;
-  static constexpr int kUp = 1002;
-  static constexpr int kDown = 1003;
-  static constexpr int kF1 = 1101;
+  static constexpr KeyCode kReturn{13};
+  static constexpr KeyCode kEscape{27};
+  static constexpr KeyCode kBackspace{8};
+  static constexpr KeyCode kSpace{32};
+  static constexpr KeyCode kRight{1000};
+  static constexpr KeyCode kLeft{1001};
+  static constexpr KeyCode kUp{1002};
+  static constexpr KeyCode kDown{1003};
+  static constexpr KeyCode kF1{1101};
 
-  std::optional<int> codeOf(std::string_view name) const override {
+  std::optional<KeyCode> codeOf(std::string_view name) const override {
     if (name.size() == 1 && std::isalnum(static_cast<unsigned char>(name[0]))) {
-      return std::tolower(static_cast<unsigned char>(name[0]));
+      return KeyCode{std::tolower(static_cast<unsigned char>(name[0]))};
     }
     for (const auto& [named, code] : named_) {
       if (same(named, name)) return code;
@@ -36,9 +36,9 @@ class FakeKeyNames final : public KeyNames {
     return std::nullopt;
   }
 
-  std::string nameOf(int code) const override {
-    if (code < 128 && std::isalnum(code))
-      return std::string(1, static_cast<char>(std::toupper(code)));
+  std::string nameOf(KeyCode code) const override {
+    if (code.value < 128 && std::isalnum(code.value))
+      return std::string(1, static_cast<char>(std::toupper(code.value)));
     for (const auto& [named, known] : named_) {
       if (known == code) return named;
     }
@@ -57,14 +57,28 @@ class FakeKeyNames final : public KeyNames {
     return true;
   }
 
-  std::vector<std::pair<std::string, int>> named_ = {
-      {"Return", kReturn},  {"Escape", kEscape}, {"Backspace", kBackspace},
-      {"Space", kSpace},    {"Right", kRight},   {"Left", kLeft},
-      {"Up", kUp},          {"Down", kDown},     {"Keypad Enter", 1010},
-      {"Keypad 8", 1018},   {"Keypad 2", 1012},  {"Keypad 4", 1014},
-      {"Left Shift", 1020}, {"F1", kF1},         {"F2", 1102},
-      {"F5", 1105},         {"F8", 1108},        {"F9", 1109},
-      {"F11", 1111},        {"F12", 1112},       {"Pause", 1200},
+  std::vector<std::pair<std::string, KeyCode>> named_ = {
+      {"Return", kReturn},
+      {"Escape", kEscape},
+      {"Backspace", kBackspace},
+      {"Space", kSpace},
+      {"Right", kRight},
+      {"Left", kLeft},
+      {"Up", kUp},
+      {"Down", kDown},
+      {"Keypad Enter", KeyCode{1010}},
+      {"Keypad 8", KeyCode{1018}},
+      {"Keypad 2", KeyCode{1012}},
+      {"Keypad 4", KeyCode{1014}},
+      {"Left Shift", KeyCode{1020}},
+      {"F1", kF1},
+      {"F2", KeyCode{1102}},
+      {"F5", KeyCode{1105}},
+      {"F8", KeyCode{1108}},
+      {"F9", KeyCode{1109}},
+      {"F11", KeyCode{1111}},
+      {"F12", KeyCode{1112}},
+      {"Pause", KeyCode{1200}},
   };
 };
 

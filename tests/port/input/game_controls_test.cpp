@@ -106,8 +106,8 @@ TEST(KeyboardKeys, BoundKeysAndTheCursorKeysThatWalk) {
   ControlsConfig config;
   ASSERT_EQ(config.bindings.bindKey(GameAction::WalkRight, *names.find("D"), names), std::nullopt);
   ASSERT_EQ(config.bindings.bindKey(GameAction::Jump, *names.find("Right"), names), std::nullopt);
-  EXPECT_EQ(describe(boundGameKey(config, 'd', Play)), "\"p\"");
-  EXPECT_EQ(describe(boundGameKey(config, 'd', Menu)), "nothing");
+  EXPECT_EQ(describe(boundGameKey(config, KeyCode{'d'}, Play)), "\"p\"");
+  EXPECT_EQ(describe(boundGameKey(config, KeyCode{'d'}, Menu)), "nothing");
   // A binding comes before the cursor keys' walking.
   EXPECT_EQ(describe(boundGameKey(config, FakeKeyNames::kRight, Play)), "\" \"");
 

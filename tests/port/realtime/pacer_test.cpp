@@ -278,7 +278,7 @@ TEST(Pacer, PauseHoldsGameTimeAndTheSoundAndGoesOnWhereItStopped) {
       gameAtHold_ns = m.game_ns();
     });
     // A key pressed meanwhile is not the game's.
-    m.host.at(kHostStart_ns + 2000 * kMs, [&] { m.pacer.keyDown(1, "p"); });
+    m.host.at(kHostStart_ns + 2000 * kMs, [&] { m.pacer.keyDown(PhysicalKey{1}, "p"); });
     m.host.at(kHostStart_ns + 4000 * kMs, [&] {
       EXPECT_TRUE(m.host.sound.silent) << c.name << ": the sound is silence while held";
       c.hold(m.pacer, false);
@@ -438,8 +438,8 @@ TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   options.onKeyTyped = [&](const std::string& key, int64_t t_ns) { told.emplace_back(key, t_ns); };
   PacedPc m(options);
   std::vector<std::pair<std::string, int64_t>> read;
-  m.host.at(kHostStart_ns + 300 * kMs, [&] { m.pacer.keyDown(7, "p"); });
-  m.host.at(kHostStart_ns + 1300 * kMs, [&] { m.pacer.keyUp(7); });
+  m.host.at(kHostStart_ns + 300 * kMs, [&] { m.pacer.keyDown(PhysicalKey{7}, "p"); });
+  m.host.at(kHostStart_ns + 1300 * kMs, [&] { m.pacer.keyUp(PhysicalKey{7}); });
   m.host.at(kHostStart_ns + 1500 * kMs, [&] { m.pacer.keyTyped("q"); });
   m.pc.screen.openScreen();
   while (m.game_ns() < 2 * kSecond_ns) {
@@ -467,7 +467,7 @@ TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   PacerOptions replaying;
   replaying.typeHostKeys = false;
   PacedPc r(replaying);
-  r.host.at(kHostStart_ns + 100 * kMs, [&] { r.pacer.keyDown(7, "p"); });
+  r.host.at(kHostStart_ns + 100 * kMs, [&] { r.pacer.keyDown(PhysicalKey{7}, "p"); });
   r.pc.screen.openScreen();
   r.pollUntil(1 * kSecond_ns);
   EXPECT_EQ(r.pc.keyboard.waiting(), 0u);

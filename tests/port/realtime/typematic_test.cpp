@@ -8,8 +8,8 @@ namespace vexar::port {
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
-constexpr int kKeyP = 19;  // scan codes, as SDL numbers them
-constexpr int kKeyO = 18;
+constexpr PhysicalKey kKeyP{19};  // scan codes, as SDL numbers them
+constexpr PhysicalKey kKeyO{18};
 
 // Polls every millisecond of game time from `from_ns` to `to_ns` and gives the times at which
 // repeats came out.
