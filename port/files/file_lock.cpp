@@ -10,12 +10,7 @@ namespace vexar::port::files {
 namespace fs = std::filesystem;
 
 fs::path FileLock::lockPath(const fs::path& path) {
-  const fs::path target = followLinks(path);
-  // Built step by step: GCC 12 takes "text" + string for an overlapping copy (-Wrestrict).
-  std::string name = ".";
-  name += target.filename().string();
-  name += ".lock";
-  return folderOf(target) / name;
+  return hiddenBeside(followLinks(path), ".lock");
 }
 
 FileLock::FileLock(const fs::path& path) {
@@ -27,8 +22,15 @@ FileLock::FileLock(const fs::path& path) {
     return;
   }
   std::string why;
-  handle_ = lock_calls::openAndLock(file, why);
-  if (handle_ < 0) reason_ = file.string() + ": " + why;
+  const long long handle = lock_calls::openLockFile(file, why);
+  if (handle < 0) {
+    reason_ = file.string() + ": cannot create the lock file: " + why;
+  } else if (!lock_calls::lockWhole(handle, why)) {
+    reason_ = file.string() + ": cannot lock: " + why;
+    lock_calls::unlockAndClose(handle);
+  } else {
+    handle_ = handle;
+  }
 }
 
 FileLock::~FileLock() {

@@ -13,25 +13,22 @@
 
 namespace vexar::port::files::lock_calls {
 
-long long openAndLock(const std::filesystem::path& lockFile, std::string& reason) {
+long long openLockFile(const std::filesystem::path& lockFile, std::string& why) {
   int fd = -1;
   do {
     fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) {
-    reason = std::string("cannot create the lock file: ") + std::strerror(errno);
-    return -1;
-  }
+  if (fd < 0) why = std::strerror(errno);
+  return fd;
+}
+
+bool lockWhole(long long handle, std::string& why) {
   int locked = -1;
   do {
-    locked = ::flock(fd, LOCK_EX);
+    locked = ::flock(static_cast<int>(handle), LOCK_EX);
   } while (locked != 0 && errno == EINTR);
-  if (locked != 0) {
-    reason = std::string("cannot lock: ") + std::strerror(errno);
-    ::close(fd);
-    return -1;
-  }
-  return fd;
+  if (locked != 0) why = std::strerror(errno);
+  return locked == 0;
 }
 
 void unlockAndClose(long long handle) {

@@ -10,25 +10,40 @@
 
 namespace vexar::port::files::lock_calls {
 
-long long openAndLock(const std::filesystem::path& lockFile, std::string& reason) {
+namespace {
+
+HANDLE fileOf(long long handle) {
+  return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+}
+
+std::string lastError() {
+  return std::system_category().message(static_cast<int>(GetLastError()));
+}
+
+}  // namespace
+
+long long openLockFile(const std::filesystem::path& lockFile, std::string& why) {
   const HANDLE file = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
-    reason = "cannot create the lock file: " + std::system_category().message(static_cast<int>(GetLastError()));
-    return -1;
-  }
-  OVERLAPPED whole{};  // from byte 0, over every byte: the lock is the file's
-  if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-    reason = "cannot lock: " + std::system_category().message(static_cast<int>(GetLastError()));
-    CloseHandle(file);
+    why = lastError();
     return -1;
   }
   return static_cast<long long>(reinterpret_cast<std::intptr_t>(file));
 }
 
+bool lockWhole(long long handle, std::string& why) {
+  OVERLAPPED whole{};  // from byte 0, over every byte: the lock is the file's
+  if (LockFileEx(fileOf(handle), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    return true;
+  }
+  why = lastError();
+  return false;
+}
+
 void unlockAndClose(long long handle) {
-  const HANDLE file = reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(handle));
+  const HANDLE file = fileOf(handle);
   OVERLAPPED whole{};
   UnlockFileEx(file, 0, MAXDWORD, MAXDWORD, &whole);
   CloseHandle(file);

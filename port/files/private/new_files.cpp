@@ -26,17 +26,22 @@ fs::path folderOf(const fs::path& path) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
+fs::path hiddenBeside(const fs::path& target, std::string_view suffix) {
+  // Built step by step: GCC 12 takes "text" + string for an overlapping copy (-Wrestrict).
+  std::string hidden = ".";
+  hidden += target.filename().string();
+  hidden += suffix;
+  return folderOf(target) / hidden;
+}
+
 int createHidden(const fs::path& target, fs::path& name) {
   int error = EEXIST;
   for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
-    // Built step by step: GCC 12 takes "text" + string for an overlapping copy (-Wrestrict).
-    std::string hidden = ".";
-    hidden += target.filename().string();
-    hidden += ".new-";
-    hidden += std::to_string(system::processId());
-    hidden += '-';
-    hidden += std::to_string(attempt);
-    name = folderOf(target) / hidden;
+    std::string suffix = ".new-";
+    suffix += std::to_string(system::processId());
+    suffix += '-';
+    suffix += std::to_string(attempt);
+    name = hiddenBeside(target, suffix);
     const int fd = system::createNew(name);
     if (fd >= 0) return fd;
     error = -fd;

@@ -4,6 +4,7 @@
 // the writer on both systems.
 
 #include <filesystem>
+#include <string_view>
 
 namespace vexar::port::files {
 
@@ -13,6 +14,9 @@ std::filesystem::path followLinks(std::filesystem::path path);
 
 // The folder of `path`, "." for a bare name.
 std::filesystem::path folderOf(const std::filesystem::path& path);
+
+// `.NAME` + `suffix` in the folder of `target` (NAME its file name): a hidden file beside it.
+std::filesystem::path hiddenBeside(const std::filesystem::path& target, std::string_view suffix);
 
 // A new file beside `target` under a hidden name of its own (".NAME.new-PID-N"), set in `name`;
 // returns its descriptor, or -errno.

@@ -12,22 +12,11 @@ namespace vexar::port::files::system {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-Kind kindOf(mode_t mode) {
-  if (S_ISREG(mode)) return Kind::Regular;
-  if (S_ISDIR(mode)) return Kind::Folder;
-  if (S_ISFIFO(mode)) return Kind::Fifo;
-  return Kind::Device;
-}
-
-}  // namespace
-
 PathInfo inspect(const fs::path& path) {
   // The kernel follows the links to what the path names: /dev/stdout may lead to a pipe.
   struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return {};
-  const Kind kind = kindOf(info.st_mode);
+  const Kind kind = kindOf(unsigned(info.st_mode));
   return {kind, {kind == Kind::Regular, static_cast<unsigned>(info.st_mode & 07777)}};
 }
 
@@ -37,11 +26,10 @@ int openToRead(const fs::path& path) {
   return fd >= 0 ? fd : -errno;
 }
 
-int describe(int fd, Kind& kind, uint64_t& size_bytes) {
+int statusOf(int fd, Status& status) {
   struct stat info {};
   if (::fstat(fd, &info) != 0) return errno;
-  kind = kindOf(info.st_mode);
-  size_bytes = info.st_size > 0 ? uint64_t(info.st_size) : 0;
+  status = {unsigned(info.st_mode), int64_t(info.st_size)};
   return 0;
 }
 
@@ -72,17 +60,12 @@ void keepOn(int fd, const OldFile& old) {
   if (old.present) (void)::fchmod(fd, static_cast<mode_t>(old.permissions));
 }
 
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
+long writeSome(int fd, std::string_view bytes) {
+  while (true) {
     const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
-    }
-    if (written == 0) return ENOSPC;
-    bytes.remove_prefix(size_t(written));
+    if (written >= 0) return long(written);
+    if (errno != EINTR) return -errno;
   }
-  return 0;
 }
 
 int syncData(int fd) { return ::fdatasync(fd) == 0 ? 0 : errno; }

@@ -2,8 +2,10 @@
 
 // The system's calls behind the reader, replaceFile and the writer, declared once for both
 // systems: posix_calls.cpp makes them of POSIX's calls, windows_calls.cpp of the C runtime's
-// descriptors (so that errno and its messages read as on Linux) and Windows' own calls. Above
-// them the logic is written once (file_io.cpp, file_writer.cpp).
+// descriptors (so that errno and its messages read as on Linux) and Windows' own calls, each
+// only where the two systems differ; shared_calls.cpp writes the rest once on top of those
+// (what a mode says, describing an open file, writing all of a text). Above them the logic is
+// written once (file_io.cpp, file_writer.cpp).
 //
 // A call that fails gives the errno of the step that failed: a descriptor or -errno, or errno or
 // 0, as each says.
@@ -35,12 +37,24 @@ struct PathInfo {
   OldFile old;
 };
 
+// What the system's stat says of a file: its mode (type bits as S_ISREG reads them on both
+// systems) and its size.
+struct Status {
+  unsigned mode = 0;
+  int64_t size_bytes = 0;
+};
+
+// The kind a mode names (shared).
+Kind kindOf(unsigned mode);
+
 // What is at `path`, through its links.
 PathInfo inspect(const std::filesystem::path& path);
 
 // Opens a file to read it, never waiting on a pipe; a folder is -EISDIR. A descriptor or -errno.
 int openToRead(const std::filesystem::path& path);
-// The kind and size of what `fd` is open on; errno or 0.
+// The stat of what `fd` is open on; errno or 0.
+int statusOf(int fd, Status& status);
+// The kind and size of what `fd` is open on; errno or 0 (shared, on statusOf).
 int describe(int fd, Kind& kind, uint64_t& size_bytes);
 // Up to `size` bytes, through interrupted reads; 0 at the end, or -errno.
 long readSome(int fd, char* buffer, size_t size);
@@ -54,7 +68,10 @@ int createNew(const std::filesystem::path& path);
 // failure leaves it as made.
 void keepOn(int fd, const OldFile& old);
 
-// Writes all of `bytes`, through interrupted and partial writes; errno or 0.
+// Writes the first bytes of `bytes`, as many as the system takes in one call, through
+// interrupted writes: how many, or -errno.
+long writeSome(int fd, std::string_view bytes);
+// Writes all of `bytes`, through partial writes; errno or 0 (shared, on writeSome).
 int writeAll(int fd, std::string_view bytes);
 // Pushes what was written to the disk: the bytes only, or the file whole; errno or 0.
 int syncData(int fd);

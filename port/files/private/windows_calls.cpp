@@ -46,18 +46,8 @@ int errnoOf(DWORD windows_error) {
   }
 }
 
-Kind kindOf(unsigned short mode) {
-  switch (mode & _S_IFMT) {
-    case _S_IFREG:
-      return Kind::Regular;
-    case _S_IFDIR:
-      return Kind::Folder;
-    case _S_IFIFO:
-      return Kind::Fifo;
-    default:
-      return Kind::Device;
-  }
-}
+// The C runtime reads and writes at most INT_MAX bytes a call: a gigabyte at a time.
+unsigned int chunkOf(size_t size) { return size > (1U << 30) ? (1U << 30) : unsigned(size); }
 
 // CON, NUL, COM1 and the other names Windows keeps for devices, in any folder and with any
 // extension ("nul.txt" is the null device too); a stat of them does not always say so.
@@ -79,7 +69,7 @@ bool moveWithFlags(const fs::path& from, const fs::path& to, DWORD flags) {
 PathInfo inspect(const fs::path& path) {
   PathInfo result;
   struct _stat64 info {};
-  if (::_wstat64(path.c_str(), &info) == 0) result.kind = kindOf(info.st_mode);
+  if (::_wstat64(path.c_str(), &info) == 0) result.kind = kindOf(unsigned(info.st_mode));
   if (isDeviceName(path)) result.kind = Kind::Device;
   // The new file takes the folder's permissions, as new files on Windows do, and the old file's
   // read-only mark.
@@ -100,17 +90,15 @@ int openToRead(const fs::path& path) {
   return -error;
 }
 
-int describe(int fd, Kind& kind, uint64_t& size_bytes) {
+int statusOf(int fd, Status& status) {
   struct _stat64 info {};
   if (::_fstat64(fd, &info) != 0) return errno;
-  kind = kindOf(info.st_mode);
-  size_bytes = info.st_size > 0 ? uint64_t(info.st_size) : 0;
+  status = {unsigned(info.st_mode), int64_t(info.st_size)};
   return 0;
 }
 
 long readSome(int fd, char* buffer, size_t size) {
-  const unsigned int chunk = size > (1U << 30) ? (1U << 30) : unsigned(size);
-  const int got = ::_read(fd, buffer, chunk);
+  const int got = ::_read(fd, buffer, chunkOf(size));
   return got >= 0 ? long(got) : -long(errno);
 }
 
@@ -128,15 +116,9 @@ void keepOn(int /*fd*/, const OldFile& /*old*/) {
   // The read-only mark is put on the new file once it has replaced the old (moveOver).
 }
 
-int writeAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const unsigned int chunk = bytes.size() > (1U << 30) ? (1U << 30) : unsigned(bytes.size());
-    const int written = ::_write(fd, bytes.data(), chunk);
-    if (written < 0) return errno;
-    if (written == 0) return ENOSPC;
-    bytes.remove_prefix(size_t(written));
-  }
-  return 0;
+long writeSome(int fd, std::string_view bytes) {
+  const int written = ::_write(fd, bytes.data(), chunkOf(bytes.size()));
+  return written >= 0 ? long(written) : -long(errno);
 }
 
 int syncData(int fd) { return ::_commit(fd) == 0 ? 0 : errno; }
