@@ -28,7 +28,8 @@ enum Run : unsigned {
   kShowSettings = 4,  // --show-settings
   kVerify = 8,        // --verify
   kScores = 16,       // --scores
-  kEveryRun = 31,
+  kSplits = 32,       // --splits, --splits-of, --export-splits
+  kEveryRun = 63,
 };
 
 // The settings a flag can override serve the window, and --show-settings shows them.
@@ -133,6 +134,12 @@ const Flag kFlags[] = {
      .take = [](Options& o, std::string_view n,
                 std::string_view v) { o.replaySpeed = wholeNumber(n, v, 1, 100); }},
 
+    {.name = "--ghost",
+     .value = "CAPSULE",
+     .help = "race the run of a capsule: its hero shown where it was",
+     .runs = kWindow | kHeadless,
+     .take = [](Options& o, auto, std::string_view v) { o.ghostPath = v; }},
+
     {.name = "--headless",
      .help = "run without a window or sound device; needs a script",
      .runs = kHeadless,
@@ -184,6 +191,35 @@ const Flag kFlags[] = {
      .chooses = kScores,
      .take = [](Options& o, auto, auto) { o.scores = true; }},
 
+    {.name = "--splits",
+     .help = "print the best runs' splits at each game speed and exit",
+     .runs = kSplits,
+     .chooses = kSplits,
+     .take = [](Options& o, auto, auto) { o.splits = true; }},
+    {.name = "--splits-of",
+     .value = "CAPSULE",
+     .help = "replay a recorded run and print its splits",
+     .runs = kSplits,
+     .chooses = kSplits,
+     .take = [](Options& o, auto, std::string_view v) { o.splitsOfPath = v; }},
+    {.name = "--export-splits",
+     .value = "LSS",
+     .help = "write the best run's splits as a LiveSplit splits file",
+     .runs = kSplits,
+     .chooses = kSplits,
+     .take = [](Options& o, auto, std::string_view v) { o.exportSplitsPath = v; }},
+    {.name = "--game-speed",
+     .value = "SPEED",
+     .help = "with --export-splits: the best at slow or fast (default)",
+     .runs = kSplits,
+     .take =
+         [](Options& o, std::string_view n, std::string_view v) {
+           if (v != "slow" && v != "fast") {
+             usageError(std::string(n) + " takes slow or fast, not " + script::quotedWord(v));
+           }
+           o.exportGameSpeed = v == "fast" ? 2 : 1;
+         }},
+
     {.name = "--stats",
      .help = "at exit, print the run's times, presents and underruns",
      .runs = kWindow | kHeadless,
@@ -221,6 +257,7 @@ struct Need {
 constexpr Need kNeeds[] = {
     {"--headless", "--script FILE"},
     {"--speed", "--replay FILE"},
+    {"--game-speed", "--export-splits LSS"},
 };
 
 class GivenFlags {
@@ -299,6 +336,8 @@ void checkFiles(const Options& options) {
   const NamedFile files[] = {
       {"--script", options.scriptPath, false}, {"--replay", options.replayPath, false},
       {"--verify", options.verifyPath, false}, {"--config", options.configPath, true},
+      {"--ghost", options.ghostPath, false},   {"--splits-of", options.splitsOfPath, false},
+      {"--export-splits", options.exportSplitsPath, true},
       {"--record", options.recordPath, true},  {"--tones", options.tonesPath, true},
       {"--wav", options.wavPath, true},
   };

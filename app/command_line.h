@@ -20,6 +20,12 @@ struct Options {
   bool showSettings = false;
   bool scores = false;
   std::string verifyPath;  // --verify CAPSULE
+  bool splits = false;              // --splits: the best runs' splits
+  std::string splitsOfPath;         // --splits-of CAPSULE: a capsule's splits, from replaying it
+  std::string exportSplitsPath;     // --export-splits FILE.lss: a best as LiveSplit's splits
+  int exportGameSpeed = 2;          // --game-speed slow|fast: which best (Fast by default)
+
+  std::string ghostPath;   // --ghost CAPSULE: race that run (window, headless)
 
   std::string scriptPath;  // --script (headless)
   std::string tonesPath;   // --tones (headless)

@@ -16,7 +16,9 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/practice.h"
 #include "app/settings_saver.h"
+#include "app/splits_commands.h"
 #include "app/window_session.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
@@ -32,6 +34,7 @@
 #include "port/script/script.h"
 #include "port/script/script_runner.h"
 #include "port/script/tokens.h"
+#include "port/session/best_splits.h"
 #include "port/session/scores.h"
 #include "port/session/session.h"
 #include "port/settings/paths.h"
@@ -492,12 +495,26 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   session::Session session(game, sessionOptions);
   // Quick save, quick load, rewind, the Save / Load page and the verified scores are the
   // player's: a replay plays a script's keys.
+  // The timer with its splits (and the ghost) serve a replay too: they only look at the game.
+  Practice::Options practiceOptions;
+  practiceOptions.timer = settings.play.timer;
+  practiceOptions.dataFolder = port::dataFolder(port::processEnvironment());
+  practiceOptions.save = [&saver](const std::string& name, const std::string& value) {
+    return saver.save(name, value);
+  };
+  Practice practice(session, std::move(practiceOptions));
+  windowOptions.everyCheckpoint = [&practice] { practice.checkpoint(); };
+  windowOptions.practiceView = [&practice](port::PracticeView& view) { practice.fillView(view); };
+  windowOptions.addMenuEntries = [&practice](port::PortMenu& menu) {
+    practice.addMenuEntries(menu);
+  };
   std::optional<WindowSession> sessions;
   if (!replay) {
     sessions.emplace(session, port::dataFolder(port::processEnvironment()), err);
     windowOptions.sessionControls = &sessions->controls();
-    windowOptions.addMenuEntries = [&sessions](port::PortMenu& menu) {
+    windowOptions.addMenuEntries = [&sessions, &practice](port::PortMenu& menu) {
       sessions->addMenuEntries(menu);
+      practice.addMenuEntries(menu);
     };
     windowOptions.drawOverMenu = [&sessions](port::Overlay& overlay) {
       sessions->drawOverMenu(overlay);
@@ -548,6 +565,13 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
     runHeadless(options, runStats, out, err, verdict);
   } else if (options.scores) {
     verdict.fail(endingOf(session::printScores(out, err, script::RunScores::checkEntry)));
+  } else if (options.splits) {
+    verdict.fail(endingOf(session::printBests(out, err)));
+  } else if (!options.splitsOfPath.empty()) {
+    verdict.fail(endingOf(printCapsuleSplits(options.splitsOfPath, out, err)));
+  } else if (!options.exportSplitsPath.empty()) {
+    verdict.fail(
+        endingOf(exportSplits(options.exportSplitsPath, options.exportGameSpeed, out, err)));
   } else if (!options.verifyPath.empty()) {
     verdict.fail(verifyEnding(options.verifyPath, out, err));
   } else {

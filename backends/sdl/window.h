@@ -75,6 +75,9 @@ struct WindowOptions {
   // What the program shows over the picture for practice (the timer, the ghost), asked for at
   // the game's checkpoints where the window looks at its events; the window sets the speed.
   std::function<void(port::PracticeView& view)> practiceView;
+  // Called at every checkpoint of the game after the pacer's work (the run's timer watches
+  // the game there).
+  std::function<void()> everyCheckpoint;
 
   // --- Save states (F5, F9, F8 held) ---
   // The program's session keys: the window hands them F5, F9 and F8 and calls their checkpoint

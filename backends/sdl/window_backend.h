@@ -37,6 +37,7 @@ class WindowBackend final : public Backend,
   // the pacer).
   void onCheckpoint() override {
     pacer_->checkpoint();
+    if (options_.everyCheckpoint) options_.everyCheckpoint();
     if (options_.sessionControls != nullptr) {
       // Slow motion helps the run at every moment it is on.
       if (speedPercent_ != 100) options_.sessionControls->practiceUsed();

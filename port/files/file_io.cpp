@@ -116,4 +116,14 @@ std::string replaceFile(const std::filesystem::path& path, std::string_view text
   return {};
 }
 
+std::filesystem::path asideName(const std::filesystem::path& file) {
+  std::filesystem::path aside = file;
+  aside += ".bad";
+  for (int n = 2; std::filesystem::exists(aside) || std::filesystem::is_symlink(aside); ++n) {
+    aside = file;
+    aside += ".bad." + std::to_string(n);
+  }
+  return aside;
+}
+
 }  // namespace vexar::port::files

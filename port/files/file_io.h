@@ -34,4 +34,8 @@ ReadResult readFile(const std::filesystem::path& path, size_t max_bytes);
 // it was and the temporary file is gone.
 std::string replaceFile(const std::filesystem::path& path, std::string_view text);
 
+// Where a file that is not what it should be is kept aside, never thrown away (the player may
+// want it back): the first of FILE.bad, FILE.bad.2, FILE.bad.3, ... that does not exist.
+std::filesystem::path asideName(const std::filesystem::path& file);
+
 }  // namespace vexar::port::files

@@ -82,16 +82,25 @@ std::optional<CapsuleProblem> checkCapsule(std::string_view text, const Script& 
   return std::nullopt;
 }
 
-// The replay's host: none. The runner in front of it does all a check needs.
+// The replay's host: none but a look at the game, if asked for. The runner in front of it does
+// all a check needs.
 class CheckBackend : public pc::Backend {
  public:
+  CheckBackend(const Game& game, const GameWatch& watch) : game_(game), watch_(watch) {}
   void attach(pc::Pc&) override {}
-  void onCheckpoint() override {}
+  void onCheckpoint() override {
+    if (watch_) watch_(game_);
+  }
+
+ private:
+  const Game& game_;
+  const GameWatch& watch_;
 };
 
 }  // namespace
 
-CapsuleVerdict verifyCapsuleText(std::string_view text, const std::string& name) {
+CapsuleVerdict verifyCapsuleText(std::string_view text, const std::string& name,
+                                 const GameWatch& watch) {
   CapsuleVerdict verdict;
   std::vector<ScriptError> errors;
   const Script script = parseScript(std::string(text), name, errors);
@@ -108,7 +117,7 @@ CapsuleVerdict verifyCapsuleText(std::string_view text, const std::string& name)
   pc::Pc pc;
   Game game(pc);
   pc.speaker.forgetSettledTones(true);  // a check writes no sound
-  CheckBackend backend;
+  CheckBackend backend(game, watch);
   std::ostringstream messages;
   const pc::RunEnd end = playScript(script, game, backend, messages, nullptr, true);
   verdict.reason = messages.str();
@@ -128,7 +137,7 @@ CapsuleVerdict verifyCapsuleText(std::string_view text, const std::string& name)
   return verdict;
 }
 
-CapsuleVerdict verifyCapsuleFile(const std::string& path) {
+CapsuleVerdict verifyCapsuleFile(const std::string& path, const GameWatch& watch) {
   std::string reason;
   const std::optional<std::string> text = readWholeFile(path, reason);
   if (!text) {
@@ -136,7 +145,7 @@ CapsuleVerdict verifyCapsuleFile(const std::string& path) {
     verdict.reason = "vexar: cannot read " + path + ": " + reason + "\n";
     return verdict;
   }
-  return verifyCapsuleText(*text, path);
+  return verifyCapsuleText(*text, path, watch);
 }
 
 }  // namespace vexar::script

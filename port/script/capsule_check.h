@@ -1,8 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+
+#include "game/flow/game.h"
 
 namespace vexar::script {
 
@@ -31,8 +34,12 @@ struct CapsuleVerdict {
 // only: a line that would write a file (`screenshot`, `dump`), go back in time (`snapshot`,
 // `restore`) or end the run early (`quit`) makes it no capsule, so verifying one from anywhere
 // (a shared link, a ghost, a file from another player) never touches the disk.
-CapsuleVerdict verifyCapsuleText(std::string_view text, const std::string& name);
+// `watch`, if given, looks at the replay's game at every checkpoint (a capsule's splits come
+// from the replay that verifies it).
+using GameWatch = std::function<void(const Game& game)>;
+CapsuleVerdict verifyCapsuleText(std::string_view text, const std::string& name,
+                                 const GameWatch& watch = {});
 // The same for the capsule in the file at `path` (`-` for the standard input).
-CapsuleVerdict verifyCapsuleFile(const std::string& path);
+CapsuleVerdict verifyCapsuleFile(const std::string& path, const GameWatch& watch = {});
 
 }  // namespace vexar::script

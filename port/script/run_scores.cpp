@@ -6,6 +6,8 @@
 #include <system_error>
 
 #include "port/files/file_io.h"
+#include "port/session/best_splits.h"
+#include "port/session/run_timer.h"
 #include "port/script/capsule_check.h"
 #include "port/script/recorder.h"
 #include "port/script/script_runner.h"
@@ -224,7 +226,10 @@ RunScores::Result RunScores::check(const Check& job) {
     result.problem = reason;
     return result;
   }
-  const CapsuleVerdict verdict = verifyCapsuleFile(file.string());
+  // The run's splits come from the same replay: they are as good as the capsule.
+  session::RunTimer timer;
+  const CapsuleVerdict verdict =
+      verifyCapsuleFile(file.string(), [&](const Game& game) { timer.observe(game); });
   if (stopRequested() != 0) {
     // A stop signal ends the replay too: it proved nothing, and the capsule may yet.
     result.problem = "the program was stopped before the replay ended; the run is kept in " +
@@ -238,6 +243,14 @@ RunScores::Result RunScores::check(const Check& job) {
   }
   result.verified = true;
   std::ostringstream warnings;
+  // Only a run that nothing helped can be the best to race.
+  if (!job.entry.assisted && !timer.splits().empty()) {
+    session::BestRun best;
+    best.gameSpeed = job.entry.gameSpeed;
+    best.splits = timer.splits();
+    best.date = job.entry.date;
+    result.newBest = session::recordBest(*folder_, std::move(best), job.capsule, warnings);
+  }
   const fs::path scores = session::scoresFilePath(*folder_);
   const auto earlier = listedCapsules_.find(job.run);
   const std::string replacing = earlier == listedCapsules_.end() ? "" : earlier->second;
@@ -300,9 +313,10 @@ std::string RunScores::describe(const Result& result) {
   }
   const std::string list =
       std::string(entry.gameSpeed == 2 ? "Fast" : "Slow") + (entry.assisted ? ", assisted" : "");
-  if (!result.listed) return text + " verified; not among the ten best (" + list + ")";
-  if (result.place == 0) return text + " verified: in the table (" + list + ")";
-  return text + " verified: " + ordinal(result.place) + " in the table (" + list + ")";
+  const std::string best = result.newBest ? "; your best splits" : "";
+  if (!result.listed) return text + " verified; not among the ten best (" + list + ")" + best;
+  if (result.place == 0) return text + " verified: in the table (" + list + ")" + best;
+  return text + " verified: " + ordinal(result.place) + " in the table (" + list + ")" + best;
 }
 
 }  // namespace vexar::script

@@ -34,6 +34,7 @@ class RunScores : public session::SessionObserver {
     session::ScoreEntry entry;
     bool verified = false;
     bool listed = false;    // it made its list
+    bool newBest = false;   // its splits are the best of its game speed now (splits.toml)
     // Verified, but the table could not be read or written: `problem` says why, and the capsule
     // (entry.capsule) is kept, the run's only proof.
     bool unsaved = false;

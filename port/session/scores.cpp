@@ -197,17 +197,6 @@ std::string secondsText(double seconds) {
   return text + fraction;
 }
 
-// The first of FILE.bad, FILE.bad.2, FILE.bad.3, ... that does not exist.
-fs::path asideName(const fs::path& file) {
-  fs::path aside = file;
-  aside += ".bad";
-  for (int n = 2; fs::exists(aside) || fs::is_symlink(aside); ++n) {
-    aside = file;
-    aside += ".bad." + std::to_string(n);
-  }
-  return aside;
-}
-
 }  // namespace
 
 bool ScoresTable::add(const ScoreEntry& entry) {
@@ -299,7 +288,7 @@ Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream
   for (const std::string& warning : loaded.warnings) warnings << "vexar: " << warning << "\n";
   if (loaded.partsLeftOut) {
     // What was left out is the player's: the file is kept whole beside the new table.
-    const fs::path aside = asideName(file);
+    const fs::path aside = port::files::asideName(file);
     std::error_code error;
     fs::copy_file(file, aside, error);
     if (error) {
