@@ -20,6 +20,7 @@
 #include "port/script/recorder.h"
 #include "port/script/script.h"
 #include "port/script/script_runner.h"
+#include "port/session/best_splits.h"
 #include "tests/kit/small_disk.h"
 #include "tests/kit/temp_folder.h"
 
@@ -224,9 +225,14 @@ class ScriptedPlayer : public WatchedRuns, public pc::ClockListener {
       : WatchedRuns(folder), runner_(script, game_, *this, errors, &session_) {
     session_.setListener(&runner_);
   }
-  void onCheckpoint() override { scores_->checkpoint(); }
+  void onCheckpoint() override {
+    // Slow motion on all along, as the window tells it at every checkpoint.
+    if (slowMotion) session_.markAssisted();
+    scores_->checkpoint();
+  }
 
   std::ostringstream errors;
+  bool slowMotion = false;
 
  private:
   ScriptRunner runner_;
@@ -272,6 +278,36 @@ TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
   // The ending's capsule went with its entry; the one that proves the run's end stays.
   EXPECT_FALSE(fs::exists(atEnding.entry.capsule));
   EXPECT_TRUE(fs::exists(atMenu.entry.capsule));
+  // The run's splits, from its capsule's replay, are the best at Fast now, that capsule beside
+  // them; the same run entered again at the menu splits the same, and is no better.
+  EXPECT_TRUE(atEnding.newBest);
+  EXPECT_FALSE(atMenu.newBest);
+  const session::LoadedBests bests = session::loadBests(session::splitsFilePath(folder.path()));
+  ASSERT_EQ(bests.bests.count(2), 1u);
+  const session::BestRun& best = bests.bests.at(2);
+  ASSERT_EQ(best.splits.size(), 4u);
+  EXPECT_EQ(best.splits[0].name, "Sector 1");
+  EXPECT_EQ(best.splits[0].time_ns, 20'480'336'000);
+  EXPECT_EQ(best.splits[3].name, "Ending");
+  const CapsuleVerdict verdict = verifyCapsuleFile(best.capsule);
+  EXPECT_TRUE(verdict.verified()) << verdict.reason;
+}
+
+TEST(RunScores, ARunInSlowMotionIsAssistedAndNeverTheBest) {
+  const std::string text = winningRoute("");
+  std::vector<ScriptError> problems;
+  const Script script = parseScript(text, "route.vxs", problems);
+  ASSERT_TRUE(problems.empty());
+  TempFolder folder;
+  ScriptedPlayer player(script, folder.path());
+  player.slowMotion = true;
+  player.play();
+  player.scores_->waitForChecks();
+  ASSERT_FALSE(player.results.empty());
+  EXPECT_TRUE(player.results[0].verified) << player.results[0].problem;
+  EXPECT_TRUE(player.results[0].entry.assisted);
+  EXPECT_FALSE(player.results[0].newBest);
+  EXPECT_FALSE(fs::exists(session::splitsFilePath(folder.path())));
 }
 
 TEST(RunScores, ARunHelpedAfterTheEndingKeepsItsEntryAtTheEndingAndIsEnteredApartAfterIt) {
