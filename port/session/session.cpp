@@ -160,23 +160,12 @@ bool Session::rewind(int64_t back_ns) {
 
 void Session::snapshot(const std::string& name) { snapshots_[name] = save(); }
 
-namespace {
-// The quick save's name among the snapshots: no script name can take it (names are letters,
-// digits, - and _).
-const std::string kQuickSave = " quick";
-}  // namespace
-
-void Session::quickSave() { snapshot(kQuickSave); }
+void Session::quickSave() { quickSave_ = save(); }
 
 bool Session::quickLoad() {
   requireInCheckpoint("quickLoad");
-  if (!hasSnapshot(kQuickSave)) return false;
-  restore(kQuickSave);
-}
-
-std::shared_ptr<const SaveState> Session::quickSaved() const {
-  const auto found = snapshots_.find(kQuickSave);
-  return found == snapshots_.end() ? nullptr : found->second;
+  if (!quickSave_) return false;
+  restore(quickSave_);
 }
 
 void Session::restore(const std::string& name) {

@@ -121,11 +121,12 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
   void snapshot(const std::string& name);
   bool hasSnapshot(const std::string& name) const { return snapshots_.contains(name); }
   [[noreturn]] void restore(const std::string& name);
-  // The window's F5 and F9: one save state kept in memory. quickLoad is false (and nothing
-  // happens) when there is none yet.
+  // The window's F5 and F9: one save state kept in memory, a slot of its own beside the named
+  // snapshots. quickLoad goes back to it and does not return (the restore unwinds to run());
+  // it returns, false, only when there is no quick save yet, and then nothing happens.
   void quickSave();
   bool quickLoad();
-  std::shared_ptr<const SaveState> quickSaved() const;
+  std::shared_ptr<const SaveState> quickSaved() const { return quickSave_; }
 
   // --- The run ---
   Game& game() const { return game_; }
@@ -192,6 +193,7 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
   std::vector<LoggedKey> keys_;
   ImageRing images_;
   std::map<std::string, std::shared_ptr<const SaveState>> snapshots_;
+  std::shared_ptr<const SaveState> quickSave_;  // F5's, or none yet
   bool assisted_ = false;
 
   Moment firstAtTime_;
