@@ -1,19 +1,17 @@
 // The drawn overlay read back cell by cell: the menu's text where the layout puts it, its box
-// over the picture with the picture showing around it, "Paused" and the timed message. The
-// menu is also drawn over a grey test picture into PNG files, to look at.
+// over the picture with the picture showing around it, "Paused" and the timed message. (The
+// menu drawn into PNG files to look at: tools/menu_pictures.cpp.)
 #include "port/menu/menu_drawing.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "game/pc/screen.h"
 #include "overlay_reading.h"
 #include "port/menu/standard_pages.h"
+#include "tests/port/menu/faithful_menu.h"
 
 namespace vexar::port {
 namespace {
@@ -23,42 +21,7 @@ using testing::inkAt;
 using testing::textAt;
 
 // The menu with every standard entry, as a player with faithful settings finds it.
-struct MenuFixture : ::testing::Test {
-  MenuFixture() {
-    StandardMenuHooks hooks;
-    hooks.quit = [] {};
-    hooks.fullscreen = bind(fullscreen);
-    hooks.scaling = {{"sharp", "integer", "square", "smooth"}, bind(scaling)};
-    hooks.windowScale = bind(windowScale);
-    hooks.palette = {{"cga1", "cga1-bright", "cga0", "amber"}, bind(palette)};
-    hooks.scanlines = bind(scanlines);
-    hooks.volume = bind(volume);
-    hooks.mute = bind(mute);
-    hooks.voice = {{"clean", "speaker", "raw"}, bind(voice)};
-    addStandardPages(menu, hooks);
-  }
-
-  template <typename T>
-  static Binding<T> bind(T& value) {
-    return {[&value] { return value; }, [&value](const T& next) { value = next; }};
-  }
-
-  void openDisplayPage() {
-    menu.open();
-    menu.act(MenuAction::Down);
-    menu.act(MenuAction::Choose);
-  }
-
-  bool fullscreen = false;
-  std::string scaling = "sharp";
-  int windowScale = 3;
-  std::string palette = "cga1";
-  bool scanlines = false;
-  int volume = 100;
-  bool mute = false;
-  std::string voice = "clean";
-  PortMenu menu;
-};
+struct MenuFixture : ::testing::Test, FaithfulMenu {};
 
 // The text inside the menu's frame on one row (columns 2-38), trailing blanks removed.
 std::string menuRow(const Overlay& overlay, int row) {
@@ -248,76 +211,6 @@ TEST_F(MenuFixture, TheOverlayShowsTheMenuOverPausedAndTheMessageOverBoth) {
   drawPortOverlay({&menu, true, &message, 0}, overlay);
   EXPECT_EQ(textAt(overlay, 13, 18, 6), "      ");
   EXPECT_EQ(textAt(overlay, 24, 18, 5), "Saved");
-}
-
-// --- Pictures to look at ---
-
-// The overlay over a grey test picture (two greys in 16-pixel squares), in the game's colours,
-// three times enlarged, as an RGB PNG.
-void writePicture(const Overlay& overlay, const std::string& name) {
-  constexpr int kScale = 3;
-  const std::filesystem::path folder = VEXAR_MENU_PICTURES_DIR;
-  std::filesystem::create_directories(folder);
-  const std::string path = (folder / name).string();
-  FILE* file = std::fopen(path.c_str(), "wb");
-  ASSERT_NE(file, nullptr) << path;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  png_init_io(png, file);
-  png_set_IHDR(png, info, Overlay::kWidth * kScale, Overlay::kHeight * kScale, 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-               PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<std::size_t>(Overlay::kWidth * kScale * 3));
-  for (int y = 0; y < Overlay::kHeight * kScale; ++y) {
-    for (int x = 0; x < Overlay::kWidth * kScale; ++x) {
-      const int px = x / kScale;
-      const int py = y / kScale;
-      const uint8_t p = overlay.pixel(px, py);
-      uint32_t rgb = ((px / 16 + py / 16) % 2 == 0) ? 0x707070 : 0x909090;
-      if (p != Overlay::kClear) rgb = pc::kPaletteRgb[p];
-      const auto at = static_cast<std::size_t>(x * 3);
-      row[at] = static_cast<png_byte>(rgb >> 16);
-      row[at + 1] = static_cast<png_byte>(rgb >> 8);
-      row[at + 2] = static_cast<png_byte>(rgb);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  std::fclose(file);
-  EXPECT_GT(std::filesystem::file_size(path), 0u);
-}
-
-TEST_F(MenuFixture, PicturesOfTheMenuToLookAt) {
-  menu.open();
-  menu.setStatus("Settings cannot be saved until vexar.toml:3 is fixed.");
-  Overlay main;
-  drawMenu(menu, main);
-  writePicture(main, "menu-main.png");
-
-  menu.clearStatus();
-  menu.act(MenuAction::Down);
-  menu.act(MenuAction::Choose);
-  for (int i = 0; i < 3; ++i) menu.act(MenuAction::Down);
-  palette = "amber";
-  Overlay display;
-  drawMenu(menu, display);
-  writePicture(display, "menu-display.png");
-
-  menu.act(MenuAction::Back);
-  for (int i = 0; i < 4; ++i) menu.act(MenuAction::Down);
-  menu.act(MenuAction::Choose);
-  Overlay keys;
-  drawMenu(menu, keys);
-  writePicture(keys, "menu-keys.png");
-
-  Overlay paused;
-  drawPaused(paused);
-  TimedMessage message;
-  message.show("/home/player/Pictures/VEXAR/vexar-20250101-120000.png", 0);
-  drawTimedMessage(message, 0, paused);
-  writePicture(paused, "paused-and-message.png");
 }
 
 }  // namespace
