@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "backends/sdl/synth_restart.h"
+#include "port/realtime/synth_restart.h"
 #include "port/sound/volume.h"
 
 namespace vexar::pc::sdl {
@@ -85,7 +85,7 @@ void AudioOutput::follow(const port::SoundTimeline& timeline) {
 void AudioOutput::restartAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline,
                             int64_t game_ns) {
   if (open()) SDL_LockAudioDevice(device_.id());
-  restartSynthAt(synth, timeline, game_ns - port::SoundFollower::kLatency_ns);
+  port::restartSynthAt(synth, timeline, game_ns - port::SoundFollower::kLatency_ns);
   if (open()) SDL_UnlockAudioDevice(device_.id());
 }
 

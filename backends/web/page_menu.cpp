@@ -11,16 +11,21 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "backends/web/page.h"
+#include "backends/web/page_session.h"
 #include "port/display/palette.h"
 #include "port/menu/menu_action.h"
 #include "port/menu/menu_drawing.h"
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
+#include "port/menu/saves_page.h"
 #include "port/menu/standard_pages.h"
+#include "port/menu/timed_message.h"
 #include "port/settings/settings.h"
 #include "port/settings/settings_text.h"
 
@@ -55,6 +60,10 @@ EM_JS(void, vexar_page_settings_action, (const char* what), {
   VexarPage.settingsAction(UTF8ToString(what));
 });
 EM_JS(void, vexar_page_quit, (), { VexarPage.quit(); });
+// The screen as a PNG: 320 x 200 RGBA pixels (in the wasm heap), downloaded as `name`.
+EM_JS(void, vexar_page_save_picture, (const uint8_t* rgba, const char* name), {
+  VexarPage.savePicture(rgba, UTF8ToString(name));
+});
 // clang-format on
 
 namespace vexar::pc::web {
@@ -149,9 +158,10 @@ class PageMenu {
                    {[this] { return std::string(port::voiceName(settings_.sound.voice)); },
                     [this](const std::string& name) { save("sound.voice", name); }}};
     port::addStandardPages(menu_, hooks);
-    // No rebinding, no saves and no practice in the page yet: their pages are left out.
+    // No rebinding and no practice in the page yet: their pages are left out.
     port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
-    for (const char* page : {"Controls", "Save / Load / Rewind", "Practice"}) main.remove(page);
+    for (const char* page : {"Controls", "Practice"}) main.remove(page);
+    savesPage_ = std::make_unique<port::SavesPage>(menu_, pageSavesHooks());
     addSettingsFilePage();
     applyPicture();
     applySound();
@@ -165,6 +175,7 @@ class PageMenu {
     if (menu_.isOpen()) {
       menu_.close();
     } else {
+      savesPage_->refresh();  // a slot saved since, or in another tab
       menu_.open();
       showStatus();
     }
@@ -221,9 +232,49 @@ class PageMenu {
     redraw();
   }
 
+  // A message over the picture ("Saved", "Rewinding") for `shownFor_ns`, or until replaced
+  // by "".
+  void showMessage(const std::string& text, int64_t shownFor_ns) {
+    if (text.empty()) {
+      message_.hide();
+    } else {
+      message_.show(text, pageNow_ns(), shownFor_ns);
+    }
+    messageChanged_ = true;
+  }
+
+  // F12: the game's screen (without the menu or a message) in the chosen palette, as
+  // vexar-YYYYMMDD-HHMMSS.png.
+  void screenshot() {
+    std::array<uint8_t, Screen::kWidth * Screen::kHeight * 4> rgba{};
+    for (std::size_t i = 0; i < last_.size(); ++i) {
+      const uint32_t rgb = rgb_[last_[i] & 3];
+      rgba[4 * i + 0] = static_cast<uint8_t>(rgb >> 16);
+      rgba[4 * i + 1] = static_cast<uint8_t>(rgb >> 8);
+      rgba[4 * i + 2] = static_cast<uint8_t>(rgb);
+      rgba[4 * i + 3] = 0xFF;
+    }
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char name[40];
+    std::strftime(name, sizeof name, "vexar-%Y%m%d-%H%M%S.png", &local);
+    vexar_page_save_picture(rgba.data(), name);
+    showMessage(std::string("Screenshot: ") + name, port::TimedMessage::kShownFor_ns);
+    present(last_);
+  }
+
   // The pixels that differ from those the canvas shows (all of them when the palette or the
   // menu changed) are converted and handed to the canvas as one rectangle.
   void present(const Screen::Pixels& pixels) {
+    // A message that came or went: the overlay is drawn again, and the picture whole.
+    const int64_t now_ns = pageNow_ns();
+    if (messageChanged_ || (!message_.text().empty() && !message_.isShown(now_ns))) {
+      if (!message_.isShown(now_ns)) message_.hide();
+      messageChanged_ = false;
+      drawOverlay();
+      redrawAll_ = true;
+    }
     const PictureRect changed = redrawAll_ ? kWholePicture : changedRect(last_, pixels);
     // Only the rows of the rectangle can differ.
     const auto first = static_cast<std::ptrdiff_t>(changed.y * Screen::kWidth);
@@ -240,13 +291,20 @@ class PageMenu {
   // The menu drawn again over the picture (the game is held while it is open and presents
   // nothing: the menu presents itself).
   void redraw() {
-    port::OverlayContent content;
-    content.menu = &menu_;
-    port::drawPortOverlay(content, overlay_);
+    drawOverlay();
     show(kWholePicture);
   }
 
  private:
+  void drawOverlay() {
+    port::OverlayContent content;
+    content.menu = &menu_;
+    content.message = &message_;
+    content.now_ns = pageNow_ns();
+    port::drawPortOverlay(content, overlay_);
+    if (menu_.isOpen()) savesPage_->drawThumbnail(overlay_);
+  }
+
   void take(port::LoadedSettings loaded) {
     for (const std::string& warning : loaded.warnings) {
       std::fprintf(stderr, "vexar: %s\n", warning.c_str());
@@ -259,12 +317,10 @@ class PageMenu {
   void addSettingsFilePage() {
     menu_.addPage(std::string(kSettingsPage), "Settings file")
         .add(port::MenuEntry::info("vexar.toml, kept in this browser"))
-        .add(port::MenuEntry::action("Show it", [](port::PortMenu&) {
-          vexar_page_settings_action("show");
-        }))
-        .add(port::MenuEntry::action("Download it", [](port::PortMenu&) {
-          vexar_page_settings_action("download");
-        }))
+        .add(port::MenuEntry::action("Show it",
+                                     [](port::PortMenu&) { vexar_page_settings_action("show"); }))
+        .add(port::MenuEntry::action(
+            "Download it", [](port::PortMenu&) { vexar_page_settings_action("download"); }))
         .add(port::MenuEntry::action("Replace it with a file", [](port::PortMenu&) {
           vexar_page_settings_action("choose");
         }));
@@ -313,9 +369,7 @@ class PageMenu {
                            settings_.display.scanlines ? 1 : 0);
   }
 
-  void applySound() {
-    vexar_page_set_sound(settings_.sound.volume, settings_.sound.mute ? 1 : 0);
-  }
+  void applySound() { vexar_page_set_sound(settings_.sound.volume, settings_.sound.mute ? 1 : 0); }
 
   void show(const PictureRect& rect) {
     redrawAll_ = false;
@@ -344,6 +398,9 @@ class PageMenu {
   std::optional<port::SaveBlocked> blocked_;
   port::PaletteRgb rgb_{};
   port::PortMenu menu_;
+  std::unique_ptr<port::SavesPage> savesPage_;
+  port::TimedMessage message_;
+  bool messageChanged_ = false;
   port::Overlay overlay_;
   // What the canvas shows: the game's pixels it was last given, and those pixels as its RGBA.
   Screen::Pixels last_{};
@@ -361,6 +418,10 @@ PageMenu& pageMenu() {
 void presentPicture(const Screen::Pixels& pixels) { pageMenu().present(pixels); }
 
 port::Voice pageVoice() { return pageMenu().settings().sound.voice; }
+
+void showPageMessage(const std::string& text, int64_t shownFor_ns) {
+  pageMenu().showMessage(text, shownFor_ns);
+}
 
 }  // namespace vexar::pc::web
 
@@ -397,6 +458,9 @@ EMSCRIPTEN_KEEPALIVE int vexar_menu_tap(int row) {
   pageMenu().choose(row);
   return pageMenu().isOpen() ? 1 : 0;
 }
+
+// F12: the screen downloaded as a PNG.
+EMSCRIPTEN_KEEPALIVE void vexar_screenshot() { pageMenu().screenshot(); }
 
 // The settings file the player chose has been read (VexarPage.takeChosenText holds it).
 EMSCRIPTEN_KEEPALIVE void vexar_settings_chosen() { pageMenu().replaceSettings(); }

@@ -4,10 +4,12 @@
 // the port's overlay plane in the PC font; the page holds the game while it is open. Its
 // pages are the window's (Display, Sound, Keys help, Quit) and the settings file's; the
 // settings are a vexar.toml text kept in the browser (localStorage "vexar.toml"), read and
-// edited with port/settings as the window's file is, and applied at the start. Neither the menu nor the palette ever touch the game's framebuffer:
-// both are laid over it here, when the picture becomes the canvas's pixels.
+// edited with port/settings as the window's file is, and applied at the start. Neither the menu nor
+// the palette ever touch the game's framebuffer: both are laid over it here, when the picture
+// becomes the canvas's pixels.
 
 #include <cstdint>
+#include <string>
 
 #include "game/pc/screen.h"
 #include "port/sound/voice.h"
@@ -19,6 +21,9 @@ namespace vexar::pc::web {
 // is converted and drawn (nothing at all when none does). Remembers them, so that the menu can
 // be drawn again while the game is held and presents nothing.
 void presentPicture(const Screen::Pixels& pixels);
+
+// A message over the picture for `shownFor_ns` ("" takes it away).
+void showPageMessage(const std::string& text, int64_t shownFor_ns);
 
 // The voice the settings choose for the speaker (sound.voice), as the menu last set it.
 port::Voice pageVoice();

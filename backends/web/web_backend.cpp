@@ -9,6 +9,7 @@
 #include "backends/web/page.h"
 #include "backends/web/page_menu.h"
 #include "game/pc/platform_error.h"
+#include "port/realtime/synth_restart.h"
 
 namespace vexar::pc::web {
 
@@ -46,6 +47,7 @@ void WebBackend::attach(Pc& pc) {
   pacer_.emplace(pc, *this, *this, pageLimits());
   pc.clock.setListener(this);
   if (synth_) pc.speaker.setSynth(&*synth_);
+  if (sessionControls_ != nullptr) sessionControls_->attach(*this);
 }
 
 void WebBackend::finish() {
@@ -78,8 +80,18 @@ void WebBackend::takeEvents() {
   if (quitWanted_) throw RunStopped{};
   if (releaseWanted_) {
     pacer_->releaseKeys();
+    if (sessionControls_ != nullptr) sessionControls_->releaseKeys();
     releaseWanted_ = false;
   }
+  for (const SessionEvent& event : sessionEvents_) {
+    if (sessionControls_ == nullptr) break;
+    if (event.down) {
+      sessionControls_->keyDown(event.key);
+    } else {
+      sessionControls_->keyUp(event.key);
+    }
+  }
+  sessionEvents_.clear();
   followPageHold();
   for (const PageEvent& event : events_) {
     if (event.down) {
@@ -106,16 +118,37 @@ void WebBackend::followPageHold() {
 
 void WebBackend::present(const Screen::Pixels& pixels) { presentPicture(pixels); }
 
+// --- Save states: the session keys' host ---
+
+void WebBackend::presentNow() { pacer_->presentNow(); }
+
+void WebBackend::timeJumped(bool silent) {
+  soundHeld_ = silent;
+  pacer_->timeJumped();
+  // The synthesiser only goes forward: the sound starts again a latency behind the game's time,
+  // from the speaker's timeline the restore has put back.
+  if (synth_) {
+    port::restartSynthAt(*synth_, pc_->speaker.timeline(), pc_->clock.now_ns() - kAudioLatency_ns);
+    resetAudio();
+  }
+}
+
+void WebBackend::showMessage(const std::string& text, int64_t shownFor_ns) {
+  showPageMessage(text, shownFor_ns);
+  pacer_->presentNow();
+}
+
 void WebBackend::followSound(const port::SoundTimeline& timeline) {
   if (!synth_) return;
   if (pageVoice() != voiceFilter_->voice()) port::chooseVoice(pageVoice(), *synth_, *voiceFilter_);
-  if (timeline.silent != soundSilent_) {
+  const bool silent = timeline.silent || soundHeld_;
+  if (silent != soundSilent_) {
     // Paused or hidden: the queued sound would play out into the pause, so it goes; after it,
     // the queue fills again before it plays, and the sound goes on where it stopped.
-    soundSilent_ = timeline.silent;
+    soundSilent_ = silent;
     resetAudio();
   }
-  if (timeline.silent) return;
+  if (silent) return;
   // The sound output plays what it is given at the page's pace, a latency's worth queued. So
   // render up to the game time of now on the page's clock, never past the game itself (tones
   // it has yet to queue), and the queue stays at its latency.
@@ -124,9 +157,9 @@ void WebBackend::followSound(const port::SoundTimeline& timeline) {
   const double speed = timeline.speed > 0.0 && timeline.speed < 1.0 ? timeline.speed : 1.0;
   synth_->setSpeed(speed);
   const int64_t span_ns = timeline.now_ns - timeline.origin_ns;
-  const int64_t target_ns = std::min(
-      speed == 1.0 ? span_ns : std::llround(static_cast<double>(span_ns) * speed),
-      timeline.reached_ns);
+  const int64_t target_ns =
+      std::min(speed == 1.0 ? span_ns : std::llround(static_cast<double>(span_ns) * speed),
+               timeline.reached_ns);
   if (!audioStarted_) {
     synth_->seek(target_ns);
     resetAudio();

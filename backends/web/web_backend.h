@@ -20,6 +20,7 @@
 #include "game/pc/screen.h"
 #include "game/pc/tone_synth.h"
 #include "port/realtime/pacer.h"
+#include "port/session/session_keys.h"
 #include "port/sound/voice_filter.h"
 
 namespace vexar::pc::web {
@@ -31,7 +32,10 @@ enum PageHold : int {
   kPageHidden = 4,  // the page is hidden
 };
 
-class WebBackend final : public Backend, public port::HostClock, public port::PacerOutput {
+class WebBackend final : public Backend,
+                         public port::HostClock,
+                         public port::PacerOutput,
+                         public session::SessionHost {
  public:
   // Sound follows game time this far behind: the page's timers are coarse (a sleep asked for
   // 1 ms may take 4) and its main thread may be held up by layout or garbage collection, so the
@@ -57,9 +61,18 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   WebBackend(const WebBackend&) = delete;
   WebBackend& operator=(const WebBackend&) = delete;
 
+  // The session keys (F5, F9, F8) and the Save / Load page's loads, told of every checkpoint
+  // after the pacer; set before attach.
+  void setSessionControls(session::SessionControls* controls) { sessionControls_ = controls; }
+
   void attach(Pc& pc) override;
   void finish() override;
-  void onCheckpoint() override { pacer_->checkpoint(); }
+  // The pacer's work, then the session keys' (a restore unwinds from here, never from inside
+  // the pacer).
+  void onCheckpoint() override {
+    pacer_->checkpoint();
+    if (sessionControls_ != nullptr) sessionControls_->checkpoint();
+  }
   WindowStats stats() const override;
 
   // The page's events, from its handlers. They run only while the game sleeps, so they are
@@ -69,6 +82,8 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   }
   void keyUp(port::PhysicalKey physical) { events_.push_back({physical, {}, false}); }
   void releaseKeys() { releaseWanted_ = true; }
+  // F5, F9 or F8 went down or up.
+  void sessionKey(session::SessionKey key, bool down) { sessionEvents_.push_back({key, down}); }
   // What holds the game as the page sees it (PageHold's bits): the pacer's hold follows it.
   void setPageHold(int hold) { pageHold_ = hold; }
   // The port menu's Quit: the run ends at the next checkpoint, as ESC in the game's menu ends it.
@@ -92,6 +107,11 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   // port::HostClock
   int64_t now_ns() override;
   void waitForEvents(int timeout_ms) override;
+  // session::SessionHost (waitForEvents above too)
+  int64_t hostNow_ns() override { return now_ns(); }
+  void presentNow() override;
+  void timeJumped(bool silent) override;
+  void showMessage(const std::string& text, int64_t shownFor_ns) override;
   // port::PacerOutput
   void present(const Screen::Pixels& pixels) override;
   int64_t refreshPeriod_ns() const override { return kRefreshPeriod_ns; }
@@ -106,6 +126,13 @@ class WebBackend final : public Backend, public port::HostClock, public port::Pa
   std::optional<port::Pacer> pacer_;
   std::vector<PageEvent> events_;
   bool releaseWanted_ = false;
+  session::SessionControls* sessionControls_ = nullptr;
+  struct SessionEvent {
+    session::SessionKey key;
+    bool down = false;
+  };
+  std::vector<SessionEvent> sessionEvents_;
+  bool soundHeld_ = false;  // a rewind stands: silent
   int pageHold_ = 0;
   bool quitWanted_ = false;
   int64_t sleeps_ = 0;

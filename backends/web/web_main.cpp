@@ -9,10 +9,12 @@
 
 #include "backends/web/page.h"
 #include "backends/web/page_hooks.h"
+#include "backends/web/page_session.h"
 #include "backends/web/web_backend.h"
 #include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
+#include "port/session/session.h"
 
 namespace {
 
@@ -21,14 +23,23 @@ vexar::pc::RunEnd runOnce() {
   using namespace vexar;
   auto pc = std::make_unique<pc::Pc>();
   auto game = std::make_unique<Game>(*pc);
+  // The state at the first checkpoint of each game time is kept, as in the window.
+  session::SessionOptions options;
+  options.keepFirstAtTime = true;
+  session::Session session(*game, options);
+  pc::web::PageSession pageSession(session);
   pc::web::WebBackend backend;
+  backend.setSessionControls(&pageSession.controls());
   backend.attach(*pc);
+  session.setListener(&backend);
   pc::web::applyPageHold(backend);
   pc::web::setPageGame(game.get());
+  pc::web::setPageSession(&pageSession);
   const pc::RunEnd end = pc::runToEnd([&] {
-    runGame(*game);
+    session.run();
     backend.finish();
   });
+  pc::web::setPageSession(nullptr);
   pc::web::setPageGame(nullptr);
   pc->clock.setListener(nullptr);
   return end;

@@ -15,13 +15,13 @@ import {spawnSync} from 'node:child_process';
 import {readFileSync, statSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {check, creditsRegion, differences, finish, headlessReference, kWidth, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, creditsRegion, differences, finish, gameState, headlessReference, kWidth, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
-    parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more]');
+    parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more | saves]');
 const part = process.argv[5] ?? 'all';
-if (!['all', 'first', 'pauses', 'more'].includes(part)) {
-  console.error(`browser_test.mjs: no part "${part}" (first, pauses, more)`);
+if (!['all', 'first', 'pauses', 'more', 'saves'].includes(part)) {
+  console.error(`browser_test.mjs: no part "${part}" (first, pauses, more, saves)`);
   process.exit(2);
 }
 const kSiteFiles = ['index.html', 'vexar.js', 'vexar.wasm', 'sw.js', 'manifest.webmanifest'];
@@ -71,8 +71,10 @@ async function checkKeyTranslation(page) {
     [{key: 'r', ctrlKey: true}, {}],  // reload
     [{key: 'w', ctrlKey: true}, {}],  // close the tab
     [{key: 'l', ctrlKey: true}, {}],  // the address bar
-    [{key: 'F5'}, {}],
-    [{key: 'F12'}, {}],
+    [{key: 'F5'}, {port: 'F5'}],  // the port's while a game runs, the browser's before
+    [{key: 'F9'}, {port: 'F9'}],
+    [{key: 'F8'}, {port: 'F8'}],
+    [{key: 'F12'}, {port: 'screenshot'}],
     [{key: 'Tab'}, {}],
     [{key: 'é'}, {}],  // not a character of the PC's game
     [{key: 'Shift'}, {}],
@@ -696,6 +698,106 @@ async function touchLaptop(browser, server, errors) {
   await context.close();
 }
 
+// The sessions: F5 saves without reloading the page, F9 goes back there, F8 held rewinds, and
+// a slot of the Save / Load page survives a reload and loads the game where it was saved.
+async function savesOnDesktop(browser, server, reference, errors) {
+  const context = await browser.newContext({viewport: {width: 800, height: 600}});
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const state = () => gameState(page);
+  const keys = async (...list) => {
+    for (const key of list) await page.keyboard.press(key);
+  };
+  const play = async (what) => {
+    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    await page.click('#screen');
+    check(await waitForCreditsPrompt(page, reference), `${what}: the credits' prompt`);
+    await keys('Enter');
+    check(await menuShown(page, what), `${what}: the menu`);
+    await keys('p');  // Play
+    return waitFor(`${what}: sector 1`, 10, async () =>
+        await scene(page) === 'sector1' && (await state()).frame > 5);
+  };
+  await page.goto(server.url);
+  check(await play('saves'), 'saves: a game in sector 1');
+  // The hero standing still first: the place saved is then the place read.
+  const still = async (what) => {
+    let last = null;
+    let same = 0;
+    await waitFor(what, 5, async () => {
+      const x = (await state()).heroX;
+      same = x === last ? same + 1 : 0;
+      last = x;
+      return same >= 4;
+    });
+    return state();
+  };
+  await page.evaluate(() => window.notReloaded = true);
+  const saved = await still('saves: the hero standing');
+  await keys('F5');
+  await sleep(300);  // the player reads "Saved"
+  await keys('w', 'w', 'w');
+  await waitFor('saves: steps', 5, async () => (await state()).heroX >= saved.heroX + 3);
+  const moved = await still('saves: the steps made');
+  await keys('F9');
+  await waitFor('saves: the quick load', 5, async () => (await state()).heroX === saved.heroX);
+  check(
+      (await state()).heroX === saved.heroX && moved.heroX > saved.heroX &&
+          await page.evaluate(() => window.notReloaded === true),
+      `F5 saves without reloading the page, F9 goes back there (x ${saved.heroX}, ${moved.heroX}, ${
+          (await state()).heroX})`);
+  // F12: the screen as vexar-YYYYMMDD-HHMMSS.png, 320 x 200.
+  const [shot] = await Promise.all([page.waitForEvent('download'), keys('F12')]);
+  const shotPath = join(out, 'f12.png');
+  await shot.saveAs(shotPath);
+  const png = readFileSync(shotPath);
+  check(
+      /^vexar-\d{8}-\d{6}\.png$/.test(shot.suggestedFilename()) &&
+          png.readUInt32BE(16) === 320 && png.readUInt32BE(20) === 200,
+      `F12 downloads the screen (${shot.suggestedFilename()}, ${png.readUInt32BE(16)} x ${
+          png.readUInt32BE(20)})`);
+  // F8 held: game time goes back.
+  await sleep(1500);  // a second and a half of play to go back over
+  const before = await page.evaluate(() => Module._vexar_game_time_ms());
+  await page.keyboard.down('F8');
+  await sleep(600);  // how long the player holds it
+  await page.keyboard.up('F8');
+  const after = await page.evaluate(() => Module._vexar_game_time_ms());
+  check(after < before - 500, `F8 held rewinds (game time ${(before / 1000).toFixed(2)} s to ${(after / 1000).toFixed(2)} s)`);
+  await waitFor('saves: playing on after the rewind', 5, async () =>
+      await page.evaluate(() => Module._vexar_game_time_ms()) > after + 300);
+
+  // Slot 1: Save / Load / Rewind, Slot 1, Save here.
+  await keys('w', 'w');
+  await waitFor('saves: more steps', 5, async () => (await state()).heroX !== saved.heroX);
+  const inSlot = await still('saves: the hero standing again');
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
+  await page.screenshot({path: join(out, 'desktop-11-slot-saved.png')});
+  await keys('Escape');
+  await page.screenshot({path: join(out, 'desktop-12-saves-page.png')});
+  await keys('Escape', 'Escape');
+  const kept = await page.evaluate(() => new Promise((done) => {
+    const request = indexedDB.open('vexar', 1);
+    request.onsuccess = () => {
+      const get = request.result.transaction('slots').objectStore('slots').get(1);
+      get.onsuccess = () => done(typeof get.result === 'string' ? get.result.split('\n')[0] : '');
+    };
+  }));
+  check(kept === '# vexar save 1', `the slot is kept in IndexedDB ("${kept}")`);
+
+  // A reload: a new game, and slot 1 takes it back to where it was saved.
+  await page.reload();
+  check(await play('saves after a reload'), 'saves: a new game after a reload');
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter');
+  await page.screenshot({path: join(out, 'desktop-13-slot-page.png')});
+  await keys('Enter');  // Load this save
+  const loaded = await waitFor(
+      'saves: the slot loaded', 10, async () => (await state()).heroX === inSlot.heroX &&
+          await page.evaluate(() => VexarPage.state().paused === ''));
+  check(loaded, `after a reload, slot 1 loads the game where it was saved (x ${inSlot.heroX})`);
+  await context.close();
+}
+
 // The other ways in: a key for a start, the port menu, a slow line without Web Audio, and
 // a browser without WebAssembly.
 async function otherWaysIn(browser, server, errors) {
@@ -786,6 +888,7 @@ async function main() {
     }
     if (part === 'all' || part === 'pauses') await pausesOnDesktop(browser, server, reference, errors);
     if (part === 'all' || part === 'more') await otherWaysIn(browser, server, errors);
+    if (part === 'all' || part === 'saves') await savesOnDesktop(browser, server, reference, errors);
     check(
         errors.length === 0,
         `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);

@@ -78,6 +78,8 @@ var VexarPage = (function() {
     if (key === 'F11') return {port: 'fullscreen'};
     if (key === 'Pause') return {port: 'pause'};
     if (key === 'F1') return {port: 'menu'};
+    if (key in kSessionKeys) return {port: key};  // F5, F9, F8
+    if (key === 'F12') return {port: 'screenshot'};
     switch (key) {
       case 'Enter':
         return {game: '\r'};
@@ -100,6 +102,12 @@ var VexarPage = (function() {
     }
     return {};
   }
+
+  // The session keys, as the game numbers them (vexar_session_key): quick save, quick load,
+  // rewind while held. They are the port's while a game runs (F5 never reloads the page then),
+  // the browser's before and after.
+  const kSessionKeys = {F5: 0, F9: 1, F8: 2};
+  const gameRuns = () => started && !ended && !stopped;
 
   // Small numbers for the physical keys, for the typematic repeat. The touch buttons and the
   // gamepads number theirs from 1000 and 2000.
@@ -134,6 +142,18 @@ var VexarPage = (function() {
       return;
     }
     const what = translateKey(event);
+    const sessionKey = kSessionKeys[what.port];
+    if (sessionKey !== undefined || what.port === 'screenshot') {
+      if (!gameRuns()) return;  // the browser's (F5 reloads) while no game runs
+      event.preventDefault();
+      if (event.repeat || paused === 'portmenu') return;
+      if (sessionKey !== undefined) {
+        Module['_vexar_session_key'](sessionKey, 1);
+      } else {
+        Module['_vexar_screenshot']();
+      }
+      return;
+    }
     if (what.port || what.game) event.preventDefault();  // no scrolling, no browser fullscreen
     if (event.repeat) return;                            // the repeat is made in game time
     if (what.port === 'menu') {
@@ -156,6 +176,10 @@ var VexarPage = (function() {
 
   function onKeyUp(event) {
     const what = translateKey(event);
+    if (kSessionKeys[what.port] !== undefined) {
+      if (gameRuns()) Module['_vexar_session_key'](kSessionKeys[what.port], 0);
+      return;
+    }
     if (what.port || what.game) event.preventDefault();
     keyUp(hostKeyOf(event));
   }
@@ -354,6 +378,64 @@ var VexarPage = (function() {
     elements.textClose.blur();
   }
 
+  // --- The save slots: IndexedDB "vexar", store "slots", slot number -> save text ---
+
+  // Read whole before the game starts (the game asks for them as it draws its Save / Load
+  // page); a save writes one back. Without IndexedDB (a private window may refuse it) the slots
+  // last as long as the page.
+  const slots = new Map();
+  let slotsDatabase = null;
+  const slotsReady = new Promise((done) => {
+    let request;
+    try {
+      request = indexedDB.open('vexar', 1);
+    } catch (error) {
+      done();
+      return;
+    }
+    request.onupgradeneeded = () => request.result.createObjectStore('slots');
+    request.onerror = () => {
+      console.warn('vexar: no lasting save slots (' + request.error + ')');
+      done();
+    };
+    request.onsuccess = () => {
+      slotsDatabase = request.result;
+      const store = slotsDatabase.transaction('slots').objectStore('slots');
+      const all = store.openCursor();
+      all.onsuccess = () => {
+        const cursor = all.result;
+        if (!cursor) {
+          done();
+          return;
+        }
+        if (typeof cursor.value === 'string') slots.set(Number(cursor.key), cursor.value);
+        cursor.continue();
+      };
+      all.onerror = () => done();
+    };
+  });
+  function slotText(number) { return slots.get(number) || ''; }
+  function keepSlot(number, text) {
+    slots.set(number, text);
+    if (!slotsDatabase) return;
+    const transaction = slotsDatabase.transaction('slots', 'readwrite');
+    transaction.objectStore('slots').put(text, number);
+    transaction.onerror = () =>
+        notice('Slot ' + number + ' is not kept: ' + (transaction.error || 'refused'));
+  }
+
+  // F12's picture (320 x 200 RGBA in the wasm heap, already in the chosen palette), as a PNG.
+  function savePicture(pointer, name) {
+    const picture = document.createElement('canvas');
+    picture.width = kWidth;
+    picture.height = kHeight;
+    const pixels = new Uint8ClampedArray(HEAPU8.subarray(pointer, pointer + kWidth * kHeight * 4));
+    picture.getContext('2d').putImageData(new ImageData(pixels, kWidth, kHeight), 0, 0);
+    picture.toBlob((blob) => {
+      if (blob) download(name, blob);
+    }, 'image/png');
+  }
+
   // The menu's sound choices: the output's gain.
   function setSound(volume, mute) { VexarSound.setGain(mute ? 0 : volume / 100); }
 
@@ -435,8 +517,14 @@ var VexarPage = (function() {
     });
   }
 
+  let slotsRead = false;
+  slotsReady.then(() => {
+    slotsRead = true;
+    maybeStart();
+  });
+
   function maybeStart() {
-    if (started || !audioSetUp || !runtimeReady) return;
+    if (started || !audioSetUp || !runtimeReady || !slotsRead) return;
     started = true;
     stats.started_ms = performance.now();
     stats.games = 1;
@@ -809,6 +897,9 @@ var VexarPage = (function() {
     menuOpen: () => paused === 'portmenu',
     settingsText,
     keepSettingsText,
+    slotText,
+    keepSlot,
+    savePicture,
     takeChosenText,
     settingsAction,
     setSound,

@@ -10,11 +10,12 @@
 #include "game/pc/speaker.h"
 #include "game/pc/tone_synth.h"
 
-namespace vexar::pc::sdl {
+namespace vexar::port {
 
 // Drops every segment the synthesiser holds, gives it those of `timeline` still sounding or
 // waiting at game time `at_ns`, and moves it there (a tone sounding then goes on in its phase).
 // Both sides of the synthesiser are used: no audio callback may run meanwhile.
-void restartSynthAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline, int64_t at_ns);
+void restartSynthAt(pc::ToneSynth& synth, const std::vector<pc::ToneSegment>& timeline,
+                    int64_t at_ns);
 
-}  // namespace vexar::pc::sdl
+}  // namespace vexar::port

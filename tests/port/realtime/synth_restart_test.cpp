@@ -1,13 +1,16 @@
 // After a restore the synthesiser plays the restored run's sound from the restored moment: the
 // tone sounding there goes on, the tones of the run left behind are gone.
-#include "backends/sdl/synth_restart.h"
+#include "port/realtime/synth_restart.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-namespace vexar::pc::sdl {
+namespace vexar::port {
+
+using pc::ToneSegment;
+using pc::ToneSynth;
 namespace {
 
 constexpr int64_t kMs = 1'000'000;
@@ -50,4 +53,4 @@ TEST(SynthRestart, PlaysTheRestoredTimelineFromTheRestoredMoment) {
 }
 
 }  // namespace
-}  // namespace vexar::pc::sdl
+}  // namespace vexar::port

@@ -1,8 +1,9 @@
-#include "backends/sdl/synth_restart.h"
+#include "port/realtime/synth_restart.h"
 
-namespace vexar::pc::sdl {
+namespace vexar::port {
 
-void restartSynthAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline, int64_t at_ns) {
+void restartSynthAt(pc::ToneSynth& synth, const std::vector<pc::ToneSegment>& timeline,
+                    int64_t at_ns) {
   // A cut at the start of game time drops whatever was waiting and ends the sounding segment
   // there; the seek below forgets it.
   synth.cut(0);
@@ -13,4 +14,4 @@ void restartSynthAt(ToneSynth& synth, const std::vector<ToneSegment>& timeline, 
   synth.seek(at_ns);
 }
 
-}  // namespace vexar::pc::sdl
+}  // namespace vexar::port

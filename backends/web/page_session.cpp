@@ -1,0 +1,136 @@
+// The sessions in the page (see page_session.h). The slots' texts live in the page
+// (VexarPage.slotText, read from IndexedDB before the game starts; VexarPage.keepSlot writes one
+// back).
+#include "backends/web/page_session.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "game/pc/platform_error.h"
+#include "port/menu/standard_pages.h"
+#include "port/session/game_image.h"
+#include "port/session/save_file.h"
+#include "port/session/save_slots.h"
+
+// clang-format off
+// Slot N's save text as the page holds it ("" when empty).
+EM_JS(char*, vexar_page_slot_text, (int number), {
+  const text = VexarPage.slotText(number);
+  const size = lengthBytesUTF8(text) + 1;
+  const pointer = _malloc(size);
+  stringToUTF8(text, pointer, size);
+  return pointer;
+});
+EM_JS(void, vexar_page_keep_slot, (int number, const char* text), {
+  VexarPage.keepSlot(number, UTF8ToString(text));
+});
+// clang-format on
+
+namespace vexar::pc::web {
+
+namespace {
+
+PageSession* pageSession = nullptr;
+
+std::string slotText(int number) {
+  char* text = vexar_page_slot_text(number);
+  std::string taken = text == nullptr ? std::string() : std::string(text);
+  std::free(text);
+  return taken;
+}
+
+// The slot's save state as its text says, checked for form only (a load replays it first).
+std::shared_ptr<const session::SaveState> parsedSlot(int number, std::string& problem) {
+  const std::string text = slotText(number);
+  if (text.empty()) return nullptr;
+  session::SaveFileError error;
+  std::shared_ptr<const session::SaveState> state = session::parseSaveFile(text, error);
+  if (!state) problem = "line " + std::to_string(error.line) + ": " + error.message;
+  return state;
+}
+
+}  // namespace
+
+void setPageSession(PageSession* session) { pageSession = session; }
+
+PageSession::PageSession(session::Session& session) : session_(session), keys_(session) {}
+
+port::SlotView PageSession::slotView(int number) const {
+  port::SlotView view;
+  const std::shared_ptr<const session::SaveState> state = parsedSlot(number, view.problem);
+  if (!state) return view;
+  view.used = true;
+  view.time = session::gameTimeText(state->time_ns);
+  view.place = session::placeText(state->scene);
+  Screen::Pixels pixels{};
+  session::unpackPixels(state->picture, pixels);
+  view.picture.assign(pixels.begin(), pixels.end());
+  return view;
+}
+
+std::string PageSession::saveToSlot(int number) {
+  std::shared_ptr<const session::SaveState> state;
+  try {
+    state = session_.save();
+  } catch (const PlatformError&) {
+    return "Nothing to save yet";  // the game has not begun
+  }
+  vexar_page_keep_slot(number, session::saveFileText(*state).c_str());
+  return "Saved in slot " + std::to_string(number);
+}
+
+std::string PageSession::loadFromSlot(int number) {
+  std::string problem;
+  std::shared_ptr<const session::SaveState> state = parsedSlot(number, problem);
+  if (!state && problem.empty()) problem = "it is empty";
+  if (state) {
+    if (std::optional<std::string> wrong = session::checkSaveState(*state)) problem = *wrong;
+  }
+  if (!problem.empty()) {
+    std::fprintf(stderr, "vexar: slot %d: %s\n", number, problem.c_str());
+    return "Slot " + std::to_string(number) + " cannot be loaded: " + problem;
+  }
+  keys_.load(std::move(state), "Loaded slot " + std::to_string(number));
+  return {};
+}
+
+std::string PageSession::quickSaveNow() {
+  try {
+    session_.quickSave();
+  } catch (const PlatformError&) {
+    return "Nothing to save yet";
+  }
+  return "Saved: F9 or Quick load goes back here";
+}
+
+std::string PageSession::quickLoadNow() {
+  std::shared_ptr<const session::SaveState> state = session_.quickSaved();
+  if (!state) return "No quick save yet";
+  keys_.load(std::move(state), "Loaded");
+  return {};
+}
+
+port::SavesPageHooks pageSavesHooks() {
+  port::SavesPageHooks hooks;
+  hooks.slots = PageSession::kSlots;
+  hooks.view = [](int number) {
+    return pageSession ? pageSession->slotView(number) : port::SlotView{};
+  };
+  hooks.save = [](int number) {
+    return pageSession ? pageSession->saveToSlot(number) : std::string("Nothing to save yet");
+  };
+  hooks.load = [](int number) {
+    return pageSession ? pageSession->loadFromSlot(number) : std::string("No game to load into");
+  };
+  hooks.quickSave = [] {
+    return pageSession ? pageSession->quickSaveNow() : std::string("Nothing to save yet");
+  };
+  hooks.quickLoad = [] {
+    return pageSession ? pageSession->quickLoadNow() : std::string("No quick save yet");
+  };
+  return hooks;
+}
+
+}  // namespace vexar::pc::web
