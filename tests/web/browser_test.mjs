@@ -592,7 +592,7 @@ async function checkSettingsFile(browser, server, errors, out) {
       `the menu's changes edit the kept file a line at a time (${JSON.stringify(edited)})`);
 
   // Settings file: Show it, with its warning.
-  await keys('Escape', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
+  await keys('Escape', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
   const shown = await page.evaluate(() => ({
     open: !document.getElementById('text-view').hidden,
     text: document.getElementById('text-body').textContent,
