@@ -13,7 +13,7 @@
 
 namespace vexar::script {
 
-// One line of a script. See app/README.md for the language.
+// One line of a script. See port/script/README.md for the language.
 struct Command {
   enum class Kind {
     Keys,
