@@ -1,12 +1,30 @@
 #include "app/practice.h"
 
+#include <algorithm>
+
+#include "port/files/file_io.h"
 #include "port/menu/standard_pages.h"
 
 namespace vexar::app {
 
+namespace {
+
+constexpr std::string_view kGhostOff = "Off";
+constexpr std::string_view kGhostBest = "Your best";
+
+bool isFile(const std::string& ghost) { return ghost != "off" && ghost != "best"; }
+
+// A capsule of hours of play is a few megabytes; a larger file is no capsule of ours.
+constexpr std::size_t kLargestCapsule_bytes = 64u << 20;
+// The newest runs of the scores the menu offers as ghosts.
+constexpr std::size_t kMenuCapsules = 6;
+
+}  // namespace
+
 Practice::Practice(session::Session& session, Options options)
     : session_(session), options_(std::move(options)) {
   session.addObserver(this);
+  if (isFile(options_.ghost)) ghostFile_ = options_.ghost;
 }
 
 Practice::~Practice() = default;
@@ -17,7 +35,48 @@ void Practice::checkpoint() {
     // A new run: the best as it stands now (the run before may have become it).
     runStart_ns_ = timer_.start_ns();
     loadBest();
+    openGhost();
   }
+}
+
+void Practice::openGhost() {
+  // "Your best" is the best of the game's speed as it stands at this run's start.
+  std::string file = options_.ghost;
+  if (options_.ghost == "off") {
+    race_.reset();
+    raced_.clear();
+    return;
+  }
+  if (options_.ghost == "best") {
+    if (!options_.dataFolder) return;
+    file = session::bestCapsulePath(*options_.dataFolder, timer_.gameSpeed()).string();
+    if (!best_) {
+      race_.reset();  // no best at this speed yet: nothing to race
+      raced_.clear();
+      return;
+    }
+  }
+  if (race_ && raced_ == file && options_.ghost != "best") return;
+  race_.reset();
+  raced_ = file;
+  const port::files::ReadResult read = port::files::readFile(file, kLargestCapsule_bytes);
+  std::string error;
+  if (read.status == port::files::ReadResult::Status::Read) {
+    race_ = script::GhostRace::open(read.text, file, error);
+  } else {
+    error = file + ": cannot be read" + (read.error.empty() ? "" : ": " + read.error);
+  }
+  if (!race_ && options_.warnings != nullptr) {
+    *options_.warnings << "vexar: no ghost: " << error << std::endl;
+  }
+}
+
+void Practice::setGhost(const std::string& choice) {
+  options_.ghost = choice;
+  runStart_ns_ = -1;  // the ghost starts with the next run, or this one again
+  race_.reset();
+  raced_.clear();
+  if (timer_.begun()) openGhost();
 }
 
 void Practice::restored() { timer_.restored(session_.game()); }
@@ -31,6 +90,19 @@ void Practice::loadBest() {
 }
 
 void Practice::fillView(port::PracticeView& view) {
+  if (race_ && timer_.begun()) {
+    if (const std::optional<script::GhostState> ghost =
+            race_->follow(session_.game(), timer_.start_ns())) {
+      const pc::ImageBuffer& image = script::ghostImage(session_.game(), *ghost);
+      port::GhostFigure figure{ghost->heroX, ghost->heroY, image.width(), image.height(), {}};
+      for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+          figure.pixels.push_back(static_cast<uint8_t>(image.pixel(x, y)));
+        }
+      }
+      view.ghost = std::move(figure);
+    }
+  }
   if (!options_.timer || !timer_.begun()) return;
   const int64_t now_ns = session_.game().pc.clock.now_ns();
   view.timer.push_back({"Time", session::timerText(timer_.elapsed_ns(now_ns)), "", false});
@@ -48,6 +120,45 @@ void Practice::fillView(port::PracticeView& view) {
 
 void Practice::addMenuEntries(port::PortMenu& menu) {
   port::MenuPage& page = menu.page(port::kPracticePage);
+  // Off, the best at the game's speed, the capsule named for this run or in the settings, and
+  // the newest runs the scores kept (capsules/).
+  std::vector<std::string> ghosts{std::string(kGhostOff), std::string(kGhostBest)};
+  files_.clear();
+  if (!ghostFile_.empty()) files_.push_back(ghostFile_);
+  if (options_.dataFolder) {
+    std::vector<std::filesystem::path> kept;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(*options_.dataFolder / "capsules", error)) {
+      if (entry.path().extension() == ".vxs") kept.push_back(entry.path());
+    }
+    std::sort(kept.rbegin(), kept.rend());  // run-YYYYMMDD-HHMMSS: newest first
+    for (std::size_t i = 0; i < kept.size() && i < kMenuCapsules; ++i) {
+      if (kept[i].string() != ghostFile_) files_.push_back(kept[i].string());
+    }
+  }
+  for (const std::string& file : files_) {
+    ghosts.push_back(std::filesystem::path(file).filename().string());
+  }
+  page.add(port::MenuEntry::choice(
+      "Ghost", ghosts,
+      {[this] {
+         if (options_.ghost == "off") return std::string(kGhostOff);
+         if (options_.ghost == "best") return std::string(kGhostBest);
+         return std::filesystem::path(options_.ghost).filename().string();
+       },
+       [this, &menu](const std::string& name) {
+         std::string choice = name == kGhostOff ? "off" : "best";
+         for (const std::string& file : files_) {
+           if (std::filesystem::path(file).filename() == name) choice = file;
+         }
+         setGhost(choice);
+         if (!options_.save) return;
+         if (std::optional<std::string> status = options_.save("play.ghost", choice)) {
+           menu.setStatus(*status);
+         } else {
+           menu.clearStatus();
+         }
+       }}));
   page.add(port::MenuEntry::toggle(
       "Timer and splits", {[this] { return options_.timer; },
                            [this, &menu](const bool& on) {

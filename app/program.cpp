@@ -28,6 +28,7 @@
 #include "port/display/palette.h"
 #include "port/files/file_writer.h"
 #include "port/script/capsule_check.h"
+#include "port/script/ghost.h"
 #include "port/script/output_file.h"
 #include "port/script/recorder.h"
 #include "port/script/run_scores.h"
@@ -35,6 +36,7 @@
 #include "port/script/script_runner.h"
 #include "port/script/tokens.h"
 #include "port/session/best_splits.h"
+#include "port/session/run_timer.h"
 #include "port/session/scores.h"
 #include "port/session/session.h"
 #include "port/settings/paths.h"
@@ -307,6 +309,20 @@ RunSettings runSettings(const Options& options, bool readsUsualFile, std::ostrea
   return run;
 }
 
+// The ghost of this run: --ghost FILE (as an absolute path, so that the menu can save it), else
+// [play] ghost, a leading ~/ the home folder.
+std::string ghostSetting(const Options& options, const port::Settings& settings) {
+  std::error_code ignored;
+  if (!options.ghostPath.empty()) return std::filesystem::absolute(options.ghostPath, ignored);
+  const std::string& ghost = settings.play.ghost;
+  if (ghost.starts_with("~/")) {
+    if (const std::optional<std::string> home = port::processEnvironment()("HOME")) {
+      return *home + ghost.substr(1);
+    }
+  }
+  return ghost;
+}
+
 port::PaletteRgb paletteOf(const port::Settings& settings) {
   return port::findPalette(settings.display.palette).value_or(pc::kPaletteRgb);
 }
@@ -391,6 +407,28 @@ class RunStats {
   std::clock_t cpuStart_;
 };
 
+// The headless backend, racing a ghost (if any) at every pass of play.
+class GhostFollower final : public pc::HeadlessBackend {
+ public:
+  GhostFollower(const Game& game, script::GhostRace* race) : game_(game), race_(race) {}
+  void onCheckpoint() override {
+    HeadlessBackend::onCheckpoint();
+    if (race_ == nullptr) return;
+    timer_.observe(game_);
+    if (game_.frame == frame_ || !timer_.begun()) return;
+    frame_ = game_.frame;
+    if (race_->follow(game_, timer_.start_ns())) ++shown_;
+  }
+  int64_t ghostShown() const { return shown_; }
+
+ private:
+  const Game& game_;
+  script::GhostRace* race_;
+  session::RunTimer timer_;
+  int64_t frame_ = 0;
+  int64_t shown_ = 0;
+};
+
 void runHeadless(const Options& options, const RunStats& runStats, std::ostream& out,
                  std::ostream& err, Verdict& verdict) {
   const std::optional<script::Script> script = loadScript(options.scriptPath, verdict);
@@ -405,7 +443,21 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
   Game game(pc);
   // Hours of play cost no memory: the tones are kept only for the files that list them.
   pc.speaker.forgetSettledTones(!sound.tones && !sound.wav);
-  pc::HeadlessBackend backend;
+  // --ghost: raced at every pass of play, as the window does at its presents, though nothing
+  // shows it; --stats says how often it stood in the hero's room.
+  std::unique_ptr<script::GhostRace> race;
+  if (!options.ghostPath.empty()) {
+    std::string reason;
+    const std::optional<std::string> text = script::readWholeFile(options.ghostPath, reason);
+    std::string error;
+    if (text) race = script::GhostRace::open(*text, options.ghostPath, error);
+    if (!race) {
+      verdict.fail(Ending::BadInput,
+                   text ? "vexar: no ghost: " + error : cannot("read", options.ghostPath, reason));
+      return;
+    }
+  }
+  GhostFollower backend(game, race.get());
   catchStopSignals();
   verdict.ended(script::playScript(*script, game, backend, err,
                            options.recordPath.empty() ? nullptr : &recorder, false,
@@ -418,7 +470,10 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
                  "vexar: " + std::string(signalName(signal)) + ": the run stopped at " +
                      script::formatSeconds(pc.clock.now_ns(), 3) + " s of game time");
   }
-  if (options.stats) runStats.print(out, pc, backend.stats());
+  if (options.stats) {
+    runStats.print(out, pc, backend.stats());
+    if (race) out << "ghost in the room:   " << backend.ghostShown() << " passes" << std::endl;
+  }
 }
 
 #ifdef VEXAR_HAVE_WINDOW
@@ -498,6 +553,8 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   // The timer with its splits (and the ghost) serve a replay too: they only look at the game.
   Practice::Options practiceOptions;
   practiceOptions.timer = settings.play.timer;
+  practiceOptions.ghost = ghostSetting(options, settings);
+  practiceOptions.warnings = &err;
   practiceOptions.dataFolder = port::dataFolder(port::processEnvironment());
   practiceOptions.save = [&saver](const std::string& name, const std::string& value) {
     return saver.save(name, value);

@@ -1,0 +1,153 @@
+#include "port/script/ghost.h"
+
+#include <sstream>
+
+#include "game/pc/backend.h"
+#include "game/pc/pc.h"
+#include "game/pc/platform_error.h"
+#include "port/script/capsule_check.h"
+#include "port/script/script.h"
+#include "port/script/script_runner.h"
+#include "port/session/run_timer.h"
+
+namespace vexar::script {
+
+namespace {
+
+bool inPlay(Scene scene) {
+  return scene == Scene::Sector1Loop || scene == Scene::Sector2Loop || scene == Scene::Sector3Loop;
+}
+
+GhostState stateOf(const Game& game, bool facingLeft) {
+  const GameState& s = game.state;
+  GhostState state;
+  state.time_ns = game.pc.clock.now_ns();
+  state.scene = game.scene;
+  state.sector = s.sector;
+  state.room = s.room;
+  state.heroX = s.heroX;
+  // In a jump the hero is drawn at its height; else on its floor.
+  state.heroY = s.jumpRequested == 1 ? s.heroY : s.heroFloorY;
+  state.facingLeft = facingLeft;
+  return state;
+}
+
+}  // namespace
+
+// The ghost's game's host: at every checkpoint it lets the game run on while it is short of
+// the time asked for, and there tells where it stands and waits to be asked for more.
+class Ghost::Gate final : public pc::Backend {
+ public:
+  Gate(Ghost& ghost, const Game& game) : ghost_(ghost), game_(game) {}
+
+  void attach(pc::Pc&) override {}
+  void onCheckpoint() override {
+    const int heroX = game_.state.heroX;
+    if (heroX != lastX_) {
+      facingLeft_ = heroX < lastX_;
+      lastX_ = heroX;
+    }
+    const int64_t now_ns = game_.pc.clock.now_ns();
+    std::unique_lock lock(ghost_.mutex_);
+    if (ghost_.stopping_) throw pc::RunStopped{};
+    if (now_ns < ghost_.target_ns_) return;
+    ghost_.state_ = stateOf(game_, facingLeft_);
+    ghost_.reached_.notify_all();
+    ghost_.asked_.wait(lock, [&] { return ghost_.stopping_ || ghost_.target_ns_ > now_ns; });
+    if (ghost_.stopping_) throw pc::RunStopped{};
+  }
+
+ private:
+  Ghost& ghost_;
+  const Game& game_;
+  int lastX_ = 0;
+  bool facingLeft_ = false;
+};
+
+std::unique_ptr<Ghost> Ghost::open(const std::string& text, const std::string& name,
+                                   std::string& error) {
+  // The capsule proves its run first, and the replay that proves it finds its last Play.
+  session::RunTimer timer;
+  const CapsuleVerdict verdict =
+      verifyCapsuleText(text, name, [&](const Game& game) { timer.observe(game); });
+  if (!verdict.verified()) {
+    error = verdict.reason.substr(0, verdict.reason.find('\n'));
+    if (error.empty()) error = name + ": it does not replay to the end it states";
+    return nullptr;
+  }
+  if (!timer.begun()) {
+    error = name + ": its run never pressed Play";
+    return nullptr;
+  }
+  return std::unique_ptr<Ghost>(new Ghost(text, name, timer.start_ns()));
+}
+
+Ghost::Ghost(std::string text, std::string name, int64_t playAt_ns)
+    : text_(std::move(text)), name_(std::move(name)), playAt_ns_(playAt_ns) {
+  thread_ = std::thread([this] { run(); });
+}
+
+Ghost::~Ghost() {
+  {
+    const std::lock_guard lock(mutex_);
+    stopping_ = true;
+  }
+  asked_.notify_all();
+  thread_.join();
+}
+
+void Ghost::run() {
+  std::vector<ScriptError> errors;
+  const Script script = parseScript(text_, name_, errors);
+  pc::Pc pc;
+  Game game(pc);
+  pc.speaker.forgetSettledTones(true);  // nobody hears the ghost
+  Gate gate(*this, game);
+  std::ostringstream messages;
+  playScript(script, game, gate, messages, nullptr, false);
+  const std::lock_guard lock(mutex_);
+  state_.ended = true;
+  reached_.notify_all();
+}
+
+GhostState Ghost::advanceTo(int64_t t_ns) {
+  std::unique_lock lock(mutex_);
+  if (t_ns > target_ns_) {
+    target_ns_ = t_ns;
+    asked_.notify_all();
+  }
+  reached_.wait(lock, [&] { return state_.ended || state_.time_ns >= target_ns_; });
+  return state_;
+}
+
+std::unique_ptr<GhostRace> GhostRace::open(std::string text, std::string name,
+                                           std::string& error) {
+  // Proved once here; each run raced starts a ghost of it afresh from its start.
+  std::unique_ptr<Ghost> first = Ghost::open(text, name, error);
+  if (!first) return nullptr;
+  const int64_t playAt_ns = first->playAt_ns();
+  first.reset();
+  return std::unique_ptr<GhostRace>(new GhostRace(std::move(text), std::move(name), playAt_ns));
+}
+
+std::optional<GhostState> GhostRace::follow(const Game& live, int64_t livePlay_ns) {
+  if (livePlay_ns != livePlay_ns_) {
+    // A new run: the capsule's run from its own Play, the ghost's game started afresh.
+    livePlay_ns_ = livePlay_ns;
+    ghost_.reset(new Ghost(text_, name_, playAt_ns_));
+  }
+  if (!inPlay(live.scene)) return std::nullopt;
+  const int64_t since_ns = live.pc.clock.now_ns() - livePlay_ns_;
+  const GhostState state = ghost_->advanceTo(playAt_ns_ + since_ns);
+  if (state.ended || !inPlay(state.scene) || state.sector != live.state.sector ||
+      state.room != live.state.room) {
+    return std::nullopt;
+  }
+  return state;
+}
+
+const pc::ImageBuffer& ghostImage(const Game& live, const GhostState& state) {
+  return state.facingLeft ? live.images.heroLeftImage : live.images.heroRightImage;
+}
+
+}  // namespace vexar::script
