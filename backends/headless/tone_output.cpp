@@ -10,21 +10,17 @@
 #include <memory>
 #include <string_view>
 
-#include "game/pc/tone_synth.h"
 #include "port/files/file_writer.h"
-#include "port/sound/voice_filter.h"
-#include "port/sound/volume.h"
+#include "port/sound/timeline_sound.h"
 
 namespace vexar::pc {
 
 namespace {
 
-constexpr int kWavRate_hz = 48'000;
+constexpr int kWavRate_hz = port::TimelineSound::kRate_hz;
 constexpr int64_t kMaxWavSamples = (int64_t{1} << 31) / 2 - 64;  // a RIFF size fits 32 bits
 
-int64_t wavSampleCount(int64_t end_ns) {
-  return std::max<int64_t>(0, std::llround(static_cast<double>(end_ns) * kWavRate_hz * 1e-9));
-}
+int64_t wavSampleCount(int64_t end_ns) { return port::TimelineSound::sampleAt(end_ns); }
 
 // The bytes of an output, handed to the file writer a block at a time: a WAV of hours never
 // has to fit in memory, and a write that fails keeps the system's reason.
@@ -119,24 +115,15 @@ bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& tim
   out.put("data");
   out.putLittleEndian(dataBytes, 4);
 
-  // The synth takes its segments through its ring: keep it topped up a block ahead.
-  auto synth = std::make_unique<ToneSynth>(kWavRate_hz,
-                                           kWavAmplitude * port::volumeGain(sound.volume_percent));
-  port::VoiceFilter filter(sound.voice, kWavRate_hz);
-  port::chooseVoice(sound.voice, *synth, filter);
+  port::TimelineSound renderer(sound.voice, sound.volume_percent);
   constexpr std::size_t kBlock = 1024;
-  std::array<float, kBlock> samples{};
+  std::array<int16_t, kBlock> samples{};
   std::array<char, kBlock * 2> bytes{};
-  std::size_t nextSegment = 0;
   for (int64_t done = 0; done < sampleCount;) {
-    while (nextSegment < timeline.size() && synth->push(timeline[nextSegment])) ++nextSegment;
     const auto count = static_cast<std::size_t>(std::min<int64_t>(kBlock, sampleCount - done));
-    synth->render(samples.data(), count);
-    filter.process(samples.data(), count);
+    renderer.render(timeline, 0, std::span(samples.data(), count));
     for (std::size_t i = 0; i < count; ++i) {
-      const auto value = static_cast<int16_t>(
-          std::lround(std::clamp(static_cast<double>(samples[i]), -1.0, 1.0) * 32767.0));
-      const auto word = static_cast<uint16_t>(value);
+      const auto word = static_cast<uint16_t>(samples[i]);
       bytes[2 * i] = static_cast<char>(word & 0xFF);
       bytes[2 * i + 1] = static_cast<char>(word >> 8);
     }

@@ -6,6 +6,7 @@
 
 #include "game/pc/speaker.h"
 #include "port/files/file_writer.h"
+#include "port/sound/timeline_sound.h"
 #include "port/sound/voice.h"
 
 namespace vexar::pc {
@@ -27,9 +28,9 @@ struct WavSound {
 };
 
 // The square wave's height against full scale in a WAV file at volume 100.
-inline constexpr double kWavAmplitude = 0.5;
+inline constexpr double kWavAmplitude = port::TimelineSound::kAmplitude;
 
-// Renders the timeline from game time 0 to `end_ns` with ToneSynth in the chosen voice and writes
+// Renders the timeline from game time 0 to `end_ns` (port::TimelineSound) in the chosen voice and writes
 // it as a WAV file (48 kHz, 16-bit mono PCM). When the file cannot be written, returns false with
 // the cause in `reason`; never throws.
 bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline, int64_t end_ns,

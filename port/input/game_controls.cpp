@@ -82,4 +82,13 @@ std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton bu
   return std::nullopt;
 }
 
+std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config,
+                                                     PadButton button, ControlContext context) {
+  if (button == PadButton::Start) {
+    if (context == ControlContext::Play) return std::nullopt;
+    return keyOf(GameAction::Enter);
+  }
+  return padGameKey(config, button, context);
+}
+
 }  // namespace vexar::port::input

@@ -48,4 +48,10 @@ const std::string& withCursorWalk(const ControlsConfig& config, const std::strin
 std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton button,
                                       ControlContext context);
 
+// The same for a host whose frontend has the menu and no port menu of its own (the libretro
+// core): Start is Enter wherever the game reads Enter (the credits, the information pages, the
+// options menu), as a player presses Start to get going, and nothing in play.
+std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config,
+                                                     PadButton button, ControlContext context);
+
 }  // namespace vexar::port::input

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vexar::port {
 
@@ -45,13 +46,18 @@ class Typematic {
   // `down_ns`.
   static int64_t repeatTime_ns(int64_t down_ns, int64_t repeatsDone);
 
- private:
+  // The key repeating, if any: for a host that keeps save states of its own (the libretro core),
+  // which puts it back with the game.
   struct Held {
     PhysicalKey physical;
     std::string key;
     int64_t down_ns = 0;
     int64_t repeatsDone = 0;
   };
+  const std::optional<Held>& held() const { return held_; }
+  void restoreHeld(std::optional<Held> held) { held_ = std::move(held); }
+
+ private:
   std::optional<Held> held_;
 };
 
