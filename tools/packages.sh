@@ -52,9 +52,10 @@ mapfile -t VEXAR_BUILD_PACKAGES < <(echo g++; build_depends build)
 # source, a virtual display with a key sender and xprop for the window tests, sox to measure
 # recorded sound, python3 for the tests' small readers of PNG and X screen files, the validators
 # of the install check), and those only ./test runs: Google Benchmark, Emscripten and Chromium
-# for the browser test.
+# for the browser test, RetroArch (and the D-Bus session it wants) for the libretro core's.
 mapfile -t VEXAR_CHECK_PACKAGES < <(build_depends check)
-VEXAR_TEST_PACKAGES=("${VEXAR_CHECK_PACKAGES[@]}" libbenchmark-dev emscripten chromium brotli)
+VEXAR_TEST_PACKAGES=("${VEXAR_CHECK_PACKAGES[@]}" libbenchmark-dev emscripten chromium brotli
+                     retroarch dbus)
 # What ./package needs on top of the build: debhelper, dpkg-dev and lintian for the Debian
 # package (whose build runs the tests: the check packages too); the mingw-w64 cross compiler,
 # zip and python3 for the Windows zip; wine64 for its test.

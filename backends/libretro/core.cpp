@@ -163,7 +163,9 @@ void Core::handOver() {
 }
 
 void Core::onCheckpoint() {
-  if (machine_.clock.now_ns() >= frameEnd_ns_) handOver();
+  // The first checkpoint at or after the frame's end ends the frame; an operation that spans
+  // several frames' ends leaves the game standing here for each of them.
+  while (machine_.clock.now_ns() >= frameEnd_ns_) handOver();
   const int64_t now_ns = machine_.clock.now_ns();
   while (std::optional<std::string> repeat = typematic_.nextRepeat(now_ns)) {
     pacer_->keyTyped(*repeat);

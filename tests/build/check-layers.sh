@@ -35,6 +35,7 @@ done
 rule backends/headless 'backends/(sdl|web)/|app/|SDL' "the headless backend includes another backend or SDL"
 rule backends/web 'backends/(sdl|headless)/|app/|SDL' "the web backend includes another backend or SDL"
 rule backends/sdl 'backends/(web|headless)/|app/' "the window backend includes another backend or the program"
+rule backends/libretro 'backends/(sdl|web|headless)/|app/|SDL' "the libretro core includes another backend, the program or SDL"
 rule game/pc 'game/(images|flow|frontend|play|sector)' "game/pc includes the game above it"
 rule game/pc '(port|backends|app)/' "game/pc includes the port"
 rule game/images 'game/(flow|frontend|play|sector)' "game/images includes a layer above it"
@@ -50,6 +51,14 @@ hits=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' game por
          --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^backends/sdl/')
 if [ -n "$hits" ]; then
   echo "SDL is included outside backends/sdl:"
+  echo "$hits" | sed 's/^/  /'
+  status=1
+fi
+# The libretro API is seen only by the core and the tests' frontend.
+hits=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]backends/libretro/' game port backends app \
+         --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^backends/libretro/')
+if [ -n "$hits" ]; then
+  echo "the libretro core's headers are included outside backends/libretro:"
   echo "$hits" | sed 's/^/  /'
   status=1
 fi

@@ -18,6 +18,11 @@ program=$prefix/${bindir:-bin}/vexar
 [ -x "$program" ] || fail "no ${bindir:-bin}/vexar"
 # The window module, loaded by the program when it opens a window.
 [ -n "$(find "$prefix" -path '*/vexar/vexar-window.so')" ] || fail "no window module vexar-window.so"
+# The libretro core where Debian's RetroArch looks for cores, its description beside theirs.
+[ -n "$(find "$prefix" -path '*/libretro/vexar_libretro.so')" ] || fail "no libretro core"
+info="$prefix/share/libretro/info/vexar_libretro.info"
+[ -f "$info" ] || fail "missing $info"
+grep -q '^supports_no_game = "true"$' "$info" || fail "$info: the core needs no content"
 desktop="$prefix/share/applications/org.vexar.vexar.desktop"
 metainfo="$prefix/share/metainfo/org.vexar.vexar.metainfo.xml"
 manpage="$prefix/share/man/man6/vexar.6"
