@@ -52,21 +52,21 @@ constexpr int kCharacterHostKey = 1 << 24;
 // The PC key a key of the frontend's keyboard types, or "" for none.
 std::string keyboardKey(unsigned keycode, uint32_t character, const input::ControlsConfig& controls,
                         input::ControlContext context) {
-  namespace pc = platform::keys;
+  namespace keys = pc::keys;
   switch (keycode) {
     case RETROK_RETURN:
     case RETROK_KP_ENTER:
-      return pc::kEnter;
+      return keys::kEnter;
     case RETROK_ESCAPE:
-      return pc::kEscape;
+      return keys::kEscape;
     case RETROK_UP:
-      return pc::kCursorUp;
+      return keys::kCursorUp;
     case RETROK_DOWN:
-      return pc::kCursorDown;
+      return keys::kCursorDown;
     case RETROK_LEFT:
-      return input::withCursorWalk(controls, pc::kCursorLeft, context);
+      return input::withCursorWalk(controls, keys::kCursorLeft, context);
     case RETROK_RIGHT:
-      return input::withCursorWalk(controls, pc::kCursorRight, context);
+      return input::withCursorWalk(controls, keys::kCursorRight, context);
     default:
       break;
   }
@@ -95,8 +95,8 @@ Core::Core(const Frontend& frontend, const CoreSettings& settings)
   stick_.setDeadZone(settings.deadZone_percent);
   // The pacer types no keys of its own here: the frame's keys are typed where the game stands
   // when the frame begins, and their repeats come from this core's typematic.
-  pacer_ = std::make_unique<port::Pacer>(machine_, *this, *this);
-  machine_.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
+  pacer_ = std::make_unique<port::Pacer>(pc_, *this, *this);
+  pc_.speaker.forgetSettledTones(true);  // the sound is rendered as it goes
   session_.setListener(this);
   session_.addObserver(this);
   bool dupe = false;
@@ -115,7 +115,7 @@ Core::~Core() {
   }
   if (!ended_) resumeGame();  // the game unwinds from its checkpoint and its thread ends
   thread_.join();
-  machine_.clock.setListener(nullptr);
+  pc_.clock.setListener(nullptr);
 }
 
 void Core::gameThread() {
@@ -126,7 +126,7 @@ void Core::gameThread() {
   std::string fault;
   try {
     session_.run();
-  } catch (const platform::RunStopped&) {
+  } catch (const pc::RunStopped&) {
   } catch (const std::exception& error) {
     fault = error.what();
   } catch (...) {
@@ -154,7 +154,7 @@ void Core::handOver() {
     turn_ = Turn::Frontend;
     turnChanged_.notify_all();
     turnChanged_.wait(lock, [this] { return turn_ == Turn::Game; });
-    if (stopping_) throw platform::RunStopped{};
+    if (stopping_) throw pc::RunStopped{};
     restore = std::move(restore_);
   }
   // Unwinds the game to the session's trampoline, which replays to the state and comes back
@@ -165,8 +165,8 @@ void Core::handOver() {
 void Core::onCheckpoint() {
   // The first checkpoint at or after the frame's end ends the frame; an operation that spans
   // several frames' ends leaves the game standing here for each of them.
-  while (machine_.clock.now_ns() >= frameEnd_ns_) handOver();
-  const int64_t now_ns = machine_.clock.now_ns();
+  while (pc_.clock.now_ns() >= frameEnd_ns_) handOver();
+  const int64_t now_ns = pc_.clock.now_ns();
   while (std::optional<std::string> repeat = typematic_.nextRepeat(now_ns)) {
     pacer_->keyTyped(*repeat);
   }
@@ -298,19 +298,19 @@ void Core::type(int hostKey, const std::string& key) {
   // that game time, and repeats from there while it is held.
   typedThisFrame_.push_back(key);
   pacer_->keyTyped(key);
-  typematic_.keyDown(hostKey, key, machine_.clock.now_ns());
+  typematic_.keyDown(hostKey, key, pc_.clock.now_ns());
 }
 
 void Core::release(int hostKey) { typematic_.keyUp(hostKey); }
 
 // --- Picture and sound ---
 
-void Core::present(const platform::Screen::Pixels& pixels) {
+void Core::present(const pc::Screen::Pixels& pixels) {
   shown_ = pixels;
   paint(pixels);
 }
 
-void Core::paint(const platform::Screen::Pixels& pixels) {
+void Core::paint(const pc::Screen::Pixels& pixels) {
   for (std::size_t i = 0; i < frame_.size(); ++i) frame_[i] = settings_.palette[pixels[i] & 3];
   framePainted_ = true;
 }
@@ -337,8 +337,8 @@ void Core::playSound() {
   const auto count = static_cast<std::size_t>(std::max<int64_t>(0, until - sound_.samplesDone()));
   if (count == 0) return;
   mono_.resize(count);
-  sound_.render(machine_.speaker.timeline(), machine_.speaker.timelineStart(), mono_,
-                ended_ ? INT64_MAX : machine_.clock.now_ns());
+  sound_.render(pc_.speaker.timeline(), pc_.speaker.timelineStart(), mono_,
+                ended_ ? INT64_MAX : pc_.clock.now_ns());
   if (frontend_.audioBatch == nullptr) return;
   stereo_.resize(2 * count);
   for (std::size_t i = 0; i < count; ++i) stereo_[2 * i] = stereo_[2 * i + 1] = mono_[i];
@@ -359,7 +359,7 @@ bool Core::serialize(std::span<uint8_t> out) {
   // The game stands at a checkpoint of its thread, inside the session: read it as it stands.
   CoreState state;
   state.checkpoint = session_.checkpoints();
-  state.time_ns = machine_.clock.now_ns();
+  state.time_ns = pc_.clock.now_ns();
   state.frame = game_.frame;
   state.scene = game_.scene;
   state.hash = session::stateHash(game_);
@@ -413,8 +413,8 @@ bool Core::unserialize(std::span<const uint8_t> bytes) {
       if (image->checkpoints >= sharedUntil) break;
       state->images.push_back(image);
     }
-    state->timeline = machine_.speaker.timeline();
-    state->timelineStart = machine_.speaker.timelineStart();
+    state->timeline = pc_.speaker.timeline();
+    state->timelineStart = pc_.speaker.timelineStart();
   }
   if (state->images.empty()) {
     state->images = {session::startImage()};
@@ -460,8 +460,8 @@ void Core::restored() {
   pacer_->timeJumped();
   pacer_->redraw();
   const int64_t from = std::max<int64_t>(0, frameEnd_samples_ - kSamplesPerFrame);
-  sound_.restartAt(machine_.speaker.timeline(), machine_.speaker.timelineStart(), from,
-                   machine_.clock.now_ns());
+  sound_.restartAt(pc_.speaker.timeline(), pc_.speaker.timelineStart(), from,
+                   pc_.clock.now_ns());
 }
 
 }  // namespace vexar::libretro

@@ -24,7 +24,7 @@
 #include "backends/libretro/libretro_api.h"
 #include "backends/libretro/state_bytes.h"
 #include "game/flow/game.h"
-#include "game/pc/machine.h"
+#include "game/pc/pc.h"
 #include "port/display/palette.h"
 #include "port/input/game_controls.h"
 #include "port/input/stick.h"
@@ -57,13 +57,13 @@ struct CoreSettings {
   int deadZone_percent = port::input::ControlsConfig::kDefaultDeadZone_percent;
 };
 
-class Core final : public platform::ClockListener,
+class Core final : public pc::ClockListener,
                    public port::HostClock,
                    public port::PacerOutput,
                    public session::SessionObserver {
  public:
-  static constexpr int kWidth = platform::Screen::kWidth;
-  static constexpr int kHeight = platform::Screen::kHeight;
+  static constexpr int kWidth = pc::Screen::kWidth;
+  static constexpr int kHeight = pc::Screen::kHeight;
   static constexpr double kFramesPerSecond = 60.0;
   static constexpr int kSamplesPerFrame = port::TimelineSound::kRate_hz / 60;
 
@@ -86,16 +86,16 @@ class Core final : public platform::ClockListener,
   bool unserialize(std::span<const uint8_t> bytes);
 
   // For the tests and the log: the game's time, its scene, its state hash.
-  int64_t gameTime_ns() const { return machine_.clock.now_ns(); }
+  int64_t gameTime_ns() const { return pc_.clock.now_ns(); }
   bool ended() const { return ended_; }
 
-  // platform::ClockListener: every checkpoint of the game, on the game's thread.
+  // pc::ClockListener: every checkpoint of the game, on the game's thread.
   void onCheckpoint() override;
   // port::HostClock: the pacer's clock is the frontend's frames (see README.md).
   int64_t now_ns() override { return host_ns_; }
   void waitForEvents(int timeout_ms) override;
   // port::PacerOutput
-  void present(const platform::Screen::Pixels& pixels) override;
+  void present(const pc::Screen::Pixels& pixels) override;
   int64_t refreshPeriod_ns() const override { return kRefreshPeriod_ns; }
   void followSound(const port::SoundTimeline& /*timeline*/) override {}
   // session::SessionObserver
@@ -126,14 +126,14 @@ class Core final : public platform::ClockListener,
   void keyboardKeys();
   void showPicture();
   void playSound();
-  void paint(const platform::Screen::Pixels& pixels);
+  void paint(const pc::Screen::Pixels& pixels);
 
   const Frontend& frontend_;
   CoreSettings settings_;
   port::input::ControlsConfig controls_;
 
-  platform::Machine machine_;
-  Game game_{machine_};
+  pc::Pc pc_;
+  Game game_{pc_};
   session::Session session_{game_};
   std::unique_ptr<port::Pacer> pacer_;
   port::Typematic typematic_;
@@ -163,7 +163,7 @@ class Core final : public platform::ClockListener,
   std::vector<std::string> typedThisFrame_;
 
   // The picture: the pixels last presented, and them in the palette.
-  platform::Screen::Pixels shown_{};
+  pc::Screen::Pixels shown_{};
   std::vector<uint32_t> frame_;
   bool framePainted_ = false;
   bool canDupe_ = false;

@@ -8,7 +8,7 @@
 namespace vexar::port {
 
 TimelineSound::TimelineSound(Voice voice, int volume_percent)
-    : synth_(std::make_unique<platform::ToneSynth>(kRate_hz,
+    : synth_(std::make_unique<pc::ToneSynth>(kRate_hz,
                                                    kAmplitude * volumeGain(volume_percent))),
       filter_(voice, kRate_hz),
       voice_(voice) {
@@ -30,7 +30,7 @@ int64_t TimelineSound::timeOfSample(int64_t n) {
   return (n * 1'000'000'000 + kRate_hz - 1) / kRate_hz;
 }
 
-void TimelineSound::take(const std::vector<platform::ToneSegment>& timeline, std::size_t start,
+void TimelineSound::take(const std::vector<pc::ToneSegment>& timeline, std::size_t start,
                          int64_t settled_ns) {
   // The segment sounding when the last block ended may have been cut short since.
   if (lastPushed_ && *lastPushed_ >= start && *lastPushed_ - start < timeline.size()) {
@@ -40,7 +40,7 @@ void TimelineSound::take(const std::vector<platform::ToneSegment>& timeline, std
   // The synth takes its segments through its ring: keep it topped up, a block ahead.
   nextSegment_ = std::max(nextSegment_, start);
   while (nextSegment_ - start < timeline.size()) {
-    const platform::ToneSegment& segment = timeline[nextSegment_ - start];
+    const pc::ToneSegment& segment = timeline[nextSegment_ - start];
     if (segment.start_ns >= settled_ns || !synth_->push(segment)) break;
     lastPushed_ = nextSegment_;
     lastPushedEnd_ns_ = segment.end_ns;
@@ -48,7 +48,7 @@ void TimelineSound::take(const std::vector<platform::ToneSegment>& timeline, std
   }
 }
 
-void TimelineSound::render(const std::vector<platform::ToneSegment>& timeline, std::size_t start,
+void TimelineSound::render(const std::vector<pc::ToneSegment>& timeline, std::size_t start,
                            std::span<int16_t> out, int64_t settled_ns) {
   take(timeline, start, settled_ns);
   block_.resize(out.size());
@@ -61,7 +61,7 @@ void TimelineSound::render(const std::vector<platform::ToneSegment>& timeline, s
   done_ += static_cast<int64_t>(out.size());
 }
 
-void TimelineSound::restartAt(const std::vector<platform::ToneSegment>& timeline,
+void TimelineSound::restartAt(const std::vector<pc::ToneSegment>& timeline,
                               std::size_t start, int64_t n, int64_t settled_ns) {
   const int64_t at_ns = timeOfSample(n);
   // A cut at the start of game time drops whatever was waiting; the seek forgets the rest.

@@ -44,19 +44,19 @@ class TimelineSound {
   // stopped), so they are not taken yet, and one that sounds may yet be cut short, which the
   // next block follows. The timeline must then reach well past the block's end: every tone that
   // starts before it has started.
-  void render(const std::vector<platform::ToneSegment>& timeline, std::size_t start,
+  void render(const std::vector<pc::ToneSegment>& timeline, std::size_t start,
               std::span<int16_t> out, int64_t settled_ns = INT64_MAX);
 
   // Starts again at sample `n` of a timeline put back by a save state: the tones still sounding
   // there go on in their phase.
-  void restartAt(const std::vector<platform::ToneSegment>& timeline, std::size_t start, int64_t n,
+  void restartAt(const std::vector<pc::ToneSegment>& timeline, std::size_t start, int64_t n,
                  int64_t settled_ns);
 
  private:
-  void take(const std::vector<platform::ToneSegment>& timeline, std::size_t start,
+  void take(const std::vector<pc::ToneSegment>& timeline, std::size_t start,
             int64_t settled_ns);
 
-  std::unique_ptr<platform::ToneSynth> synth_;  // large: its ring is on the heap
+  std::unique_ptr<pc::ToneSynth> synth_;  // large: its ring is on the heap
   VoiceFilter filter_;
   Voice voice_;
   int64_t done_ = 0;
