@@ -235,7 +235,15 @@ TEST_P(RestoredState, PlaysOnToTheStraightRunsState) {
 
 INSTANTIATE_TEST_SUITE_P(Core, RestoredState,
                          ::testing::Values(Restore::InTheSameCore, Restore::InAFreshCore,
-                                           Restore::AsAStateFromElsewhere));
+                                           Restore::AsAStateFromElsewhere),
+                         [](const ::testing::TestParamInfo<Restore>& param) {
+                           switch (param.param) {
+                             case Restore::InTheSameCore: return std::string("InTheSameCore");
+                             case Restore::InAFreshCore: return std::string("InAFreshCore");
+                             case Restore::AsAStateFromElsewhere: break;
+                           }
+                           return std::string("AsAStateFromElsewhere");
+                         });
 
 TEST_F(Core, RefusesBrokenStatesAndOptionsWithALogLine) {
   frontend.run(kFramesPerSecond);
