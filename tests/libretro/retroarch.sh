@@ -8,7 +8,8 @@ core=$1 golden=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
 rm -rf "$out" && mkdir -p "$out/home"
 fail() { echo "FAIL: $*" >&2; exit 1; }
-command -v retroarch >/dev/null || fail "retroarch is not installed (tools/packages.sh lists it)"
+# ./test installs RetroArch (tools/packages.sh); a build without it (the Debian package's) skips.
+command -v retroarch >/dev/null || { echo "SKIP: retroarch is not installed"; exit 77; }
 
 # No sound device, OpenGL on the virtual display, the core's picture as it gave it (not the
 # window's), nothing drawn over it.
