@@ -48,6 +48,8 @@ constexpr std::array<RetroButton, 16> kRetroButtons = {{
 constexpr int kPadHostKey = 1 << 20;
 constexpr int kStickHostKey = kPadHostKey + 64;
 constexpr int kCharacterHostKey = 1 << 24;
+// More than a keyboard holds down at once (a state keeps as many).
+constexpr std::size_t kMostKeysHeld = 32;
 
 // The PC key a key of the frontend's keyboard types, or "" for none.
 std::string keyboardKey(unsigned keycode, uint32_t character, const input::ControlsConfig& controls,
@@ -249,10 +251,14 @@ void Core::keyboardKeys() {
     const int hostKey = event.keycode != RETROK_UNKNOWN
                             ? kCharacterHostKey + static_cast<int>(event.keycode)
                             : kCharacterHostKey * 2 + static_cast<int>(event.character & 0xFFFF);
+    const auto held = std::find(keysHeld_.begin(), keysHeld_.end(), hostKey);
     if (!event.down) {
+      if (held != keysHeld_.end()) keysHeld_.erase(held);
       release(hostKey);
       continue;
     }
+    if (held != keysHeld_.end()) continue;  // the frontend's repeat
+    if (keysHeld_.size() < kMostKeysHeld) keysHeld_.push_back(hostKey);
     const std::string key = keyboardKey(event.keycode, event.character, controls_, context);
     if (!key.empty()) type(hostKey, key);
   }
@@ -369,6 +375,7 @@ bool Core::serialize(std::span<uint8_t> out) {
   state.padButtons = padHeld_;
   state.stickX = stickX_;
   state.stickY = stickY_;
+  state.keysHeld = keysHeld_;
   if (std::optional<std::string> refused = encodeState(state, out)) {
     frontend_.say(RETRO_LOG_WARN, "no state saved: " + *refused);
     return false;
@@ -440,6 +447,7 @@ bool Core::unserialize(std::span<const uint8_t> bytes) {
   stick_.move(core.stickX, core.stickY);
   stickX_ = core.stickX;
   stickY_ = core.stickY;
+  keysHeld_ = core.keysHeld;
   {
     std::lock_guard lock(keyboardLock_);
     keyboard_.clear();

@@ -160,6 +160,9 @@ class Core final : public pc::ClockListener,
   int16_t stickY_ = 0;
   std::mutex keyboardLock_;
   std::vector<KeyEvent> keyboard_;
+  // The keyboard's keys held (their typematic host keys): a frontend's own repeats of a held
+  // key come as more key-downs, and the PC's typematic repeats it instead.
+  std::vector<int> keysHeld_;
   std::vector<std::string> typedThisFrame_;
 
   // The picture: the pixels last presented, and them in the palette.

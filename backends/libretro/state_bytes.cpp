@@ -1,5 +1,6 @@
 #include "backends/libretro/state_bytes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <random>
@@ -15,6 +16,8 @@ constexpr int kLastScene = static_cast<int>(Scene::Exit);
 constexpr int64_t kLongestPlay_ns = 100LL * 3600 * 1'000'000'000;
 constexpr uint64_t kFnvOffset = 14695981039346656037ULL;
 constexpr uint64_t kFnvPrime = 1099511628211ULL;
+// More keys than a keyboard holds down at once.
+constexpr std::size_t kMostHeld = 32;
 
 uint64_t fnv(std::span<const uint8_t> bytes, uint64_t hash = kFnvOffset) {
   for (const uint8_t byte : bytes) {
@@ -143,6 +146,10 @@ std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t
   payload.number(state.padButtons);
   payload.number(state.stickX);
   payload.number(state.stickY);
+  payload.number(static_cast<uint8_t>(std::min<std::size_t>(state.keysHeld.size(), kMostHeld)));
+  for (std::size_t i = 0; i < state.keysHeld.size() && i < kMostHeld; ++i) {
+    payload.number(static_cast<int32_t>(state.keysHeld[i]));
+  }
   payload.number(static_cast<uint32_t>(state.keys.size()));
   uint64_t checkpoint = 0;
   int64_t time_ns = 0;
@@ -210,6 +217,9 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
     state.padButtons = in.number<uint32_t>();
     state.stickX = in.number<int16_t>();
     state.stickY = in.number<int16_t>();
+    const auto held = in.number<uint8_t>();
+    if (held > kMostHeld) return std::string("out of range: the keys held");
+    for (uint8_t i = 0; i < held; ++i) state.keysHeld.push_back(in.number<int32_t>());
     const auto count = in.number<uint32_t>();
     if (count > size) return std::string("out of range: its number of keys");
     state.keys.reserve(count);

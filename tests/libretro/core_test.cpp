@@ -81,6 +81,15 @@ int threads() {
   return count;
 }
 
+// A state's bytes but its tag, which only the process that made it can check: equal states.
+std::vector<uint8_t> withoutTag(std::vector<uint8_t> state) {
+  constexpr std::size_t kTagAt = 20, kTagSize = 8;
+  if (state.size() >= kTagAt + kTagSize) {
+    std::fill(state.begin() + kTagAt, state.begin() + kTagAt + kTagSize, uint8_t{0});
+  }
+  return state;
+}
+
 class Core : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -175,15 +184,6 @@ void playPlan(LibretroFrontend& frontend, int from, int until) {
 enum class Restore { InTheSameCore, InAFreshCore, AsAStateFromElsewhere };
 
 class RestoredState : public ::testing::TestWithParam<Restore> {};
-
-// A state's bytes but its tag, which only the process that made it can check: equal states.
-std::vector<uint8_t> withoutTag(std::vector<uint8_t> state) {
-  constexpr std::size_t kTagAt = 20, kTagSize = 8;
-  if (state.size() >= kTagAt + kTagSize) {
-    std::fill(state.begin() + kTagAt, state.begin() + kTagAt + kTagSize, uint8_t{0});
-  }
-  return state;
-}
 
 TEST_P(RestoredState, PlaysOnToTheStraightRunsState) {
   constexpr int kSaveAt = 960, kEnd = 1100;
@@ -338,6 +338,29 @@ TEST(CoreLifetime, UnloadAndASecondLoadLeaveNoThread) {
     // retro_deinit with the game still loaded ends it too.
   }
   EXPECT_EQ(threads(), before);
+}
+
+// A held key comes from RetroArch as a key-down every frame or so: the PC's typematic repeats
+// it, in game time, and the frontend's own repeats type nothing.
+TEST(CoreKeyboard, TheFrontendsOwnRepeatsTypeNothing) {
+  std::vector<uint8_t> ends[2];
+  for (const bool frontendRepeats : {false, true}) {
+    LibretroFrontend frontend(kCore);
+    ASSERT_TRUE(frontend.ready()) << frontend.error();
+    ASSERT_TRUE(frontend.load());
+    frontend.run(9 * kFramesPerSecond);
+    frontend.press(RETROK_RETURN, '\r');
+    frontend.run(2 * kFramesPerSecond);
+    frontend.keyDown(RETROK_DOWN);
+    for (int frame = 0; frame < kFramesPerSecond; ++frame) {
+      if (frontendRepeats && frame % 3 == 2) frontend.keyDown(RETROK_DOWN);
+      frontend.run();
+    }
+    frontend.keyUp(RETROK_DOWN);
+    frontend.run(kFramesPerSecond);
+    ends[frontendRepeats ? 1 : 0] = withoutTag(frontend.serialize());
+  }
+  EXPECT_EQ(ends[1], ends[0]);
 }
 
 TEST_F(Core, EscInTheMenuAsksTheFrontendToShutDown) {
