@@ -304,10 +304,10 @@ void Core::type(int hostKey, const std::string& key) {
   // that game time, and repeats from there while it is held.
   typedThisFrame_.push_back(key);
   pacer_->keyTyped(key);
-  typematic_.keyDown(hostKey, key, pc_.clock.now_ns());
+  typematic_.keyDown(port::PhysicalKey{hostKey}, key, pc_.clock.now_ns());
 }
 
-void Core::release(int hostKey) { typematic_.keyUp(hostKey); }
+void Core::release(int hostKey) { typematic_.keyUp(port::PhysicalKey{hostKey}); }
 
 // --- Picture and sound ---
 

@@ -138,7 +138,7 @@ std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t
   payload.number(state.samples);
   payload.number(static_cast<uint8_t>(state.repeating ? 1 : 0));
   if (state.repeating) {
-    payload.number(static_cast<int32_t>(state.repeating->hostKey));
+    payload.number(static_cast<int32_t>(state.repeating->physical.id));
     payload.text(state.repeating->key);
     payload.number(state.repeating->down_ns);
     payload.number(state.repeating->repeatsDone);
@@ -204,7 +204,7 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
     state.scene = static_cast<Scene>(scene);
     if (in.number<uint8_t>() != 0) {
       port::Typematic::Held held;
-      held.hostKey = in.number<int32_t>();
+      held.physical.id = in.number<int32_t>();
       held.key = in.text();
       held.down_ns = in.number<int64_t>();
       held.repeatsDone = in.number<int64_t>();
