@@ -4,11 +4,11 @@
 
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
-#include "port/display/screen_png.h"
 #include "port/script/output_file.h"
 #include "port/script/quoted_text.h"
 #include "port/script/recorder.h"
 #include "port/script/screen_text.h"
+#include "port/script/screenshot.h"
 #include "port/script/state_dump.h"
 
 namespace vexar::script {
@@ -193,7 +193,7 @@ void ScriptRunner::runInstant(const Command& command) {
       break;
     }
     case Command::Kind::Screenshot:
-      writeOutput(command, port::encodeScreenPng(screen.pixels(), palette_));
+      writeOutput(command, screenshotFile(screen.pixels(), palette_));
       break;
     case Command::Kind::Dump:
       writeOutput(command, dumpStateJson(game_));

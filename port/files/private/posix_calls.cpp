@@ -89,8 +89,13 @@ int moveToNewName(const fs::path& from, const fs::path& to) {
   }
   const int link_error = errno;
   if (link_error == EEXIST) return EEXIST;
+#ifdef RENAME_NOREPLACE
   if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   return errno == EINVAL || errno == ENOSYS ? link_error : errno;
+#else
+  // No rename that refuses to replace on this system (Emscripten's): the link's failure stands.
+  return link_error;
+#endif
 }
 
 int putInPlace(int& current, int fresh_fd, const fs::path& fresh, const fs::path& to) {
