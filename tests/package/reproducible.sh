@@ -31,7 +31,7 @@ build() {
   for what in source deb windows; do
     echo "package.reproducible: $name: ./package $what (umask $mask, TZ=$zone, LC_ALL=$locale)"
     (umask "$mask" && cd "$checkout" &&
-      TZ=$zone LC_ALL=$locale DEB_BUILD_OPTIONS=$options VEXAR_PACKAGE_DIST=$out/$name \
+      TZ=$zone LC_ALL=$locale DEB_BUILD_OPTIONS=$options VEXAR_PACKAGE_DIST=$out/dist-$name \
         ./package "$what") >"$out/$name-$what.log" 2>&1 ||
       { tail -30 "$out/$name-$what.log" >&2; fail "$name: ./package $what failed"; }
   done
@@ -42,17 +42,17 @@ echo "package.reproducible: the first in $((SECONDS - start)) s"
 build two "$out/second/deeper/folder/vexar-checkout" 077 Pacific/Kiritimati C nocheck
 echo "package.reproducible: both in $((SECONDS - start)) s"
 
-files=$(cd "$out/one" && ls)
+files=$(cd "$out/dist-one" && ls)
 [ "$(echo "$files" | wc -w)" -eq 4 ] || fail "the first build made $(echo "$files" | wc -w) files, not 4: $files"
-[ "$files" = "$(cd "$out/two" && ls)" ] || fail "the two builds made different files: $files / $(ls "$out/two")"
+[ "$files" = "$(cd "$out/dist-two" && ls)" ] || fail "the two builds made different files: $files / $(ls "$out/dist-two")"
 status=0
 for file in $files; do
-  if cmp -s "$out/one/$file" "$out/two/$file"; then
-    echo "package.reproducible: $file: the same $(stat -c %s "$out/one/$file") bytes ($(sha256sum <"$out/one/$file" | cut -c1-16))"
+  if cmp -s "$out/dist-one/$file" "$out/dist-two/$file"; then
+    echo "package.reproducible: $file: the same $(stat -c %s "$out/dist-one/$file") bytes ($(sha256sum <"$out/dist-one/$file" | cut -c1-16))"
   else
     echo "FAIL package.reproducible: $file differs between the two builds" >&2
     if command -v diffoscope >/dev/null; then
-      diffoscope --text "$out/$file.diff" "$out/one/$file" "$out/two/$file" >/dev/null 2>&1
+      diffoscope --text "$out/$file.diff" "$out/dist-one/$file" "$out/dist-two/$file" >/dev/null 2>&1
       echo "  diffoscope's report: $out/$file.diff" >&2
     fi
     status=1
