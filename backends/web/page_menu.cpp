@@ -330,6 +330,13 @@ class PageMenu {
       if (main.entries()[i].label == "Keys help") at = i;
     }
     main.insert(at, port::MenuEntry::link("Settings file", std::string(kSettingsPage)));
+    // The run as a link, or as its capsule (the window's --record's).
+    main.insert(at + 1, port::MenuEntry::action("Share this run", [](port::PortMenu&) {
+                  vexar_page_settings_action("share");
+                }));
+    main.insert(at + 2, port::MenuEntry::action("Download recording", [](port::PortMenu&) {
+                  vexar_page_settings_action("record");
+                }));
   }
 
   // A change from the menu: this run's at once, and written into the settings text, that

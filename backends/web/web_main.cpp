@@ -10,6 +10,7 @@
 #include "backends/web/page.h"
 #include "backends/web/page_hooks.h"
 #include "backends/web/page_session.h"
+#include "backends/web/page_share.h"
 #include "backends/web/web_backend.h"
 #include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
@@ -35,10 +36,15 @@ vexar::pc::RunEnd runOnce() {
   pc::web::applyPageHold(backend);
   pc::web::setPageGame(game.get());
   pc::web::setPageSession(&pageSession);
+  pc::web::setSharedRun(game.get(), &session);
   const pc::RunEnd end = pc::runToEnd([&] {
     session.run();
     backend.finish();
   });
+  if (end.how != pc::RunEnd::How::InternalError) {
+    pc::web::runEnded(*game, session, end.how == pc::RunEnd::How::GameEnded);
+  }
+  pc::web::setSharedRun(nullptr, nullptr);
   pc::web::setPageSession(nullptr);
   pc::web::setPageGame(nullptr);
   pc->clock.setListener(nullptr);

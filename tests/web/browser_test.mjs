@@ -13,15 +13,16 @@
 // it measured and exits 0 when every check passed.
 import {spawnSync} from 'node:child_process';
 import {readFileSync, statSync} from 'node:fs';
+import {deflateSync} from 'node:zlib';
 import {join} from 'node:path';
 
-import {check, creditsRegion, differences, finish, gameState, headlessReference, kWidth, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, creditsRegion, differences, finish, gameState, headlessReference, kWidth, root, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
-    parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more | saves]');
+    parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more | saves | share]');
 const part = process.argv[5] ?? 'all';
-if (!['all', 'first', 'pauses', 'more', 'saves'].includes(part)) {
-  console.error(`browser_test.mjs: no part "${part}" (first, pauses, more, saves)`);
+if (!['all', 'first', 'pauses', 'more', 'saves', 'share'].includes(part)) {
+  console.error(`browser_test.mjs: no part "${part}" (first, pauses, more, saves, share)`);
   process.exit(2);
 }
 const kSiteFiles = ['index.html', 'vexar.js', 'vexar.wasm', 'sw.js', 'manifest.webmanifest'];
@@ -798,6 +799,125 @@ async function savesOnDesktop(browser, server, reference, errors) {
   await context.close();
 }
 
+// A run shared by a link: made in the page and opened in a fresh profile (verified), its
+// recording verified by the window's --verify; the window's own capsule (the Fast winning
+// route) dropped onto the page; a tampered link not verified; a malformed, a truncated and a
+// huge link each one line and nothing else.
+async function shareOnDesktop(browser, server, reference, errors) {
+  const route = join(out, 'route-fast-win.vxs');
+  const recorded = spawnSync(
+      binary, ['--headless', '--script', join(root, 'tests/e2e/route_fast_win.vxs'), '--record', route],
+      {cwd: out, encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}});
+  check(recorded.status === 0, `the window's capsule of the Fast winning route (${recorded.stderr.trim()})`);
+  const windowCapsule = readFileSync(route, 'utf8');
+
+  const context = await browser.newContext({viewport: {width: 800, height: 600}});
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const keys = async (...list) => {
+    for (const key of list) await page.keyboard.press(key);
+  };
+  await page.goto(server.url);
+  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await page.click('#screen');
+  check(await waitForCreditsPrompt(page, reference), 'share: the credits\' prompt');
+  await keys('Enter');
+  check(await menuShown(page, 'share'), 'share: the menu');
+  await keys('p');
+  await waitFor('share: sector 1', 10, async () => await scene(page) === 'sector1');
+  await keys('w', 'w', 'p');
+  await sleep(1500);  // some play
+  // F1, Share this run (Resume, Display, Sound, Save / Load, Settings file, Share).
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+  const link = await waitFor('share: the link', 5, () => page.evaluate(() => !!VexarPage.stats.sharedLink)) &&
+      await page.evaluate(() => VexarPage.stats.sharedLink);
+  await page.screenshot({path: join(out, 'desktop-14-share.png')});
+  check(typeof link === 'string' && link.startsWith(server.url + '#run='), `Share this run gives a link (${String(link).length} characters)`);
+  await keys('Escape');
+  // Download recording: the window's --verify accepts it.
+  const [download] = await Promise.all([page.waitForEvent('download'), keys('ArrowDown', 'Enter')]);
+  const pagePath = join(out, 'page-run.vxs');
+  await download.saveAs(pagePath);
+  const verified = spawnSync(binary, ['--verify', pagePath], {encoding: 'utf8', env: {...process.env, ASAN_OPTIONS: 'detect_leaks=0'}});
+  check(
+      verified.status === 0 && /^verified: score \d+, sector 1/.test(verified.stdout),
+      `the page's recording verifies with vexar --verify (${verified.stdout.trim()}${verified.stderr.trim()})`);
+  const fastLink = await page.evaluate((text) => VexarPage.linkOf(text), windowCapsule);
+  console.log(`link for the Fast winning route: ${fastLink.length} characters (capsule ${windowCapsule.length} bytes)`);
+  check(fastLink.length < 2000, `the Fast winning route's link is under 2,000 characters (${fastLink.length})`);
+  await context.close();
+
+  // A fresh profile opens the link: the run replays and verifies, then the page offers to play.
+  const verdictOf = async (url, what) => {
+    const fresh = await browser.newContext({viewport: {width: 800, height: 600}});
+    const look = await fresh.newPage();
+    watchPage(look, errors);
+    await look.goto(url);
+    await waitFor(`${what}: a verdict or a line`, 30, () => look.evaluate(() =>
+        !!VexarPage.stats.verdict || !!VexarPage.stats.linkProblem));
+    const result = await look.evaluate(() => ({
+      verdict: VexarPage.stats.verdict || null,
+      problem: VexarPage.stats.linkProblem || '',
+      title: document.getElementById('overlay').hidden ? '' : document.getElementById('overlay-title').textContent,
+      message: document.getElementById('message').hidden ? '' : document.getElementById('message').textContent,
+      started: VexarPage.stats.started_ms > 0,
+    }));
+    return {result, look, fresh};
+  };
+  {
+    const {result, look, fresh} = await verdictOf(link, 'the link');
+    await look.screenshot({path: join(out, 'desktop-15-verified.png')});
+    check(
+        result.verdict && result.verdict.verified && /^Verified: score \d+, sector 1$/.test(result.title) && !result.started,
+        `the link in a fresh profile: "${result.title}"`);
+    await look.click('#overlay-play');
+    await look.click('#screen');
+    check(
+        await waitFor('play after the verdict', 10, () => look.evaluate(() => VexarPage.stats.firstFrame_ms > 0)),
+        'then "Play VEXAR" and a click start the game');
+    await fresh.close();
+  }
+  // Tampered: the closing score changed.
+  const tampered = windowCapsule.replace(/expect score = (\d+)/, (all, n) => `expect score = ${Number(n) + 100}`);
+  const tamperedLink = server.url + '#run=' + deflateSync(Buffer.from(tampered)).toString('base64url');
+  {
+    const {result, look, fresh} = await verdictOf(tamperedLink, 'the tampered link');
+    await look.screenshot({path: join(out, 'desktop-16-not-verified.png')});
+    check(
+        result.verdict && !result.verdict.verified && /^Not verified: .*expected score = \d+, got 89500/.test(result.title),
+        `a tampered link: "${result.title}"`);
+    await fresh.close();
+  }
+  // Malformed, truncated, huge: one line, no verdict, no game.
+  const cases = [
+    ['malformed', server.url + '#run=*not*a*run*', /not written as one/],
+    ['truncated', link.slice(0, Math.floor(link.length / 2)), /damaged or cut short/],
+    ['1 MB', server.url + '#run=' + 'A'.repeat(1 << 20), /too long/],
+  ];
+  for (const [what, url, line] of cases) {
+    const {result, fresh} = await verdictOf(url, what);
+    check(
+        !result.verdict && line.test(result.message) && result.title === '' && !result.started,
+        `a ${what} link is one line: "${result.message}"`);
+    await fresh.close();
+  }
+  // The window's capsule dropped onto the page.
+  const dropContext = await browser.newContext({viewport: {width: 800, height: 600}});
+  const dropPage = await dropContext.newPage();
+  watchPage(dropPage, errors);
+  await dropPage.goto(server.url);
+  await dropPage.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await dropPage.evaluate((text) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([text], 'route-fast-win.vxs', {type: 'text/plain'}));
+    window.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true, cancelable: true}));
+  }, windowCapsule);
+  await waitFor('the dropped capsule checked', 30, () => dropPage.evaluate(() => !!VexarPage.stats.verdict));
+  const dropped = await dropPage.evaluate(() => document.getElementById('overlay-title').textContent);
+  check(dropped === 'Verified: score 89500, sector 1', `the window's capsule dropped onto the page: "${dropped}"`);
+  await dropContext.close();
+}
+
 // The other ways in: a key for a start, the port menu, a slow line without Web Audio, and
 // a browser without WebAssembly.
 async function otherWaysIn(browser, server, errors) {
@@ -889,6 +1009,7 @@ async function main() {
     if (part === 'all' || part === 'pauses') await pausesOnDesktop(browser, server, reference, errors);
     if (part === 'all' || part === 'more') await otherWaysIn(browser, server, errors);
     if (part === 'all' || part === 'saves') await savesOnDesktop(browser, server, reference, errors);
+    if (part === 'all' || part === 'share') await shareOnDesktop(browser, server, reference, errors);
     check(
         errors.length === 0,
         `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);

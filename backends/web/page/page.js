@@ -198,6 +198,7 @@ var VexarPage = (function() {
   // used up; true when the game is running and the input is the game's.
   function gesture() {
     resumeAudio();
+    if (sharedRun) return false;  // a shared run's verdict waits for its own buttons
     if (!started) {
       requestStart();
       return false;
@@ -342,7 +343,13 @@ var VexarPage = (function() {
 
   // The Settings file page's actions: show the text, download it, or replace it with a file.
   function settingsAction(what) {
-    if (what === 'download') {
+    if (what === 'share') {
+      share();
+    } else if (what === 'record') {
+      downloadRecording();
+    } else if (what === 'check') {
+      chooseRecording();
+    } else if (what === 'download') {
       download('vexar.toml', new Blob([settingsText()], {type: 'application/toml'}));
     } else if (what === 'choose') {
       elements.fileInput.onchange = () => {
@@ -376,6 +383,201 @@ var VexarPage = (function() {
   function hideText() {
     elements.textView.hidden = true;
     elements.textClose.blur();
+  }
+
+  // --- A run shared by a link: #run= and the capsule, deflated, in base64url ---
+
+  // A link is outside input: its fragment is read only within these bounds, and whatever it
+  // holds only ever gives a verdict (the game replays it headless, as vexar --verify; nothing is
+  // written, no setting changes, no score is entered).
+  const kLinkPrefix = '#run=';
+  const kMaxLinkChars = 512 * 1024;
+  const kMaxCapsuleBytes = 4 << 20;
+  let sharedRun = null;  // {text, name} while a shared run's verdict is shown
+
+  function toBase64Url(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+
+  function fromBase64Url(code) {
+    const binary = atob(code.replace(/-/g, '+').replace(/_/g, '/'));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  }
+
+  // The bytes through a (de)compression stream, at most `limit` of them out.
+  async function throughStream(bytes, transform, limit) {
+    const reader = new Blob([bytes]).stream().pipeThrough(transform).getReader();
+    const parts = [];
+    let total = 0;
+    for (;;) {
+      const {done, value} = await reader.read();
+      if (done) break;
+      total += value.byteLength;
+      if (total > limit) {
+        reader.cancel().catch(() => {});
+        throw new Error('too large');
+      }
+      parts.push(value);
+    }
+    const out = new Uint8Array(total);
+    let at = 0;
+    parts.forEach((part) => {
+      out.set(part, at);
+      at += part.byteLength;
+    });
+    return out;
+  }
+
+  // The capsule text in a link's fragment, or an Error whose message is the one line to show.
+  async function capsuleOfLink(code) {
+    if (code.length > kMaxLinkChars) throw new Error('This link is too long to be a VEXAR run.');
+    if (!/^[A-Za-z0-9_-]+$/.test(code) || code.length % 4 === 1) {
+      throw new Error('This link holds no VEXAR run: it is not written as one.');
+    }
+    if (typeof DecompressionStream !== 'function') {
+      throw new Error('This browser cannot open shared runs (it has no DecompressionStream).');
+    }
+    let bytes;
+    try {
+      bytes = await throughStream(
+          fromBase64Url(code), new DecompressionStream('deflate'), kMaxCapsuleBytes);
+    } catch (error) {
+      throw new Error(error.message === 'too large' ?
+                          'This link\'s run is too large to be a VEXAR run.' :
+                          'This link\'s run is damaged or cut short.');
+    }
+    try {
+      return new TextDecoder('utf-8', {fatal: true}).decode(bytes);
+    } catch (error) {
+      throw new Error('This link holds no VEXAR run: it is not text.');
+    }
+  }
+
+  async function linkOf(text) {
+    const bytes = await throughStream(
+        new TextEncoder().encode(text), new CompressionStream('deflate'), kMaxCapsuleBytes);
+    return location.origin + location.pathname + kLinkPrefix + toBase64Url(bytes);
+  }
+
+  // A C string in the wasm heap for `text` (the caller frees it).
+  function heapString(text) {
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = Module['_malloc'](size);
+    stringToUTF8(text, pointer, size);
+    return pointer;
+  }
+
+  // The game's verdict on a capsule: {verified, score, sector, play_ms} or {verified, reason}.
+  function verify(text, name) {
+    const textPointer = heapString(text);
+    const namePointer = heapString(name);
+    try {
+      return JSON.parse(UTF8ToString(Module['_vexar_verify_capsule'](textPointer, namePointer)));
+    } finally {
+      Module['_free'](textPointer);
+      Module['_free'](namePointer);
+    }
+  }
+
+  function playTime(ms) {
+    const seconds = Math.floor(ms / 1000);
+    return Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
+  }
+
+  // A capsule from a link or a file: replayed at once, then its verdict with the offer to play.
+  let runtimeWaiters = [];
+  function whenRuntimeReady(then) {
+    if (runtimeReady) {
+      then();
+    } else {
+      runtimeWaiters.push(then);
+    }
+  }
+  function checkRun(text, name, from) {
+    sharedRun = {text, name};
+    showMessage('');
+    showOverlay('Checking the run\u2026', from);
+    whenRuntimeReady(() => {
+      // The overlay's words are drawn before the replay takes the thread.
+      setTimeout(() => {
+        const verdict = verify(text, name);
+        sharedRun.verified = verdict.verified;
+        if (verdict.verified) {
+          showOverlay(
+              'Verified: score ' + verdict.score + ', sector ' + verdict.sector,
+              from + ', replayed: ' + playTime(verdict.play_ms) + ' of play.', false, verdict);
+        } else {
+          showOverlay('Not verified: ' + verdict.reason, from + ', replayed.', false, verdict);
+        }
+        stats.verdict = verdict;
+      }, 30);
+    });
+  }
+
+  function playAfterRun() {
+    sharedRun = null;
+    hideOverlay();
+    if (location.hash.startsWith(kLinkPrefix)) {
+      history.replaceState(null, '', location.pathname + location.search);
+    }
+    if (!started && runtimeReady) showMessage(startPrompt());
+    if (ended && !stopped) playAgain();
+  }
+
+  // "Share this run": the link, shown, with a copy to the clipboard where the browser allows.
+  function share() {
+    const text = UTF8ToString(Module['_vexar_run_capsule']());
+    if (!text) {
+      notice('No run to share yet: play one first.');
+      return;
+    }
+    linkOf(text).then((link) => {
+      showText('Share this run', link);
+      stats.sharedLink = link;
+      if (navigator.clipboard) {
+        navigator.clipboard.writeText(link).then(
+            () => notice('The link is copied: paste it to anyone.'), () => {});
+      }
+    });
+  }
+
+  // "Download recording": the capsule, as the window's --record writes it (vexar --verify
+  // checks it). A shared run's only once it verified.
+  function downloadRecording() {
+    const text = sharedRun ? (sharedRun.verified ? sharedRun.text : '') :
+                             UTF8ToString(Module['_vexar_run_capsule']());
+    if (!text) return;
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    download('vexar-run-' + stamp + '.vxs', new Blob([text], {type: 'text/plain'}));
+  }
+
+  // A capsule file dropped onto the page or chosen in the menu.
+  function checkFile(file) {
+    if (!file) return;
+    if (file.size > kMaxCapsuleBytes) {
+      notice(file.name + ': too large to be a VEXAR run');
+      return;
+    }
+    file.text().then((text) => checkRun(text, file.name, 'A recording (' + file.name + ')'));
+  }
+  function chooseRecording() {
+    elements.fileInput.onchange = () => {
+      const file = elements.fileInput.files[0];
+      elements.fileInput.value = '';
+      if (!file) return;
+      if (started && !ended) {
+        notice('Quit the game first (F1, Quit VEXAR) to check a recording.');
+        return;
+      }
+      checkFile(file);
+    };
+    elements.fileInput.click();
   }
 
   // --- The save slots: IndexedDB "vexar", store "slots", slot number -> save text ---
@@ -467,12 +669,20 @@ var VexarPage = (function() {
     }
   }
 
-  function showOverlay(title, text, playAgain) {
+  // The veil: a title, a line, and the buttons asked for (playAgain: the end's "Play again",
+  // "Share this run" and "Download recording"; verdict: a shared run's "Play VEXAR", and its
+  // "Download recording" when it verified).
+  function showOverlay(title, text, playAgain, verdict) {
     elements.overlayTitle.textContent = title;
     elements.overlayText.textContent = text;
     elements.playAgain.hidden = !playAgain;
+    elements.overlayShare.hidden = !playAgain;
+    elements.overlayDownload.hidden = !playAgain && !(verdict && verdict.verified);
+    elements.overlayPlay.hidden = !verdict;
+    elements.overlayCheck.hidden = !playAgain;
     elements.overlay.hidden = false;
     if (playAgain) elements.playAgain.focus();
+    if (verdict) elements.overlayPlay.focus();
   }
 
   function hideOverlay() { elements.overlay.hidden = true; }
@@ -579,7 +789,7 @@ var VexarPage = (function() {
   };
 
   function showLoading() {
-    if (runtimeReady || stopped) return;
+    if (runtimeReady || stopped || stats.linkProblem) return;
     const percent = wasmExpected > 0 ? ' ' + Math.round(loadProgress() * 100) + ' %' : '';
     // A click or a key while loading is kept: the game starts once it is here.
     const then = startWanted ? ': the game starts once it is loaded' : '';
@@ -748,6 +958,31 @@ var VexarPage = (function() {
      ['textTitle', 'text-title'], ['textBody', 'text-body'], ['textClose', 'text-close']]
         .forEach((pair) => elements[pair[0]] = document.getElementById(pair[1]));
     elements.textClose.addEventListener('click', hideText);
+    elements.overlayShare = document.getElementById('overlay-share');
+    elements.overlayDownload = document.getElementById('overlay-download');
+    elements.overlayPlay = document.getElementById('overlay-play');
+    elements.overlayCheck = document.getElementById('overlay-check');
+    elements.overlayShare.addEventListener('click', share);
+    elements.overlayDownload.addEventListener('click', downloadRecording);
+    elements.overlayPlay.addEventListener('click', playAfterRun);
+    elements.overlayCheck = document.getElementById('overlay-check');
+    elements.overlayCheck.addEventListener('click', chooseRecording);
+    // A capsule dropped onto the page, before a game or after one.
+    window.addEventListener('dragover', (event) => event.preventDefault());
+    window.addEventListener('drop', (event) => {
+      event.preventDefault();
+      if (started && !ended) return;
+      checkFile(event.dataTransfer && event.dataTransfer.files[0]);
+    });
+    // A link to a shared run: read within bounds; a bad one is one line, and nothing else.
+    if (location.hash.startsWith(kLinkPrefix)) {
+      capsuleOfLink(location.hash.slice(kLinkPrefix.length))
+          .then((text) => checkRun(text, 'the shared run', 'A run shared by a link'))
+          .catch((error) => {
+            stats.linkProblem = error.message;
+            showMessage(error.message);
+          });
+    }
     canvas = document.getElementById('screen');
     // A desynchronized canvas hands each frame straight to the display compositor: no pass of
     // the page's style, layout and paint, no commit of its layers, and none of the messages an
@@ -770,7 +1005,7 @@ var VexarPage = (function() {
     window.addEventListener('pointerdown', (event) => {
       if (event.pointerType === 'touch') useTouch();
       if (event.pointerType === 'mouse') useMouse();
-      if (event.target.closest('.pad, #toolbar, #play-again, #text-view')) return;
+      if (event.target.closest('.pad, #toolbar, #overlay-buttons, #text-view')) return;
       if (paused === 'portmenu' && event.target === canvas) {
         menuTap(event.clientY);
         return;
@@ -853,7 +1088,11 @@ var VexarPage = (function() {
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;
     stats.ready_ms = performance.now();
-    if (!startWanted) showMessage(startPrompt());
+    // A link that held no run keeps its one line (a click still starts the game).
+    if (!startWanted && !sharedRun && !stats.linkProblem) showMessage(startPrompt());
+    const waiting = runtimeWaiters;
+    runtimeWaiters = [];
+    waiting.forEach((then) => then());
     maybeStart();
   };
   Module['onAbort'] = (what) => end('VEXAR stopped: ' + what);
@@ -902,6 +1141,10 @@ var VexarPage = (function() {
     savePicture,
     takeChosenText,
     settingsAction,
+    share,
+    linkOf,
+    downloadRecording,
+    chooseRecording,
     setSound,
     setPicture,
     quit,
