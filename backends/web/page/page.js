@@ -437,9 +437,11 @@ var VexarPage = (function() {
   // The capsule text in a link's fragment, or an Error whose message is the one line to show.
   async function capsuleOfLink(code) {
     if (code.length > kMaxLinkChars) throw new Error('This link is too long to be a VEXAR run.');
-    if (!/^[A-Za-z0-9_-]+$/.test(code) || code.length % 4 === 1) {
+    if (!/^[A-Za-z0-9_-]+$/.test(code)) {
       throw new Error('This link holds no VEXAR run: it is not written as one.');
     }
+    // A length no base64url text has: the link was cut.
+    if (code.length % 4 === 1) throw new Error('This link\'s run is damaged or cut short.');
     if (typeof DecompressionStream !== 'function') {
       throw new Error('This browser cannot open shared runs (it has no DecompressionStream).');
     }
