@@ -313,7 +313,9 @@ RunSettings runSettings(const Options& options, bool readsUsualFile, std::ostrea
 // [play] ghost, a leading ~/ the home folder.
 std::string ghostSetting(const Options& options, const port::Settings& settings) {
   std::error_code ignored;
-  if (!options.ghostPath.empty()) return std::filesystem::absolute(options.ghostPath, ignored);
+  if (!options.ghostPath.empty()) {
+    return std::filesystem::absolute(options.ghostPath, ignored).string();
+  }
   const std::string& ghost = settings.play.ghost;
   if (ghost.starts_with("~/")) {
     if (const std::optional<std::string> home = port::processEnvironment()("HOME")) {
