@@ -20,6 +20,7 @@ video_gpu_screenshot = "false"
 menu_enable_widgets = "false"
 video_font_enable = "false"
 libretro_info_path = "$(dirname "$core")"
+core_info_cache_enable = "false"
 CFG
 
 # A core built with AddressSanitizer wants its runtime loaded first; RetroArch's own leaks are

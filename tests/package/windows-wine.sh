@@ -40,20 +40,28 @@ unzip -q "$zip" -d "$out/zip" || fail "cannot unzip $zip"
 game=$out/zip/vexar-$version-win64
 for file in vexar.exe README.txt LICENSE.txt licences/SDL2.txt licences/libpng.txt \
   licences/zlib.txt licences/gcc-runtime.txt licences/mingw-w64-runtime.txt \
-  licences/common/GPL-3.txt; do
+  licences/common/GPL-3.txt libretro/vexar_libretro.dll libretro/vexar_libretro.info; do
   [ -s "$game/$file" ] || fail "the zip has no $file"
 done
-# Every DLL vexar.exe imports is part of Windows; nothing else is shipped beside it.
-imports=$(x86_64-w64-mingw32-objdump -p "$game/vexar.exe" | sed -n 's/^\s*DLL Name: //p' |
-  tr 'A-Z' 'a-z' | sort -u)
+# Every DLL vexar.exe and the libretro core import is part of Windows; nothing else is shipped
+# beside them.
 system_dlls=$(echo advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll \
   oleaut32.dll setupapi.dll shell32.dll user32.dll version.dll winmm.dll)
-for dll in $imports; do
-  case " $system_dlls " in
-    *" $dll "*) ;;
-    *) fail "vexar.exe needs $dll, which is neither part of Windows nor in the zip" ;;
-  esac
+for binary in vexar.exe libretro/vexar_libretro.dll; do
+  imports=$(x86_64-w64-mingw32-objdump -p "$game/$binary" | sed -n 's/^\s*DLL Name: //p' |
+    tr 'A-Z' 'a-z' | sort -u)
+  for dll in $imports; do
+    case " $system_dlls " in
+      *" $dll "*) ;;
+      *) fail "$binary needs $dll, which is neither part of Windows nor in the zip" ;;
+    esac
+  done
 done
+# The core exports the libretro API and nothing else.
+exports=$(x86_64-w64-mingw32-objdump -p "$game/libretro/vexar_libretro.dll" |
+  sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/s/^\s*\[ *[0-9]*\] //p' | sort -u)
+echo "$exports" | grep -qx retro_run || fail "the core exports no retro_run"
+echo "$exports" | grep -vq '^retro_' && fail "the core exports more than retro_*: $(echo "$exports" | grep -v '^retro_' | head -3)"
 
 # --- Under wine -----------------------------------------------------------------------------
 # A fresh Windows of its own: no settings of a previous run, nothing in the user's ~/.wine.
