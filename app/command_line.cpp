@@ -43,6 +43,7 @@ struct Flag {
   unsigned chooses = 0;         // the run it chooses, if any
   void (*take)(Options& options, std::string_view name, std::string_view value) = nullptr;
   std::string_view heading = {};  // a heading in --help before this flag
+  std::string_view shortName = {};  // its one-letter spelling ("-h"), if it has one
 };
 
 int wholeNumber(std::string_view name, std::string_view text, int low, int high) {
@@ -228,7 +229,8 @@ const Flag kFlags[] = {
     {.name = "--help",
      .help = "print this help and exit",
      .runs = kEveryRun,
-     .take = [](Options& o, auto, auto) { o.help = true; }},
+     .take = [](Options& o, auto, auto) { o.help = true; },
+     .shortName = "-h"},
     {.name = "--version",
      .help = "print the version and exit",
      .runs = kEveryRun,
@@ -237,7 +239,7 @@ const Flag kFlags[] = {
 
 const Flag* findFlag(std::string_view name) {
   for (const Flag& flag : kFlags) {
-    if (flag.name == name) return &flag;
+    if (flag.name == name || (!flag.shortName.empty() && flag.shortName == name)) return &flag;
   }
   return nullptr;
 }
@@ -363,6 +365,14 @@ Options parseCommandLine(std::span<const std::string_view> args) {
   GivenFlags given;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string_view arg = args[i];
+    const Flag* shortFlag = findFlag(arg);
+    if (shortFlag != nullptr && shortFlag->name != arg) {
+      // -h: the one-letter spelling GNU programs take for --help.
+      if (given.has(shortFlag->name)) usageError(std::string(shortFlag->name) + " given twice");
+      shortFlag->take(options, shortFlag->name, {});
+      given.add(*shortFlag);
+      continue;
+    }
     if (arg.size() < 3 || !arg.starts_with("--")) {
       usageError("unexpected argument " + script::quotedWord(arg));
     }
@@ -402,11 +412,14 @@ std::string helpText() {
   std::string text =
       "Usage: vexar [OPTION]...\n"
       "Lead Vexar out of the depths of DOS to the A> prompt: play in a window, or run a\n"
-      "script of keys and checks headless.\n";
+      "script of keys and checks headless.\n"
+      "In the window, F1 opens the port menu: display, sound, controls, save states.\n";
   constexpr std::size_t kValueColumn = 21;
   for (const Flag& flag : kFlags) {
     if (!flag.heading.empty()) text += "\n" + std::string(flag.heading) + "\n";
-    std::string line = "  " + std::string(flag.name);
+    std::string line = "  ";
+    if (!flag.shortName.empty()) line += std::string(flag.shortName) + ", ";
+    line += std::string(flag.name);
     if (!flag.value.empty()) line += " " + std::string(flag.value);
     line += std::string(line.size() < kValueColumn ? kValueColumn - line.size() : 1, ' ');
     text += line + std::string(flag.help) + "\n";

@@ -5,6 +5,13 @@
 function(vexar_target target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                          -Wno-sign-conversion)
+  # GCC 12 with optimisation warns of an overlapping memcpy inside the standard library's own
+  # "text" + std::string&& (its insert at the front; GCC bug 105651, a false positive): the
+  # copy it means never overlaps. GCC 12 only, so that any other compiler still says so.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+     AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(VEXAR_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -81,6 +81,8 @@ TEST(CommandLine, EachRunOfItsOwn) {
 
 TEST(CommandLine, HelpAndVersionWinOverEverythingElse) {
   EXPECT_TRUE(parse({"--headless", "--help"}).help);
+  EXPECT_TRUE(parse({"-h"}).help);  // as GNU programs take it
+  EXPECT_TRUE(parse({"--mute", "-h"}).help);
   EXPECT_TRUE(parse({"--version", "--script", "x", "--tones", "x"}).version);
   EXPECT_EQ(versionText(), "vexar 1.0.0\n");
 }
