@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -579,11 +580,22 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
       sessions->drawOverMenu(overlay);
     };
   }
+  // The first start: no settings file yet. The window says that F1 opens the port menu; once
+  // it is open the file is made, and the next start is not the first.
+  std::error_code noFile;
+  const bool firstStart =
+      run.file && !run.saveBlocked && !std::filesystem::exists(*run.file, noFile) && !noFile;
+  windowOptions.firstStart = firstStart;
   LoadedWindow window = loadWindowBackend(windowOptions);
   if (!window.backend) {
     recorder.discard();
     verdict.fail(Ending::NoWindow, "vexar: " + window.error);
     return;
+  }
+  if (firstStart) {
+    if (std::optional<std::string> failed = port::createSettingsFile(*run.file)) {
+      err << "vexar: " << *failed << std::endl;
+    }
   }
 
   hangUpEndsLikeAClose();

@@ -9,6 +9,34 @@
 
 namespace vexar::pc::sdl {
 
+namespace {
+
+#ifdef __linux__
+void dropAlsaMessage(const char* /*file*/, int /*line*/, const char* /*function*/, int /*error*/,
+                     const char* /*format*/, ...) {}
+#endif
+
+}  // namespace
+
+Uint32 AudioOutput::quietAudioSubsystem() {
+#ifdef __linux__
+  // Without a sound card ALSA's library prints eight lines of its own configuration's errors as
+  // SDL tries it, before SDL tells the game there is no device. Its messages go to a handler
+  // that drops them: the library SDL loads is this one, kept loaded for the program's life.
+  static const bool quiet = [] {
+    void* alsa = SDL_LoadObject("libasound.so.2");
+    if (alsa == nullptr) return false;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    const auto set =
+        reinterpret_cast<SetHandler>(SDL_LoadFunction(alsa, "snd_lib_error_set_handler"));
+    return set != nullptr && set(&dropAlsaMessage) == 0;
+  }();
+  (void)quiet;
+#endif
+  return SDL_INIT_AUDIO;
+}
+
 int64_t wallNow_ns() {
   return std::chrono::duration_cast<std::chrono::nanoseconds>(
              std::chrono::steady_clock::now().time_since_epoch())

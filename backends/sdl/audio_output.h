@@ -65,12 +65,15 @@ class AudioOutput {
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);
+  // SDL_INIT_AUDIO, once the sound libraries' own messages are routed away from the error
+  // output: the game says in one line that there is no device.
+  static Uint32 quietAudioSubsystem();
   void openDevice();
 
   ToneSynth& synth_;
   port::SoundFollower follower_;
   port::VoiceFilter filter_;
-  Subsystem subsystem_{SDL_INIT_AUDIO};
+  Subsystem subsystem_{quietAudioSubsystem()};
   AudioDevice device_;
   bool started_ = false;
   bool resting_ = false;

@@ -1,8 +1,10 @@
 #include "backends/sdl/port_overlay.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
+#include "port/display/output_geometry.h"
 #include "port/display/palette.h"
 #include "port/menu/menu_drawing.h"
 #include "port/menu/standard_pages.h"
@@ -69,6 +71,7 @@ PortOverlay::PortOverlay(const WindowOptions& options, PortMenuTargets targets)
   const auto scaling = static_cast<std::size_t>(options.picture.scaling);
   if (scaling < scalingNames_.size()) shown_.scaling = scalingNames_[scaling];
   shown_.windowScale = options.scale > 0 ? options.scale : 3;
+  savedWindowScale_ = shown_.windowScale;
   shown_.palette = options.paletteName;
   shown_.scanlines = options.picture.scanlines;
   shown_.volume = options.volume_percent;
@@ -119,12 +122,45 @@ void PortOverlay::addPages() {
                        }};
   }
   if (targets_.setWindowScale) {
-    hooks.windowScale = {[this] { return shown_.windowScale; },
-                         [this](const int& scale) {
-                           shown_.windowScale = scale;
-                           targets_.setWindowScale(scale);
-                           save("display.window_scale", std::to_string(scale));
-                         }};
+    const auto sizeText = [](int scale) {
+      return std::to_string(scale * port::kAspectWidth) + " x " +
+             std::to_string(scale * port::kAspectHeight);
+    };
+    const auto handMade = [this] {
+      return targets_.handMadeSize ? targets_.handMadeSize() : std::nullopt;
+    };
+    const auto current = [this] {
+      return targets_.windowScale ? targets_.windowScale() : shown_.windowScale;
+    };
+    hooks.windowScale = {
+        current, [this, sizeText, handMade, current](const int& scale) {
+          const int before = current();
+          int wanted = scale;
+          if (const auto size = handMade()) {
+            // From a size made by hand, Right goes to the next scale larger than it, Left to
+            // the next one smaller.
+            const int below = std::clamp(
+                std::min(size->first / port::kAspectWidth, size->second / port::kAspectHeight),
+                port::kWindowScaleMinimum, port::kWindowScaleMaximum);
+            wanted = scale > current() ? std::min(below + 1, port::kWindowScaleMaximum) : below;
+          }
+          const int taken = targets_.setWindowScale(wanted);
+          shown_.windowScale = taken;
+          if (taken != before) {
+            savedWindowScale_ = taken;
+            save("display.window_scale", std::to_string(taken));
+          }
+          if (taken != wanted) {
+            // One line of the menu: the entry shows the largest size that does.
+            showStatus(sizeText(wanted) + " does not fit the screen");
+          }
+        }};
+    hooks.windowSizeText = [sizeText, handMade](int scale) {
+      if (const auto size = handMade()) {
+        return std::to_string(size->first) + " x " + std::to_string(size->second);
+      }
+      return sizeText(scale);
+    };
   }
   if (targets_.setVolume) {
     hooks.volume = {[this] { return shown_.volume; },
@@ -233,6 +269,15 @@ void PortOverlay::menuKey(SDL_Keycode key, const port::input::HostKey& hostKey) 
 
 void PortOverlay::menuAction(port::MenuAction action) { menu_.act(action); }
 
+void PortOverlay::windowResizedByHand() {
+  if (!targets_.windowScale) return;
+  const int nearest = targets_.windowScale();
+  shown_.windowScale = nearest;
+  if (nearest == savedWindowScale_) return;
+  savedWindowScale_ = nearest;
+  save("display.window_scale", std::to_string(nearest));
+}
+
 bool PortOverlay::takeButton(port::input::PadButton button) {
   return controlsPage_ && controlsPage_->waitingForButton() && controlsPage_->takeButton(button);
 }
@@ -241,8 +286,8 @@ void PortOverlay::padsChanged() {
   if (controlsPage_) controlsPage_->refresh();
 }
 
-void PortOverlay::showMessage(std::string text, int64_t now_ns) {
-  message_.show(std::move(text), now_ns);
+void PortOverlay::showMessage(std::string text, int64_t now_ns, int64_t shownFor_ns) {
+  message_.show(std::move(text), now_ns, shownFor_ns);
 }
 
 void PortOverlay::setLastingMessage(std::string text) {

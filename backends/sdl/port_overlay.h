@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/sdl/window.h"
@@ -49,7 +50,12 @@ struct PortMenuTargets {
   // refuse). Without them the Display page has no fullscreen line.
   std::function<bool(bool on)> setFullscreen;
   std::function<bool()> fullscreen;
-  std::function<void(int scale)> setWindowScale;  // 1-10: scale x 320 x 240
+  // The window's size: scale x 320 x 240 (1-10), or the largest that fits the screen; returns
+  // the scale taken. The scale it has now (the nearest, for a size made by hand), and the size
+  // the player made by hand, if they did.
+  std::function<int(int scale)> setWindowScale;
+  std::function<int()> windowScale;
+  std::function<std::optional<std::pair<int, int>>()> handMadeSize;
   // The sound as the player set it: volume 0-100, mute, voice.
   std::function<void(int volume_percent, bool mute)> setVolume;
   std::function<void(port::Voice voice)> setVoice;
@@ -88,9 +94,14 @@ class PortOverlay {
   port::PortMenu& menu() { return menu_; }
   const port::PortMenu& menu() const { return menu_; }
 
+  // The player resized the window by hand: its nearest scale is saved (the next start opens at
+  // it), and the menu shows the size it has.
+  void windowResizedByHand();
+
   // --- Messages ---
-  // Shown from `now_ns` for two seconds.
-  void showMessage(std::string text, int64_t now_ns);
+  // Shown from `now_ns` for two seconds, or `shownFor_ns`.
+  void showMessage(std::string text, int64_t now_ns,
+                   int64_t shownFor_ns = port::TimedMessage::kShownFor_ns);
   // Shown until it is replaced by "" (what the game waits for: a pad).
   void setLastingMessage(std::string text);
 
@@ -134,6 +145,7 @@ class PortOverlay {
   decltype(WindowOptions::drawOverMenu) drawOverMenu_;
   std::string settingsStatus_;
   Shown shown_;
+  int savedWindowScale_ = 0;  // the window scale the settings hold (0: not known)
   port::PortMenu menu_;
   std::unique_ptr<port::input::ControlsPage> controlsPage_;
   port::TimedMessage message_;

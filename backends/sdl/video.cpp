@@ -96,22 +96,35 @@ std::array<uint32_t, 4> mapColours(const SDL_PixelFormat* format, const PaletteR
 
 Video::Video(const VideoOptions& options)
     : picture_(options.picture), fullscreen_(options.fullscreen) {
-  if (!subsystem_.ok()) fail("cannot open a window (no display?)");
-  // With no display SDL falls back to a driver that shows nothing: that is no window. Asked for
-  // by name (SDL_VIDEODRIVER), it is the user's choice.
-  const char* driver = SDL_GetCurrentVideoDriver();
+  // With no display SDL finds no driver, or falls back to one that shows nothing: that is no
+  // window. Asked for by name (SDL_VIDEODRIVER), it is the user's choice.
   const char* chosen = std::getenv("SDL_VIDEODRIVER");
-  if (driver != nullptr && !isShowingDriver(driver) && (chosen == nullptr || *chosen == '\0')) {
+  const bool named = chosen != nullptr && *chosen != '\0';
+  const char* driver = subsystem_.ok() ? SDL_GetCurrentVideoDriver() : nullptr;
+  if (!named && (!subsystem_.ok() || (driver != nullptr && !isShowingDriver(driver)))) {
     throw std::runtime_error(
         "cannot open a window: no display to show it on (is DISPLAY or WAYLAND_DISPLAY set?)");
   }
+  if (!subsystem_.ok()) fail("cannot open a window (no display?)");
 
-  const port::WindowSize size = port::initialWindowSize(options.scale);
+  // A window larger than the screen would open cropped on all sides: the largest scale that
+  // fits is taken instead (on the display it opens on, the first; a window manager's frame is
+  // known only once the window is up, and counted then).
+  const int asked = options.scale > 0 ? options.scale : 3;
+  windowScale_ = port::fittingWindowScale(asked, usableArea());
+  const port::WindowSize size =
+      port::initialWindowSize(windowScale_ == asked ? options.scale : windowScale_);
   windowedWidth_ = size.width;
   windowedHeight_ = size.height;
   openWindow();
-  if (fullscreen_ && !fullscreenTaken({windowedWidth_, windowedHeight_})) {
-    leaveRefusedFullscreen("no window manager made the window fullscreen");
+  if (setWindowScale(windowScale_) != asked) {
+    std::fprintf(
+        stderr, "vexar: a window of %d x %d does not fit the screen; it opens at %d x %d\n",
+        asked * port::kAspectWidth, asked * port::kAspectHeight, windowedWidth_, windowedHeight_);
+  }
+  if (fullscreen_) {
+    fullscreen_ = false;
+    setFullscreen(true);
   }
 
   if (!openGpuRenderer() && !openWindowSurface()) openSoftwareRenderer();
@@ -124,8 +137,10 @@ Video::Video(const VideoOptions& options)
 }
 
 void Video::openWindow() {
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  // Windowed first, fullscreen after (setFullscreen): a request no window manager carries out is
+  // then told from one that is, as at F11.
+  const Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  madeSize_ = {windowedWidth_, windowedHeight_};
   window_.reset(SDL_CreateWindow("VEXAR", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  windowedWidth_, windowedHeight_, flags));
   if (!window_) fail("cannot open a window");
@@ -340,35 +355,117 @@ bool Video::setFullscreen(bool on) {
   SDL_Window* window = window_.get();
   dirty_ = true;
   if (!on) {
-    SDL_SetWindowFullscreen(window, 0);
+    if (covering_) {
+      SDL_SetWindowBordered(window, SDL_TRUE);
+      covering_ = false;
+    } else {
+      SDL_SetWindowFullscreen(window, 0);
+    }
+    madeSize_ = {windowedWidth_, windowedHeight_};
     SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+    SDL_SetWindowPosition(window, windowedX_, windowedY_);
     fullscreen_ = false;
+    note_ = "Fullscreen off";
     return false;
   }
 
   SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
+  SDL_GetWindowPosition(window, &windowedX_, &windowedY_);
   const std::optional<PixelSize> before = serverWindowSize(window);
-  if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
-    std::fprintf(stderr, "vexar: fullscreen was refused (%s): staying in the window\n",
-                 SDL_GetError());
-    return false;
-  }
   fullscreen_ = true;
-  if (before && !fullscreenTaken(*before)) {
-    leaveRefusedFullscreen("no window manager made the window fullscreen");
+  note_ = "Fullscreen (F11 to leave)";
+  if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 &&
+      (!before || fullscreenTaken(*before))) {
+    return true;
   }
-  return fullscreen_;
+  // No window manager made it so (or the desktop refused): the window itself covers the
+  // display, as on a kiosk or a bare X server.
+  SDL_SetWindowFullscreen(window, 0);
+  if (coverDisplay()) return true;
+  SDL_SetWindowSize(window, windowedWidth_, windowedHeight_);
+  fullscreen_ = false;
+  note_ = "Fullscreen was refused: staying in the window";
+  std::fprintf(stderr, "vexar: fullscreen was refused (%s): staying in the window\n",
+               SDL_GetError());
+  return false;
 }
 
-void Video::setWindowScale(int scale) {
-  const port::WindowSize size = port::initialWindowSize(scale);
-  if (fullscreen_) {
-    windowedWidth_ = size.width;
-    windowedHeight_ = size.height;
-    return;
+bool Video::coverDisplay() {
+  SDL_Window* window = window_.get();
+  SDL_Rect bounds{};
+  const int display = SDL_GetWindowDisplayIndex(window);
+  if (display < 0 || SDL_GetDisplayBounds(display, &bounds) != 0 || bounds.w <= 0 ||
+      bounds.h <= 0) {
+    return false;
   }
-  SDL_SetWindowSize(window_.get(), size.width, size.height);
+  SDL_SetWindowBordered(window, SDL_FALSE);
+  madeSize_ = {bounds.w, bounds.h};
+  SDL_SetWindowSize(window, bounds.w, bounds.h);
+  SDL_SetWindowPosition(window, bounds.x, bounds.y);
+  covering_ = true;
+  note_ = "Fullscreen: the window covers the display (F11 to leave)";
+  return true;
+}
+
+port::OutputRect Video::usableArea() const {
+  SDL_Rect area{};
+  const int display = window_ ? SDL_GetWindowDisplayIndex(window_.get()) : 0;
+  if (display < 0 || SDL_GetDisplayUsableBounds(display, &area) != 0) return {};
+  return {area.x, area.y, area.w, area.h};
+}
+
+int Video::setWindowScale(int scale) {
+  const port::OutputRect area = usableArea();
+  // The window manager's frame, when there is one and it says.
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  if (SDL_GetWindowBordersSize(window_.get(), &top, &left, &bottom, &right) != 0) {
+    top = left = bottom = right = 0;
+  }
+  const int taken = port::fittingWindowScale(scale, area, {left + right, top + bottom});
+  note_ = taken == scale
+              ? std::string()
+              : std::to_string(scale * port::kAspectWidth) + " x " +
+                    std::to_string(scale * port::kAspectHeight) + " does not fit the screen";
+  windowScale_ = taken;
+  handMade_.reset();
+  const port::WindowSize size = port::initialWindowSize(taken);
+  windowedWidth_ = size.width;
+  windowedHeight_ = size.height;
+  if (fullscreen_) return taken;
+  SDL_Window* window = window_.get();
+  int x = 0;
+  int y = 0;
+  SDL_GetWindowPosition(window, &x, &y);
+  // A window that grows is moved so that it stays on the screen, its frame included.
+  const port::OutputRect framed{x - left, y - top, size.width + left + right,
+                                size.height + top + bottom};
+  const port::OutputRect kept = port::keptInside(framed, area);
+  madeSize_ = {size.width, size.height};
+  SDL_SetWindowSize(window, size.width, size.height);
+  if (kept.x != framed.x || kept.y != framed.y) {
+    SDL_SetWindowPosition(window, kept.x + left, kept.y + top);
+  }
   dirty_ = true;
+  return taken;
+}
+
+bool Video::sizeChanged(int width, int height) {
+  dirty_ = true;
+  if (fullscreen_ || PixelSize{width, height} == madeSize_) return false;
+  madeSize_ = {width, height};
+  windowScale_ = port::nearestWindowScale({width, height});
+  const port::WindowSize scaleSize = port::initialWindowSize(windowScale_);
+  windowedWidth_ = width;
+  windowedHeight_ = height;
+  if (scaleSize.width == width && scaleSize.height == height) {
+    handMade_.reset();
+  } else {
+    handMade_ = PixelSize{width, height};
+  }
+  return true;
 }
 
 bool Video::fullscreenTaken(const PixelSize& before) const {
@@ -380,14 +477,6 @@ bool Video::fullscreenTaken(const PixelSize& before) const {
   PixelSize believed;
   SDL_GetWindowSize(window_.get(), &believed.width, &believed.height);
   return !shown || *shown != before || *shown == believed;
-}
-
-void Video::leaveRefusedFullscreen(const char* reason) {
-  SDL_SetWindowFullscreen(window_.get(), 0);
-  SDL_SetWindowSize(window_.get(), windowedWidth_, windowedHeight_);
-  fullscreen_ = false;
-  dirty_ = true;
-  std::fprintf(stderr, "vexar: fullscreen was refused (%s): staying in the window\n", reason);
 }
 
 }  // namespace vexar::pc::sdl

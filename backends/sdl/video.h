@@ -12,9 +12,11 @@
 // The picture is always sized for the window's drawable as SDL reports it at each present, so a
 // resize or a fullscreen change shows at the next frame. A fullscreen request the host does not
 // carry out (an X server without a window manager leaves the window as it was, while SDL would
-// take it for fullscreen) leaves the window as it was, and says so.
+// take it for fullscreen) is done by hand: the window, without borders, covers the display.
+// The window never opens or grows larger than the usable part of the display.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,15 +64,28 @@ class Video {
   void setPicture(const port::PictureOptions& picture);
   const port::PictureOptions& picture() const { return picture_; }
 
-  // Desktop fullscreen on or off; off gives back the window size it had before. Returns whether
-  // the window is fullscreen afterwards: when the host refuses, the window stays as it was and
-  // one line on the error output says so.
+  // Fullscreen on or off; off gives back the window size and place it had before. Where the
+  // desktop's fullscreen cannot be had (no window manager), a borderless window covers the
+  // display at its origin instead. Returns whether the window is fullscreen afterwards; what
+  // happened, in a player's words, is in `note()`.
   bool setFullscreen(bool on);
   void toggleFullscreen() { setFullscreen(!fullscreen_); }
   bool fullscreen() const { return fullscreen_; }
-  // The window at `scale` x 320 x 240 (1-10; the port menu's Window size), shown at the next
-  // present; in fullscreen, the size it goes back to.
-  void setWindowScale(int scale);
+  // The window at `scale` x 320 x 240 (1-10; the port menu's Window size), or the largest that
+  // fits the usable part of the display, moved as little as it must to stay on it; in
+  // fullscreen, the size it goes back to. Returns the scale taken; `note()` says when it is
+  // not `scale`.
+  int setWindowScale(int scale);
+  // The window's scale: the one it was given, or the nearest to a size made by hand.
+  int windowScale() const { return windowScale_; }
+  // The window's size when the player made it by hand; nothing when it is its scale's.
+  std::optional<PixelSize> handMadeSize() const { return handMade_; }
+  // The window became `width` x `height` (SDL's size-changed event). True when the player made
+  // that size by hand: `windowScale()` is then the nearest scale.
+  bool sizeChanged(int width, int height);
+  // What the last fullscreen change or window size did, in a player's words; empty: nothing to
+  // say.
+  const std::string& note() const { return note_; }
 
   void setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
   // Whether the display may have sent anything since the last look: on X11, data waiting on the
@@ -92,7 +107,10 @@ class Video {
   void ensureScanlines(int height);
   // Whether a fullscreen request was carried out, for a window of size `before` (in pixels).
   bool fullscreenTaken(const PixelSize& before) const;
-  void leaveRefusedFullscreen(const char* reason);
+  // Covers the display with the window, without borders: fullscreen without a window manager.
+  bool coverDisplay();
+  // The usable part of the window's display (without panels); empty when it cannot be told.
+  port::OutputRect usableArea() const;
 
   Subsystem subsystem_{videoNamedForDesktop()};
   WindowHandle window_;
@@ -105,8 +123,15 @@ class Video {
   int scanlinesHeight_ = 0;
   port::PictureOptions picture_;
   bool fullscreen_ = false;
+  bool covering_ = false;  // fullscreen as a borderless window over the display
   int windowedWidth_ = 0;
   int windowedHeight_ = 0;
+  int windowedX_ = 0;
+  int windowedY_ = 0;
+  int windowScale_ = 3;
+  PixelSize madeSize_;  // the size the window was last given (a size-changed event to it is ours)
+  std::optional<PixelSize> handMade_;
+  std::string note_;
   bool dirty_ = true;
   int64_t refreshPeriod_ns_ = 16'666'667;
   std::string rendererName_;

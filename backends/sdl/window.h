@@ -29,9 +29,9 @@ namespace vexar::pc {
 struct WindowOptions {
   bool fullscreen = false;
   port::PictureOptions picture;  // palette, scaling, scanlines
-  int scale = 0;              // window size as a multiple of 320 x 240; 0 = 960 x 720
+  int scale = 0;                 // window size as a multiple of 320 x 240; 0 = 960 x 720
   bool mute = false;
-  int volume_percent = 100;   // 0-100
+  int volume_percent = 100;  // 0-100
   port::Voice voice = port::Voice::Clean;
   bool stats = false;         // print wall/game time, presents, underruns, CPU at exit
   bool acceptGameKeys = true; // false while replaying a script: only the port's own keys count
@@ -51,6 +51,9 @@ struct WindowOptions {
   std::function<Scene()> currentScene;
 
   // --- The port menu (F1) ---
+  // The first start (no settings file yet): the overlay says for a few seconds that F1 opens
+  // the port menu.
+  bool firstStart = false;
   // The names the menu shows: the palette's (`picture.palette` holds its colours), and the
   // scaling modes' in the order of port::ScalingMode, as the settings file spells them.
   std::string paletteName = "cga1";

@@ -4,11 +4,13 @@
 #include <dlfcn.h>
 #endif
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 #include "backends/sdl/key_translation.h"
@@ -39,9 +41,30 @@ VideoOptions videoOptionsOf(const WindowOptions& options) {
 // locale's whole table of compose sequences (thousands of lines) when SDL opens it, a third of
 // the time to the first picture; an empty table takes nothing from the game's keys. A table the
 // player names is kept.
+//
+// Without XDG_RUNTIME_DIR no Wayland display can be reached (unless WAYLAND_DISPLAY is a full
+// path), and Wayland's library prints a line of its own when SDL tries: SDL is then asked for
+// the other drivers only, so that the player reads the game's one line when there is no display.
+// A driver the player names (SDL_VIDEODRIVER) is kept.
 VideoOptions openingVideo(const WindowOptions& options) {
 #ifndef _WIN32  // X11 only: Windows has no compose table to skip
   ::setenv("XCOMPOSEFILE", "/dev/null", 0);
+  const auto empty = [](const char* name) {
+    const char* value = std::getenv(name);
+    return value == nullptr || *value == '\0';
+  };
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (empty("SDL_VIDEODRIVER") && empty("XDG_RUNTIME_DIR") &&
+      (wayland == nullptr || *wayland != '/')) {
+    std::string drivers;
+    for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+      const std::string driver = SDL_GetVideoDriver(i);
+      if (driver == "wayland") continue;
+      if (!drivers.empty()) drivers += ',';
+      drivers += driver;
+    }
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
 #endif
   return videoOptionsOf(options);
 }
@@ -52,6 +75,11 @@ double milliseconds(int64_t ns) { return static_cast<double>(ns) * 1e-6; }
 constexpr int kEventWait_ms = 50;
 // The options menu this long in game time with no sound and no key: the sound device rests.
 constexpr int64_t kSoundRestsAfter_ns = 10'000'000'000;
+// The first start's word on the port menu, and how long it shows.
+constexpr const char* kMenuHint = "F1: port menu";
+constexpr int64_t kMenuHintShownFor_ns = 6'000'000'000;
+// The mouse cursor hides this long after it last moved in the window.
+constexpr int64_t kCursorHidesAfter_ns = 2'000'000'000;
 
 // A key or a pad button: the player, about to make the menu sound.
 bool isPlayersPress(Uint32 type) {
@@ -131,13 +159,20 @@ PortMenuTargets WindowBackend::menuTargets() {
   };
   targets.setFullscreen = [this](bool on) {
     const bool fullscreen = video_.setFullscreen(on);
+    updateCursor(wallNow_ns());
     if (pacer_) pacer_->redraw();
     return fullscreen;
   };
   targets.fullscreen = [this] { return video_.fullscreen(); };
   targets.setWindowScale = [this](int scale) {
-    video_.setWindowScale(scale);
+    const int taken = video_.setWindowScale(scale);
     if (pacer_) pacer_->redraw();
+    return taken;
+  };
+  targets.windowScale = [this] { return video_.windowScale(); };
+  targets.handMadeSize = [this]() -> std::optional<std::pair<int, int>> {
+    if (const auto size = video_.handMadeSize()) return std::pair{size->width, size->height};
+    return std::nullopt;
   };
   targets.setVolume = [this](int volume_percent, bool mute) { setSound(volume_percent, mute); };
   targets.setVoice = [this](port::Voice voice) { setVoice(voice); };
@@ -166,6 +201,12 @@ void WindowBackend::attach(Pc& pc) {
   pc.clock.setListener(this);
   pc.speaker.setSynth(&synth_);
   if (options_.sessionControls != nullptr) options_.sessionControls->attach(*this);
+  lastMouseMove_ns_ = wallNow_ns();
+  if (options_.firstStart) {
+    overlay_->showMessage(kMenuHint, lastMouseMove_ns_, kMenuHintShownFor_ns);
+    overlayStale_ = true;
+  }
+  updateTitle();
 }
 
 void WindowBackend::finish() {
@@ -176,8 +217,14 @@ void WindowBackend::finish() {
 void WindowBackend::waitForEvents(int timeout_ms) {
   SDL_Event event;
   if (timeout_ms >= kEventWait_ms) {
-    // A long wait (the game is paused): a key or the window's close ends it at once.
-    if (SDL_WaitEventTimeout(&event, timeout_ms) == 1) handleEvent(event);
+    // A long wait (the game is paused): a key or the window's close ends it at once, and it
+    // ends in time to hide the mouse cursor.
+    int wait_ms = timeout_ms;
+    if (cursorShown_) {
+      const int64_t hideIn_ns = lastMouseMove_ns_ + kCursorHidesAfter_ns - wallNow_ns();
+      wait_ms = static_cast<int>(std::clamp<int64_t>(hideIn_ns / 1'000'000 + 1, 1, timeout_ms));
+    }
+    if (SDL_WaitEventTimeout(&event, wait_ms) == 1) handleEvent(event);
   } else if (timeout_ms > 0) {
     // The pacer's sleeps are short, and the game stands at its checkpoint until they end, so a
     // key that comes meanwhile reaches it at the same game time whether it ends the sleep or
@@ -202,6 +249,27 @@ void WindowBackend::waitForEvents(int timeout_ms) {
   // Destroyed by another client: as if it were closed.
   if (windowDestroyed) throw RunStopped{};
   refreshOverlay();
+  updateCursor(now_ns);
+  updateTitle();
+}
+
+void WindowBackend::updateTitle() {
+  std::string title = "VEXAR";
+  if (!pausedTitle_.empty()) {
+    title += " (" + pausedTitle_ + ")";
+  } else if (options_.currentScene && options_.currentScene() == Scene::StartUp) {
+    title += " (F1: port menu)";  // while the credits play
+  }
+  if (title == title_) return;
+  title_ = std::move(title);
+  video_.setTitle(title_);
+}
+
+void WindowBackend::updateCursor(int64_t now_ns) {
+  const bool shown = !video_.fullscreen() && now_ns - lastMouseMove_ns_ < kCursorHidesAfter_ns;
+  if (shown == cursorShown_) return;
+  cursorShown_ = shown;
+  SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void WindowBackend::followSound(const port::SoundTimeline& timeline) {
@@ -335,9 +403,10 @@ void WindowBackend::holdChanged(const port::HoldState& state) {
   const std::string waitsFor = port::holdMessage(state);
   if (!waitsFor.empty() || shownWait_) overlay_->setLastingMessage(waitsFor);
   shownWait_ = !waitsFor.empty();
-  video_.setTitle(state.pause == port::Pause::None ? "VEXAR"
-                  : waitsFor.empty()               ? "VEXAR (paused: press Pause)"
-                                                   : "VEXAR (paused: " + waitsFor + ")");
+  pausedTitle_ = state.pause == port::Pause::None ? ""
+                 : waitsFor.empty()               ? "paused: press Pause"
+                                                  : "paused: " + waitsFor;
+  updateTitle();
 }
 
 void WindowBackend::handleEvent(const SDL_Event& event) {
@@ -348,6 +417,10 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
   }
   if (gamepad_ && gamepad_->handleEvent(event)) return;
   switch (event.type) {
+    case SDL_MOUSEMOTION:
+      lastMouseMove_ns_ = wallNow_ns();
+      updateCursor(lastMouseMove_ns_);
+      break;
     case SDL_QUIT:
       // Closing the window ends the program at once.
       throw RunStopped{};
@@ -358,6 +431,12 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
           if (options_.sessionControls != nullptr) options_.sessionControls->releaseKeys();
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          if (video_.sizeChanged(event.window.data1, event.window.data2)) {
+            overlay_->windowResizedByHand();
+            overlayStale_ = true;
+          }
+          pacer_->redraw();
+          break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
           video_.markDirty();
@@ -431,7 +510,12 @@ void WindowBackend::handleKeyDown(const SDL_KeyboardEvent& key) {
   // The port's other keys work in the menu too.
   switch (portKeyFor(key.keysym.sym, key.keysym.mod)) {
     case PortKey::ToggleFullscreen:
+      // What happened shows over the picture: fullscreen, a window covering the display (no
+      // window manager), or refused.
       video_.toggleFullscreen();
+      updateCursor(wallNow_ns());
+      overlay_->showMessage(video_.note(), wallNow_ns());
+      overlayStale_ = true;
       pacer_->redraw();
       return;
     case PortKey::Screenshot:

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "backends/sdl/audio_output.h"
 #include "backends/sdl/gamepad.h"
@@ -83,6 +84,11 @@ class WindowBackend final : public Backend,
   void menuKeyDown(const SDL_KeyboardEvent& key);
   port::input::ControlContext controlContext() const;
   void handleText(const char* text);
+  // The title says what the game waits for (Pause, a pad) and, while the credits play, that F1
+  // opens the port menu.
+  void updateTitle();
+  // The mouse cursor shows in the window while it moves, and never in fullscreen.
+  void updateCursor(int64_t now_ns);
   void takeScreenshot();
   void printDetails() const;
 
@@ -114,6 +120,10 @@ class WindowBackend final : public Backend,
   int64_t lastInput_ns_ = 0;
   // When SDL's events were last taken (host time).
   int64_t lastLook_ns_ = 0;
+  std::string title_ = "VEXAR";
+  std::string pausedTitle_;       // what the title says while the game is held: "paused: ..."
+  int64_t lastMouseMove_ns_ = 0;  // host time
+  bool cursorShown_ = true;
 };
 
 }  // namespace vexar::pc::sdl

@@ -1,6 +1,7 @@
 #include "port/display/output_geometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace vexar::port {
@@ -96,6 +97,36 @@ OutputGeometry computeOutputGeometry(int outputWidth, int outputHeight, ScalingM
 WindowSize initialWindowSize(int scale) {
   if (scale <= 0) return {960, 720};
   return {scale * kAspectWidth, scale * kAspectHeight};
+}
+
+int fittingWindowScale(int scale, const OutputRect& area, const WindowSize& border) {
+  if (scale <= 0) scale = 3;
+  scale = std::clamp(scale, kWindowScaleMinimum, kWindowScaleMaximum);
+  if (area.width <= 0 || area.height <= 0) return scale;
+  while (scale > kWindowScaleMinimum && (scale * kAspectWidth + border.width > area.width ||
+                                         scale * kAspectHeight + border.height > area.height)) {
+    --scale;
+  }
+  return scale;
+}
+
+OutputRect keptInside(const OutputRect& window, const OutputRect& area) {
+  OutputRect kept = window;
+  if (area.width <= 0 || area.height <= 0) return kept;
+  const auto inside = [](int at, int length, int from, int span) {
+    if (at + length > from + span) at = from + span - length;
+    return std::max(at, from);
+  };
+  kept.x = inside(window.x, window.width, area.x, area.width);
+  kept.y = inside(window.y, window.height, area.y, area.height);
+  return kept;
+}
+
+int nearestWindowScale(const WindowSize& size) {
+  // The 4:3 frame inside the window, in units of 320 x 240, rounded.
+  const double units = std::min(static_cast<double>(size.width) / kAspectWidth,
+                                static_cast<double>(size.height) / kAspectHeight);
+  return std::clamp(static_cast<int>(std::lround(units)), kWindowScaleMinimum, kWindowScaleMaximum);
 }
 
 }  // namespace vexar::port

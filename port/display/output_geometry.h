@@ -55,4 +55,19 @@ struct WindowSize {
 // The window's size at start: `scale` x 320 x 240, or 960 x 720 for scale 0.
 WindowSize initialWindowSize(int scale);
 
+// --- A window that fits the screen ---
+// The window's scales, 1-10: `scale` x 320 x 240.
+inline constexpr int kWindowScaleMinimum = 1;
+inline constexpr int kWindowScaleMaximum = 10;
+
+// The scale a window of `scale` (0: 3) takes on a screen whose usable part is `area` (without
+// its panels) and whose frames add `border` around the window: `scale` itself when it fits, else
+// the largest that fits, and 1 when none does. An empty area fits anything (nothing known).
+int fittingWindowScale(int scale, const OutputRect& area, const WindowSize& border = {});
+// Where `window` goes so that it stays inside `area` (as far as it can: the
+// top-left corner stays in when the window is larger): moved the least, or not at all.
+OutputRect keptInside(const OutputRect& window, const OutputRect& area);
+// The scale nearest a size the player made by hand (by the 4:3 frame that fits in it), 1-10.
+int nearestWindowScale(const WindowSize& size);
+
 }  // namespace vexar::port

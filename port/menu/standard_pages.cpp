@@ -40,7 +40,9 @@ void addDisplayPage(PortMenu& menu, const StandardMenuHooks& hooks) {
   MenuPage& page = menu.addPage(std::string(kDisplayPage), "Display");
   addIfBound(page, "Fullscreen", hooks.fullscreen);
   addIfBound(page, "Scaling", hooks.scaling);
-  const NumberRange windowSizes{kWindowScaleMinimum, kWindowScaleMaximum, 1, [](int scale) {
+  const NumberRange windowSizes{kWindowScaleMinimum, kWindowScaleMaximum, 1,
+                                [text = hooks.windowSizeText](int scale) {
+                                  if (text) return text(scale);
                                   return std::to_string(scale * kWindowUnitWidth_px) + " x " +
                                          std::to_string(scale * kWindowUnitHeight_px);
                                 }};

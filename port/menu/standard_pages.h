@@ -41,6 +41,9 @@ struct StandardMenuHooks {
   ToggleBinding fullscreen;
   ChoiceSetting scaling;
   NumberBinding windowScale;  // 1-10, the window's size in steps of 320 x 240
+  // How the window's size reads for a scale (the size the window really has: one made by
+  // hand); without it, the scale's size.
+  std::function<std::string(int scale)> windowSizeText;
   ChoiceSetting palette;
   ToggleBinding scanlines;
   // Sound

@@ -1,5 +1,7 @@
 #include "port/settings/settings_file.h"
 
+#include <system_error>
+
 #include "port/files/file_io.h"
 #include "port/files/file_lock.h"
 
@@ -45,6 +47,17 @@ std::optional<std::string> saveSetting(const std::filesystem::path& path, const 
   EditedSettings edited = editSettingText(text, file, settings, name);
   if (edited.error) return edited.error;
   if (std::string error = files::replaceFile(path, edited.text); !error.empty()) return error;
+  return std::nullopt;
+}
+
+std::optional<std::string> createSettingsFile(const std::filesystem::path& path) {
+  // Under the file's lock: another copy of the game may be saving a setting into it.
+  const files::FileLock lock(path);
+  if (!lock.held()) return lock.reason();
+  std::error_code error;
+  if (std::filesystem::exists(path, error) || error) return std::nullopt;
+  const std::string text = "version = " + std::to_string(Settings::kVersion) + "\n";
+  if (std::string failed = files::replaceFile(path, text); !failed.empty()) return failed;
   return std::nullopt;
 }
 

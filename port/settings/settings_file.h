@@ -33,4 +33,9 @@ LoadedSettings loadSettings(const std::filesystem::path& path);
 std::optional<std::string> saveSetting(const std::filesystem::path& path, const Settings& settings,
                                        std::string_view name);
 
+// The first start: a settings file that is not there yet is created with its version line
+// alone, so that the next start is not the first. A file that is there is left alone. Returns
+// nothing, or one line saying what went wrong.
+std::optional<std::string> createSettingsFile(const std::filesystem::path& path);
+
 }  // namespace vexar::port

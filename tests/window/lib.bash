@@ -1,5 +1,6 @@
 # Shared by the window tests: sourced, not run. Each test is  NAME.sh VEXAR_BINARY OUTDIR  and
-# runs itself again inside xvfb-run, in a fresh OUTDIR.
+# runs itself again inside xvfb-run, in a fresh OUTDIR: a 1280 x 1024 screen, or the size a test
+# sets in window_test_screen (WIDTHxHEIGHTx24) before window_test_start.
 
 window_test_start() {  # "$0" "$@"
   script=$1
@@ -27,15 +28,18 @@ window_test_start() {  # "$0" "$@"
     # -noreset: Xvfb otherwise resets when its last client goes, and a game started in that
     # moment (a test that runs the game again and again) finds no display.
     VEXAR_INSIDE_XVFB=1 exec xvfb-run "${display[@]}" \
-      -s "-screen 0 1280x1024x24 -fbdir $out -noreset" \
+      -s "-screen 0 ${window_test_screen:-1280x1024x24} -fbdir $out -noreset" \
       "$script" "$binary" "$out"
   fi
   cd "$out"
   # The player's own settings, saves and pictures are never touched: folders of the test's own,
   # the pictures (F12) in $out/pictures/VEXAR.
   export XDG_CONFIG_HOME=$out/config XDG_DATA_HOME=$out/data
-  mkdir -p "$XDG_CONFIG_HOME"
+  mkdir -p "$XDG_CONFIG_HOME/vexar"
   printf 'XDG_PICTURES_DIR="%s/pictures"\n' "$out" >"$XDG_CONFIG_HOME/user-dirs.dirs"
+  # A player who has started the game before: a settings file of its version line alone (the
+  # first start's hint is first_start.sh's).
+  echo 'version = 1' >"$XDG_CONFIG_HOME/vexar/vexar.toml"
   # X11 and SDL keep allocations until exit on purpose: leak reports would only be noise.
   export ASAN_OPTIONS=detect_leaks=0
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -19,6 +20,9 @@ struct FakeWindow {
   bool fullscreen = false;
   bool refuseFullscreen = false;
   std::vector<int> windowScales;
+  int windowScale = 3;
+  int largestFitting = 10;  // the screen's
+  std::optional<std::pair<int, int>> handMade;
   std::vector<std::pair<int, bool>> volumes;
   std::vector<port::Voice> voices;
   int quits = 0;
@@ -44,7 +48,14 @@ struct FakeWindow {
       return fullscreen;
     };
     targets.fullscreen = [this] { return fullscreen; };
-    targets.setWindowScale = [this](int scale) { windowScales.push_back(scale); };
+    targets.setWindowScale = [this](int scale) {
+      windowScales.push_back(scale);
+      handMade.reset();
+      windowScale = std::min(scale, largestFitting);
+      return windowScale;
+    };
+    targets.windowScale = [this] { return windowScale; };
+    targets.handMadeSize = [this] { return handMade; };
     targets.setVolume = [this](int volume, bool mute) { volumes.emplace_back(volume, mute); };
     targets.setVoice = [this](port::Voice voice) { voices.push_back(voice); };
     targets.quit = [this] { ++quits; };
@@ -112,6 +123,43 @@ TEST_F(PortOverlayTest, EachSettingReachesTheWindowWithItsSavedName) {
   EXPECT_EQ(window_.windowScales, std::vector<int>{4});
   EXPECT_EQ(window_.volumes, (std::vector<std::pair<int, bool>>{{90, false}, {90, true}}));
   EXPECT_EQ(window_.voices, std::vector<port::Voice>{port::Voice::Speaker});
+}
+
+// The Display page's Window size as it reads.
+std::string windowSizeShown(const port::PortMenu& menu) {
+  return menu.page(port::kDisplayPage).find("Window size")->valueText();
+}
+
+TEST_F(PortOverlayTest, TheWindowSizeFitsTheScreenAndFollowsAHandMadeSize) {
+  window_.largestFitting = 4;
+  open(window_.options());
+  press({SDLK_DOWN, SDLK_RETURN, SDLK_DOWN, SDLK_DOWN});  // Display: Window size
+  press({SDLK_RIGHT});                                    // 4: fits
+  press({SDLK_RIGHT});                                    // 5: the largest that fits is 4
+  EXPECT_EQ(window_.windowScales, (std::vector<int>{4, 5}));
+  EXPECT_EQ(windowSizeShown(overlay_->menu()), "1280 x 960");
+  EXPECT_EQ(overlay_->menu().status(),
+            "1600 x 1200 does not fit the screen: 1280 x 960 is the largest");
+  EXPECT_EQ(window_.saved,
+            (std::vector<std::pair<std::string, std::string>>{{"display.window_scale", "4"}}));
+
+  // Resized by hand: the menu shows the size it has, the nearest scale is saved, and the cursor
+  // keys step from there to the next scale larger or smaller.
+  window_.saved.clear();
+  window_.handMade = std::pair{1100, 800};
+  window_.windowScale = 3;
+  overlay_->windowResizedByHand();
+  EXPECT_EQ(windowSizeShown(overlay_->menu()), "1100 x 800");
+  EXPECT_EQ(window_.saved,
+            (std::vector<std::pair<std::string, std::string>>{{"display.window_scale", "3"}}));
+  overlay_->windowResizedByHand();  // the same nearest scale: nothing more saved
+  EXPECT_EQ(window_.saved.size(), 1u);
+  press({SDLK_LEFT});
+  EXPECT_EQ(window_.windowScales.back(), 3);  // 960 x 720, the next smaller
+  window_.handMade = std::pair{1100, 800};
+  press({SDLK_RIGHT});
+  EXPECT_EQ(window_.windowScales.back(), 4);  // 1280 x 960, the next larger
+  EXPECT_EQ(windowSizeShown(overlay_->menu()), "1280 x 960");
 }
 
 TEST_F(PortOverlayTest, TheStatusLineSaysWhySettingsAreNotSaved) {

@@ -147,5 +147,49 @@ TEST(InitialWindowSize, IsAMultipleOfTheFourByThreeFrame) {
   EXPECT_EQ(initialWindowSize(4), (WindowSize{1280, 960}));
 }
 
+TEST(WindowFit, TheLargestScaleThatFitsTheUsableScreen) {
+  struct Case {
+    int scale;
+    OutputRect area;
+    WindowSize border;
+    int fits;
+  };
+  const Case cases[] = {
+      {5, {0, 0, 1280, 1024}, {}, 4},       // 1600 x 1200 would be cropped on all sides
+      {4, {0, 0, 1280, 1024}, {}, 4},       // exactly as wide as the screen
+      {4, {0, 0, 1280, 1024}, {2, 30}, 3},  // but not with the window manager's frame
+      {0, {0, 0, 800, 600}, {}, 2},         // the default 960 x 720
+      {10, {0, 0, 800, 600}, {}, 2},
+      {10, {0, 0, 200, 100}, {}, 1},  // nothing fits: the smallest
+      {10, {0, 0, 0, 0}, {}, 10},     // the screen is not known
+      {12, {0, 0, 0, 0}, {}, 10},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(fittingWindowScale(c.scale, c.area, c.border), c.fits)
+        << c.scale << " on " << c.area.width << " x " << c.area.height;
+  }
+}
+
+TEST(WindowFit, AGrownWindowMovesTheLeastToStayOnTheScreen) {
+  const OutputRect screen{0, 0, 1280, 1024};
+  EXPECT_EQ(keptInside({160, 152, 960, 720}, screen), (OutputRect{160, 152, 960, 720}));
+  EXPECT_EQ(keptInside({160, 152, 1280, 960}, screen), (OutputRect{0, 64, 1280, 960}));
+  EXPECT_EQ(keptInside({-40, -10, 640, 480}, screen), (OutputRect{0, 0, 640, 480}));
+  // Larger than the screen: its top-left corner stays on it.
+  EXPECT_EQ(keptInside({500, 500, 1600, 1200}, screen), (OutputRect{0, 0, 1600, 1200}));
+  // A second screen to the right, a panel on top.
+  EXPECT_EQ(keptInside({2000, 0, 960, 720}, {1280, 40, 1024, 728}),
+            (OutputRect{1344, 40, 960, 720}));
+  EXPECT_EQ(keptInside({5, 5, 10, 10}, {}), (OutputRect{5, 5, 10, 10}));
+}
+
+TEST(WindowFit, TheScaleNearestAHandMadeSize) {
+  EXPECT_EQ(nearestWindowScale({1100, 800}), 3);
+  EXPECT_EQ(nearestWindowScale({1200, 900}), 4);
+  EXPECT_EQ(nearestWindowScale({3000, 700}), 3);  // the 4:3 frame inside a wide window
+  EXPECT_EQ(nearestWindowScale({100, 100}), 1);
+  EXPECT_EQ(nearestWindowScale({9000, 9000}), 10);
+}
+
 }  // namespace
 }  // namespace vexar::port
