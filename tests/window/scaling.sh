@@ -2,8 +2,7 @@
 # The picture in the real window under a virtual display, for each scaling mode, with a palette
 # and with scanlines: the credits screen's cyan lines must land where the mode puts them, in the
 # chosen colours. Then the window is resized and the picture
-# follows; and fullscreen, which an X server without a window manager cannot give, is refused
-# with the picture still whole in the window. Each mode's window is kept as
+# follows, and comes back as it was after fullscreen. Each mode's window is kept as
 # OUTDIR/window-NAME.png to look at.
 #
 #   scaling.sh VEXAR_BINARY OUTDIR
@@ -100,15 +99,15 @@ expect_shown 0 15,237=000000 16,237=00AAAA 1082,237=00AAAA 1083,237=000000 480,2
 save_window integer-1100x800
 log "resized: the picture follows"
 
-# Fullscreen asked for, but no window manager makes it so: the window stays 1100 x 800, says so,
-# and keeps showing the whole picture for its own size (not for the 1280 x 1024 screen).
+# Fullscreen and back (fullscreen.sh has the rest): the window comes back at the size it was
+# given by hand, 1100 x 800, with the picture as it was.
 press F11
-wait_until 15 "F11 without a window manager said nothing" grep -q 'fullscreen was refused' vexar.stderr
-eval "$(xdotool getwindowgeometry --shell "$window")"
-[ "${WIDTH}x$HEIGHT" = 1100x800 ] || fail "the window is ${WIDTH}x$HEIGHT after F11"
+wait_until 15 "F11 did not cover the display" eval '[ "$(window_rect)" = 0,0,1280,1024 ]'
+press F11
+wait_until 15 "F11 did not give the window back" eval '[ "$(window_rect | cut -d, -f3,4)" = 1100,800 ]'
 expect_shown 0 16,237=00AAAA 1082,237=00AAAA 1083,237=000000 480,240=000000
-save_window integer-refused-fullscreen
-log "fullscreen refused: $(grep 'fullscreen was refused' vexar.stderr | head -n 1)"
+save_window integer-after-fullscreen
+log "fullscreen and back: 1100 x 800 as it was"
 close_window
 
 # Scanlines at three rows a row: picture rows 177 and 179 dark (60 %: 80) around 178 (bright:
