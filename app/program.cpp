@@ -510,6 +510,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
         {binding.name, binding.keys,
          port::describe(settings.sourceOf("controls." + binding.name))});
   }
+  windowOptions.pauseWhenUnfocused = settings.play.pauseWhenUnfocused;
   windowOptions.cursorWalk = settings.controls.cursorWalk;
   windowOptions.padDeadZone_percent = settings.controls.deadZone_percent;
   if (run.file) windowOptions.padMappingFile = run.file->parent_path() / "gamecontrollerdb.txt";

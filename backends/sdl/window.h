@@ -39,6 +39,9 @@ struct WindowOptions {
   // Slow motion ([play] speed_percent): the game at this share of `speed`, 25-100. F6 and the
   // menu's Practice page change it as the game goes; a run that used it is assisted.
   int speedPercent = 100;
+  // [play] pause_when_unfocused: the game pauses while the window has lost the focus (it always
+  // does while the window is minimised or hidden).
+  bool pauseWhenUnfocused = true;
   // The player's controls ([controls]): the bindings as the settings file holds them (the
   // window reads the key names with SDL's), cursor_walk, dead_zone, and the settings folder's
   // gamecontrollerdb.txt (empty: none).

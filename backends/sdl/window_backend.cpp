@@ -81,6 +81,12 @@ constexpr int64_t kMenuHintShownFor_ns = 6'000'000'000;
 // The mouse cursor hides this long after it last moved in the window.
 constexpr int64_t kCursorHidesAfter_ns = 2'000'000'000;
 
+// The game is held because the player looked away: the window is hidden, or lost the focus
+// with pause_when_unfocused. "Paused" shows, as for the player's own Pause.
+bool awayHolds(const port::HoldState& state) {
+  return state.hidden || (state.unfocused && state.pauseWhenUnfocused);
+}
+
 // A key or a pad button: the player, about to make the menu sound.
 bool isPlayersPress(Uint32 type) {
   return type == SDL_KEYDOWN || type == SDL_CONTROLLERBUTTONDOWN || type == SDL_JOYBUTTONDOWN;
@@ -201,6 +207,9 @@ void WindowBackend::attach(Pc& pc) {
   pc.clock.setListener(this);
   pc.speaker.setSynth(&synth_);
   if (options_.sessionControls != nullptr) options_.sessionControls->attach(*this);
+  port::HoldEvent unfocused{port::HoldEvent::Kind::PauseWhenUnfocused};
+  unfocused.on = options_.pauseWhenUnfocused;
+  pacer_->hold(unfocused);
   lastMouseMove_ns_ = wallNow_ns();
   if (options_.firstStart) {
     overlay_->showMessage(kMenuHint, lastMouseMove_ns_, kMenuHintShownFor_ns);
@@ -368,7 +377,8 @@ void WindowBackend::refreshOverlay() {
   const std::optional<int64_t> change_ns = overlay_->nextChange_ns();
   if (!overlayStale_ && !(change_ns && now_ns >= *change_ns)) return;
   overlayStale_ = false;
-  const bool paused = pacer_ && port::showsPaused(pacer_->holdState());
+  const bool paused =
+      pacer_ && (port::showsPaused(pacer_->holdState()) || awayHolds(pacer_->holdState()));
   if (overlay_->update(paused, now_ns, &practice_) && pacer_) pacer_->redraw();
 }
 
@@ -397,15 +407,18 @@ void WindowBackend::advanceFrame() {
 void WindowBackend::holdChanged(const port::HoldState& state) {
   overlayStale_ = true;
   if (!port::typesKeys(state)) pendingTextKey_.reset();
-  if (state.pause == shownPause_) return;
+  const bool away = awayHolds(state);
+  if (state.pause == shownPause_ && away == shownAway_) return;
   shownPause_ = state.pause;
+  shownAway_ = away;
   // What the game waits for (a pad pulled out) shows over the picture until it is back.
   const std::string waitsFor = port::holdMessage(state);
   if (!waitsFor.empty() || shownWait_) overlay_->setLastingMessage(waitsFor);
   shownWait_ = !waitsFor.empty();
-  pausedTitle_ = state.pause == port::Pause::None ? ""
-                 : waitsFor.empty()               ? "paused: press Pause"
-                                                  : "paused: " + waitsFor;
+  pausedTitle_ = !waitsFor.empty()                  ? "paused: " + waitsFor
+                 : state.pause != port::Pause::None ? "paused: press Pause"
+                 : away                             ? "paused while away"
+                                                    : "";
   updateTitle();
 }
 
@@ -429,6 +442,19 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:
           pacer_->releaseKeys();
           if (options_.sessionControls != nullptr) options_.sessionControls->releaseKeys();
+          // The player looks away: the game pauses (pause_when_unfocused), as with Pause, and
+          // goes on when they come back.
+          pacer_->hold(port::HoldEvent::Kind::FocusLost);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          pacer_->hold(port::HoldEvent::Kind::FocusGained);
+          break;
+        case SDL_WINDOWEVENT_HIDDEN:
+        case SDL_WINDOWEVENT_MINIMIZED:
+          pacer_->hold(port::HoldEvent::Kind::Hidden);
+          break;
+        case SDL_WINDOWEVENT_SHOWN:
+          pacer_->hold(port::HoldEvent::Kind::Shown);
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           if (video_.sizeChanged(event.window.data1, event.window.data2)) {
@@ -437,8 +463,12 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
           }
           pacer_->redraw();
           break;
-        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
+          pacer_->hold(port::HoldEvent::Kind::Shown);
+          video_.markDirty();
+          pacer_->redraw();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
           video_.markDirty();
           pacer_->redraw();
           break;

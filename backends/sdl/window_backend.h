@@ -111,6 +111,7 @@ class WindowBackend final : public Backend,
   // The pause the title and the overlay tell of, and whether they tell what it waits for.
   port::Pause shownPause_ = port::Pause::None;
   bool shownWait_ = false;
+  bool shownAway_ = false;  // held while the player looks away (hidden, or unfocused)
   bool overlayStale_ = false;
   port::PracticeView practice_;
   int speedPercent_ = 100;

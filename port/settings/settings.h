@@ -73,11 +73,14 @@ struct Settings {
     bool operator==(const Controls&) const = default;
   };
   // Practice: none of it changes what the game computes, and any of it marks a run assisted
-  // (but the timer, which only shows the time).
+  // (but the timer, which only shows the time). And the pause while the player looks away.
   struct Play {
     int speed_percent = 100;  // slow motion: 25, 50, 75 or 100 % of real time
     bool timer = false;       // the run's time and splits in a corner
     std::string ghost = "off";  // "off", "best" (the best run at the game's speed) or a capsule
+    // pause_when_unfocused: the window's game pauses while it is minimised, hidden or has lost
+    // the focus (the page's pauses while it is hidden, whatever this says).
+    bool pauseWhenUnfocused = true;
 
     bool operator==(const Play&) const = default;
   };

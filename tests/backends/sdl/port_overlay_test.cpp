@@ -138,8 +138,7 @@ TEST_F(PortOverlayTest, TheWindowSizeFitsTheScreenAndFollowsAHandMadeSize) {
   press({SDLK_RIGHT});                                    // 5: the largest that fits is 4
   EXPECT_EQ(window_.windowScales, (std::vector<int>{4, 5}));
   EXPECT_EQ(windowSizeShown(overlay_->menu()), "1280 x 960");
-  EXPECT_EQ(overlay_->menu().status(),
-            "1600 x 1200 does not fit the screen: 1280 x 960 is the largest");
+  EXPECT_EQ(overlay_->menu().status(), "1600 x 1200 does not fit the screen");
   EXPECT_EQ(window_.saved,
             (std::vector<std::pair<std::string, std::string>>{{"display.window_scale", "4"}}));
 

@@ -146,6 +146,7 @@ TEST(FormatSettings, SaysWhereEachValueCameFrom) {
             "speed_percent = 100  # default\n"
             "timer = false  # default\n"
             "ghost = \"off\"  # default\n"
+            "pause_when_unfocused = true  # default\n"
             "\n"
             "[paths]\n"
             "screenshots = \"\"  # default\n");
