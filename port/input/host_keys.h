@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vexar::port::input {
 
@@ -38,6 +39,18 @@ class KeyNames {
 
   // The key of that name with its own spelling, or nothing.
   std::optional<HostKey> find(std::string_view name) const;
+};
+
+// Keys told apart by their names alone, any name taken as a key: for a run without the host's
+// key library (--show-settings checks the bindings' rules, not whether the host knows a name).
+// Names that differ only in case are one key, as the host's are.
+class SpelledKeyNames final : public KeyNames {
+ public:
+  std::optional<KeyCode> codeOf(std::string_view name) const override;
+  std::string nameOf(KeyCode code) const override;
+
+ private:
+  mutable std::vector<std::string> names_;  // by code - 1, as first spelt
 };
 
 // The port's own keys, which never reach the game and can never be bound: F1 the port menu,

@@ -236,8 +236,9 @@ std::string describe(const Provenance& provenance) {
     case Source::CommandLine:
       return "command line";
     case Source::File:
-      return std::filesystem::path(provenance.file).filename().string() + ":" +
-             std::to_string(provenance.line);
+      // The file as it was named, as the file's own warnings name it; printable, so that a
+      // name with a line break cannot end the comment it is written in.
+      return toml_text::printable(provenance.file) + ":" + std::to_string(provenance.line);
   }
   return "default";
 }
@@ -285,7 +286,8 @@ std::optional<std::string> Settings::setBinding(std::string_view name,
   return std::nullopt;
 }
 
-std::string formatSettings(const Settings& settings) {
+std::string formatSettings(const Settings& settings,
+                           const std::vector<std::string>& controlsNotes) {
   auto line = [&](std::string_view key, const std::string& value, std::string_view full_name) {
     return std::string(key) + " = " + value + "  # " + describe(settings.sourceOf(full_name)) +
            "\n";
@@ -302,6 +304,7 @@ std::string formatSettings(const Settings& settings) {
         out += line(toml_text::key(binding.name), toml_text::array(binding.keys),
                     "controls." + binding.name);
       }
+      for (const std::string& note : controlsNotes) out += "# " + toml_text::printable(note) + "\n";
     }
   }
   return out;

@@ -33,7 +33,7 @@ struct Provenance {
   bool operator==(const Provenance&) const = default;
 };
 
-// "default", "vexar.toml:4" (the file's base name) or "command line".
+// "default", "broken/vexar.toml:4" (the file as it was named) or "command line".
 std::string describe(const Provenance& provenance);
 
 // One entry of [controls]: a name and the key or button names bound to it. Only the shape is
@@ -117,7 +117,9 @@ struct Settings {
 };
 
 // The --show-settings text: valid TOML, sections in the order above, each value line followed
-// by where it came from ("  # default", "  # vexar.toml:4", "  # command line").
-std::string formatSettings(const Settings& settings);
+// by where it came from ("  # default", "  # vexar.toml:4", "  # command line"). Each of
+// `controlsNotes` is a comment line at the end of [controls].
+std::string formatSettings(const Settings& settings,
+                           const std::vector<std::string>& controlsNotes = {});
 
 }  // namespace vexar::port

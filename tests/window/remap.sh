@@ -40,7 +40,7 @@ wait_for_menu_shown
 press Escape
 wait_for_exit 0
 
-grep -qxF 'vexar: vexar.toml:4: controls.step_left: F1 is a port key and cannot be bound; ignored' \
+grep -qxF "vexar: $out/vexar.toml:4: controls.step_left: F1 is a port key and cannot be bound; ignored" \
   vexar.stderr || fail "no warning for F1: $(cat vexar.stderr)"
 keys=$(awk '/^key / { print $2 }' remap.vxs | tr '\n' ' ')
 log "keys: $keys"

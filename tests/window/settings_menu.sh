@@ -127,7 +127,7 @@ grep -q 'frames presented' vexar.stdout || fail "Quit VEXAR did not end the run 
 # The next start is amber, from the file.
 mv vexar.stdout first.stdout
 mv vexar.stderr first.stderr
-"$binary" --show-settings | grep -q '^palette = "amber"  *# vexar.toml:5$' ||
+"$binary" --show-settings | grep -qxF "palette = \"amber\"  # $settings:5" ||
   fail "--show-settings: $("$binary" --show-settings | grep palette)"
 start_window
 shot=$(screenshot)

@@ -139,17 +139,18 @@ TEST(FormatSettings, SaysWhereEachValueCameFrom) {
             "[controls]\n"
             "cursor_walk = true  # default\n"
             "dead_zone = 25  # default\n"
-            "jump = [\"SPACE\", \"pad:a\"]  # vexar.toml:4\n"
-            "\"left key\" = [\"o\"]  # vexar.toml:5\n"
-            "\n"
-            "[play]\n"
-            "speed_percent = 100  # default\n"
-            "timer = false  # default\n"
-            "ghost = \"off\"  # default\n"
-            "pause_when_unfocused = true  # default\n"
-            "\n"
-            "[paths]\n"
-            "screenshots = \"\"  # default\n");
+            "jump = [\"SPACE\", \"pad:a\"]  # " +
+                path.string() + ":4\n" + "\"left key\" = [\"o\"]  # " + path.string() +
+                ":5\n"
+                "\n"
+                "[play]\n"
+                "speed_percent = 100  # default\n"
+                "timer = false  # default\n"
+                "ghost = \"off\"  # default\n"
+                "pause_when_unfocused = true  # default\n"
+                "\n"
+                "[paths]\n"
+                "screenshots = \"\"  # default\n");
 
   const auto shown_path = folder / "shown.toml";
   writeText(shown_path, shown);
@@ -159,7 +160,8 @@ TEST(FormatSettings, SaysWhereEachValueCameFrom) {
   EXPECT_EQ(again.settings.sound, loaded.settings.sound);
   EXPECT_EQ(again.settings.controls, loaded.settings.controls);
   EXPECT_EQ(again.settings.paths, loaded.settings.paths);
-  EXPECT_EQ(describe(again.settings.sourceOf("display.palette")), "shown.toml:7");
+  // The file as it was named, as its warnings name it.
+  EXPECT_EQ(describe(again.settings.sourceOf("display.palette")), shown_path.string() + ":7");
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "app/shown_settings.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+#include "port/input/game_actions.h"
+
+namespace vexar::app {
+
+namespace {
+
+bool sameName(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) ==
+           std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+}  // namespace
+
+std::vector<port::input::BindingEntry> bindingEntries(const port::Settings& settings) {
+  std::vector<port::input::BindingEntry> entries;
+  for (const port::ControlBinding& binding : settings.controls.bindings) {
+    entries.push_back({binding.name, binding.keys,
+                       port::describe(settings.sourceOf("controls." + binding.name))});
+  }
+  return entries;
+}
+
+std::string shownSettings(const port::Settings& settings) {
+  const port::input::SpelledKeyNames names;
+  const port::input::ReadBindings read = port::input::readBindings(bindingEntries(settings), names);
+  port::Settings shown = settings;
+  std::vector<port::ControlBinding> inEffect;
+  for (const port::ControlBinding& binding : settings.controls.bindings) {
+    const bool pad = binding.name.starts_with(port::input::kPadPrefix);
+    const std::optional<port::input::GameAction> action = port::input::findAction(
+        pad ? std::string_view(binding.name).substr(port::input::kPadPrefix.size())
+            : std::string_view(binding.name));
+    if (!action) continue;
+    // The names the controls took for this action, each once: a name refused (given twice, or
+    // taken by an action before) is not among them.
+    std::vector<std::string> taken =
+        pad ? read.bindings.buttonNames(*action) : read.bindings.keyNames(*action);
+    port::ControlBinding kept{binding.name, {}};
+    for (const std::string& key : binding.keys) {
+      const auto found =
+          std::ranges::find_if(taken, [&](const std::string& name) { return sameName(name, key); });
+      if (found == taken.end()) continue;
+      kept.keys.push_back(key);
+      taken.erase(found);
+    }
+    // An empty list is in effect (it unbinds); one whose every name was refused is not.
+    if (binding.keys.empty() || !kept.keys.empty()) inEffect.push_back(std::move(kept));
+  }
+  shown.controls.bindings = std::move(inEffect);
+  std::vector<std::string> refused;
+  for (const std::string& warning : read.warnings) refused.push_back("refused: " + warning);
+  return port::formatSettings(shown, refused);
+}
+
+}  // namespace vexar::app
