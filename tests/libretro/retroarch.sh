@@ -1,27 +1,17 @@
 #!/usr/bin/env bash
 # Debian's RetroArch starts the core with no content under a virtual display, plays 531 frames
 # and saves the core's own picture of the last one: the credits screen, as the headless golden
-# has it. RetroArch's log holds no error of the core's.
+# has it. Twice: as it comes, and with rewind and two frames of run-ahead (a state saved and
+# restored every frame, which RetroArch allows only for a core whose info file says its states
+# are deterministic). RetroArch's log holds no fault of the core's and no refusal of its states.
 #   retroarch.sh CORE GOLDEN OUTDIR
 set -euo pipefail
 core=$1 golden=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
-rm -rf "$out" && mkdir -p "$out/home"
+rm -rf "$out" && mkdir -p "$out"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # ./test installs RetroArch (tools/packages.sh); a build without it (the Debian package's) skips.
 command -v retroarch >/dev/null || { echo "SKIP: retroarch is not installed"; exit 77; }
-
-# No sound device, OpenGL on the virtual display, the core's picture as it gave it (not the
-# window's), nothing drawn over it.
-cat >"$out/retroarch.cfg" <<CFG
-audio_driver = "null"
-video_driver = "gl"
-video_gpu_screenshot = "false"
-menu_enable_widgets = "false"
-video_font_enable = "false"
-libretro_info_path = "$(dirname "$core")"
-core_info_cache_enable = "false"
-CFG
 
 # A core built with AddressSanitizer wants its runtime loaded first; RetroArch's own leaks are
 # not the core's.
@@ -29,14 +19,40 @@ preload=
 asan=$(ldd "$core" | awk '/libasan/ { print $3 }')
 [ -n "$asan" ] && preload="LD_PRELOAD=$asan ASAN_OPTIONS=detect_leaks=0"
 
-HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_RUNTIME_DIR="$out/home" \
-  timeout 120 dbus-run-session -- \
-  xvfb-run -a -n "${VEXAR_XVFB_SERVER:-180}" -s "-screen 0 1024x768x24 -nolisten tcp" \
-  env $preload retroarch -L "$core" --appendconfig="$out/retroarch.cfg" --verbose \
-  --max-frames=531 --max-frames-ss --max-frames-ss-path="$out/credits.png" \
-  >"$out/retroarch.log" 2>&1 || { tail -30 "$out/retroarch.log" >&2; fail "retroarch failed"; }
+# play NAME [SETTING...]: RetroArch with no sound device, OpenGL on the virtual display, the core
+# and its info file found where it is (as Debian's folders have them once installed), the core's
+# picture as it gave it (not the window's) with nothing drawn over it.
+play() {
+  local name=$1 dir=$out/$1
+  shift
+  mkdir -p "$dir/home"
+  {
+    echo 'audio_driver = "null"'
+    echo 'video_driver = "gl"'
+    echo 'video_gpu_screenshot = "false"'
+    echo 'menu_enable_widgets = "false"'
+    echo 'video_font_enable = "false"'
+    echo "libretro_directory = \"$(dirname "$core")\""
+    echo "libretro_info_path = \"$(dirname "$core")\""
+    echo 'core_info_cache_enable = "false"'
+    printf '%s\n' "$@"
+  } >"$dir/retroarch.cfg"
+  HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_RUNTIME_DIR="$dir/home" \
+    timeout 120 dbus-run-session -- \
+    xvfb-run -a -n "${VEXAR_XVFB_SERVER:-180}" -s "-screen 0 1024x768x24 -nolisten tcp" \
+    env $preload retroarch -L "$core" --appendconfig="$dir/retroarch.cfg" --verbose \
+    --max-frames=531 --max-frames-ss --max-frames-ss-path="$dir/credits.png" \
+    >"$dir/retroarch.log" 2>&1 || { tail -30 "$dir/retroarch.log" >&2; fail "$name: retroarch failed"; }
+  [ -f "$dir/credits.png" ] || { tail -30 "$dir/retroarch.log" >&2; fail "$name: no screenshot"; }
+  "$here/same_picture.py" "$dir/credits.png" "$golden" ||
+    fail "$name: RetroArch's picture is not the credits screen"
+  if grep -E '\[VEXAR\]|unavailable because this core|does not support save states' \
+    "$dir/retroarch.log" >&2; then
+    fail "$name: the core logged a fault, or RetroArch refused its states"
+  fi
+  echo "$name: RetroArch showed the credits screen"
+}
 
-[ -f "$out/credits.png" ] || { tail -30 "$out/retroarch.log" >&2; fail "no screenshot"; }
-"$here/same_picture.py" "$out/credits.png" "$golden" || fail "RetroArch's picture is not the credits screen"
-grep -q '\[VEXAR\]' "$out/retroarch.log" && { grep '\[VEXAR\]' "$out/retroarch.log" >&2; fail "the core logged a fault"; }
-echo "RetroArch showed the credits screen"
+play plain
+play run-ahead 'rewind_enable = "true"' 'run_ahead_enabled = "true"' 'run_ahead_frames = "2"' \
+  'run_ahead_secondary_instance = "false"'
