@@ -41,8 +41,8 @@ void frames(benchmark::State& state, const std::function<void(LibretroFrontend&)
   if (!frontend) return state.SkipWithError("the core did not load");
   setUp(*frontend);
   for (auto _ : state) frontend->run();
-  state.counters["frames_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                      benchmark::Counter::kIsRate);
+  state.counters["frames_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_FrameCredits(benchmark::State& state) {

@@ -90,7 +90,9 @@ void Frontend::say(retro_log_level level, const std::string& text) const {
 // --- The two threads ---
 
 Core::Core(const Frontend& frontend, const CoreSettings& settings)
-    : frontend_(frontend), settings_(settings), sound_(settings.voice),
+    : frontend_(frontend),
+      settings_(settings),
+      sound_(settings.voice),
       frame_(static_cast<std::size_t>(kWidth) * kHeight, 0) {
   controls_.cursorWalk = settings.cursorWalk;
   controls_.deadZone_percent = settings.deadZone_percent;
@@ -222,7 +224,11 @@ void Core::readInput() {
   // also plays as a RetroPad button (RetroArch's Enter is Start, its cursor keys the D-pad)
   // types once.
   keyboardKeys();
-  if (!pad) return;
+  if (!pad) {
+    if (!toldNoPad_) frontend_.say(RETRO_LOG_WARN, "the frontend gave no input callbacks: no pad");
+    toldNoPad_ = true;
+    return;
+  }
   uint32_t held = 0;
   for (const RetroButton& button : kRetroButtons) {
     if (frontend_.inputState(0, RETRO_DEVICE_JOYPAD, 0, button.id) != 0) held |= 1u << button.id;
@@ -345,7 +351,13 @@ void Core::playSound() {
   mono_.resize(count);
   sound_.render(pc_.speaker.timeline(), pc_.speaker.timelineStart(), mono_,
                 ended_ ? INT64_MAX : pc_.clock.now_ns());
-  if (frontend_.audioBatch == nullptr) return;
+  if (frontend_.audioBatch == nullptr) {
+    if (!toldNoSound_) {
+      frontend_.say(RETRO_LOG_WARN, "the frontend gave no audio callback: no sound");
+    }
+    toldNoSound_ = true;
+    return;
+  }
   stereo_.resize(2 * count);
   for (std::size_t i = 0; i < count; ++i) stereo_[2 * i] = stereo_[2 * i + 1] = mono_[i];
   for (std::size_t done = 0; done < count;) {
@@ -408,8 +420,9 @@ bool Core::unserialize(std::span<const uint8_t> bytes) {
   // the start of every run.
   const std::vector<session::LoggedKey>& ours = session_.keys();
   std::size_t same = 0;
-  while (same < ours.size() && same < core.keys.size() && ours[same].checkpoint ==
-             core.keys[same].checkpoint && ours[same].key == core.keys[same].key) {
+  while (same < ours.size() && same < core.keys.size() &&
+         ours[same].checkpoint == core.keys[same].checkpoint &&
+         ours[same].key == core.keys[same].key) {
     ++same;
   }
   uint64_t sharedUntil = core.checkpoint;  // the runs are one up to this checkpoint
@@ -468,8 +481,7 @@ void Core::restored() {
   pacer_->timeJumped();
   pacer_->redraw();
   const int64_t from = std::max<int64_t>(0, frameEnd_samples_ - kSamplesPerFrame);
-  sound_.restartAt(pc_.speaker.timeline(), pc_.speaker.timelineStart(), from,
-                   pc_.clock.now_ns());
+  sound_.restartAt(pc_.speaker.timeline(), pc_.speaker.timelineStart(), from, pc_.clock.now_ns());
 }
 
 }  // namespace vexar::libretro

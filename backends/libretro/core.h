@@ -172,6 +172,8 @@ class Core final : public pc::ClockListener,
   bool canDupe_ = false;
   bool toldEnded_ = false;
   bool toldNoVideo_ = false;
+  bool toldNoSound_ = false;
+  bool toldNoPad_ = false;
   std::vector<int16_t> mono_;
   std::vector<int16_t> stereo_;
 };

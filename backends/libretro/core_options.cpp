@@ -32,23 +32,31 @@ struct Option {
 const std::vector<Option>& options() {
   static const std::vector<Option> all = [] {
     std::vector<Option> list;
-    Option palette{kPaletteKey, "Palette",
+    Option palette{kPaletteKey,
+                   "Palette",
                    "The four colours the screen is shown in: the game's own (cga1), the CGA's "
                    "other palettes, or a monochrome monitor.",
-                   {}, std::string(port::kDefaultPalette)};
+                   {},
+                   std::string(port::kDefaultPalette)};
     for (const port::Palette& each : port::palettes()) palette.values.emplace_back(each.name);
     list.push_back(std::move(palette));
-    list.push_back(Option{kVoiceKey, "Voice",
+    list.push_back(Option{kVoiceKey,
+                          "Voice",
                           "How the PC speaker sounds: clean (the game's own square wave), "
                           "speaker (a small cone in a metal case) or raw (the hard square).",
-                          {"clean", "speaker", "raw"}, "clean"});
-    list.push_back(Option{kCursorWalkKey, "Cursor keys walk",
+                          {"clean", "speaker", "raw"},
+                          "clean"});
+    list.push_back(Option{kCursorWalkKey,
+                          "Cursor keys walk",
                           "In play, the keyboard's Left and Right walk (as O and P do).",
-                          {"enabled", "disabled"}, "enabled"});
-    Option deadZone{kDeadZoneKey, "Stick dead zone",
+                          {"enabled", "disabled"},
+                          "enabled"});
+    Option deadZone{kDeadZoneKey,
+                    "Stick dead zone",
                     "How far the left stick must be pushed (percent of its travel) before the "
                     "hero walks.",
-                    {}, std::to_string(Controls::kDefaultDeadZone_percent)};
+                    {},
+                    std::to_string(Controls::kDefaultDeadZone_percent)};
     for (int percent = Controls::kMinDeadZone_percent; percent <= Controls::kMaxDeadZone_percent;
          percent += kDeadZoneStep) {
       deadZone.values.push_back(std::to_string(percent));

@@ -52,18 +52,18 @@ extern "C" {
 #define RETRO_REGION_NTSC 0
 
 // --- The environment's commands (RETRO_ENVIRONMENT_*) ---
-#define RETRO_ENVIRONMENT_GET_CAN_DUPE 3         // bool *: a null frame repeats the last one
-#define RETRO_ENVIRONMENT_SHUTDOWN 7             // no data: the program asked to end
-#define RETRO_ENVIRONMENT_SET_PIXEL_FORMAT 10    // const enum retro_pixel_format *
+#define RETRO_ENVIRONMENT_GET_CAN_DUPE 3            // bool *: a null frame repeats the last one
+#define RETRO_ENVIRONMENT_SHUTDOWN 7                // no data: the program asked to end
+#define RETRO_ENVIRONMENT_SET_PIXEL_FORMAT 10       // const enum retro_pixel_format *
 #define RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS 11  // const struct retro_input_descriptor *
 #define RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK 12  // const struct retro_keyboard_callback *
-#define RETRO_ENVIRONMENT_GET_VARIABLE 15        // struct retro_variable *
-#define RETRO_ENVIRONMENT_SET_VARIABLES 16       // const struct retro_variable * (options v0)
-#define RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE 17  // bool *: an option changed since the last get
-#define RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME 18  // const bool *
-#define RETRO_ENVIRONMENT_GET_LOG_INTERFACE 27   // struct retro_log_callback *
+#define RETRO_ENVIRONMENT_GET_VARIABLE 15           // struct retro_variable *
+#define RETRO_ENVIRONMENT_SET_VARIABLES 16          // const struct retro_variable * (options v0)
+#define RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE 17    // bool *: an option changed since the last get
+#define RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME 18    // const bool *
+#define RETRO_ENVIRONMENT_GET_LOG_INTERFACE 27      // struct retro_log_callback *
 #define RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION 52  // unsigned *
-#define RETRO_ENVIRONMENT_SET_CORE_OPTIONS 53    // const struct retro_core_option_definition *
+#define RETRO_ENVIRONMENT_SET_CORE_OPTIONS 53     // const struct retro_core_option_definition *
 #define RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2 67  // const struct retro_core_options_v2 *
 
 // --- The picture (retro_pixel_format, retro_video_refresh_t) ---
@@ -214,8 +214,7 @@ typedef void (*retro_audio_sample_t)(int16_t left, int16_t right);
 // Interleaved stereo frames; returns the frames taken.
 typedef size_t (*retro_audio_sample_batch_t)(const int16_t* data, size_t frames);
 typedef void (*retro_input_poll_t)(void);
-typedef int16_t (*retro_input_state_t)(unsigned port, unsigned device, unsigned index,
-                                       unsigned id);
+typedef int16_t (*retro_input_state_t)(unsigned port, unsigned device, unsigned index, unsigned id);
 
 // --- What the core exports (the retro_* functions) ---
 VEXAR_RETRO_EXPORT void retro_set_environment(retro_environment_t);

@@ -161,8 +161,7 @@ std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t
     time_ns = key.time_ns;
   }
   if (payload.full()) {
-    return "the run has more keys (" + std::to_string(state.keys.size()) +
-           ") than a state holds";
+    return "the run has more keys (" + std::to_string(state.keys.size()) + ") than a state holds";
   }
   const std::span<const uint8_t> written(out.data() + kHeader, payload.at());
   Writer header(out.subspan(0, kHeader));

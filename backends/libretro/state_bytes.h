@@ -6,8 +6,8 @@
 // checkpoints and where the state stood (checkpoint, game time, frame, scene, state hash), and
 // no copy of the game's memory: a state that was damaged or made up can only make the game
 // replay keys, which it checks before the state may load. Around it, what the core itself holds
-// at a frame's end: the sample the frame ended at, the key repeating, the pad and the keyboard as they were
-// held.
+// at a frame's end: the sample the frame ended at, the key repeating, the pad and the keyboard as
+// they were held.
 //
 // Layout (little-endian): "VEXARLR1", the payload's length (u32), its FNV-1a 64 checksum, a tag
 // (FNV-1a 64 of the payload after a secret of this process: a state this core made in this

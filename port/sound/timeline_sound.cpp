@@ -8,8 +8,7 @@
 namespace vexar::port {
 
 TimelineSound::TimelineSound(Voice voice, int volume_percent)
-    : synth_(std::make_unique<pc::ToneSynth>(kRate_hz,
-                                                   kAmplitude * volumeGain(volume_percent))),
+    : synth_(std::make_unique<pc::ToneSynth>(kRate_hz, kAmplitude * volumeGain(volume_percent))),
       filter_(voice, kRate_hz),
       voice_(voice) {
   chooseVoice(voice, *synth_, filter_);
@@ -61,8 +60,8 @@ void TimelineSound::render(const std::vector<pc::ToneSegment>& timeline, std::si
   done_ += static_cast<int64_t>(out.size());
 }
 
-void TimelineSound::restartAt(const std::vector<pc::ToneSegment>& timeline,
-                              std::size_t start, int64_t n, int64_t settled_ns) {
+void TimelineSound::restartAt(const std::vector<pc::ToneSegment>& timeline, std::size_t start,
+                              int64_t n, int64_t settled_ns) {
   const int64_t at_ns = timeOfSample(n);
   // A cut at the start of game time drops whatever was waiting; the seek forgets the rest.
   synth_->cut(0);

@@ -4,8 +4,8 @@
 // the game goes on: what `--wav` writes, and what the libretro core hands its frontend each
 // frame. One renderer for both, so the core sounds like the WAV file to the sample.
 
-#include <cstddef>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -53,8 +53,7 @@ class TimelineSound {
                  int64_t settled_ns);
 
  private:
-  void take(const std::vector<pc::ToneSegment>& timeline, std::size_t start,
-            int64_t settled_ns);
+  void take(const std::vector<pc::ToneSegment>& timeline, std::size_t start, int64_t settled_ns);
 
   std::unique_ptr<pc::ToneSynth> synth_;  // large: its ring is on the heap
   VoiceFilter filter_;

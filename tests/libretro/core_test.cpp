@@ -155,8 +155,8 @@ TEST(CoreSound, IsTheHeadlessWavOfTheSameKeys) {
     player.press(RETROK_RETURN, '\r');
     player.run(2 * kFramesPerSecond);
     const std::filesystem::path wav = folder / (voice + ".wav");
-    ASSERT_EQ(runHeadless(folder / "enter.vxs", "--voice " + voice + " --wav '" + wav.string() + "'"),
-              0);
+    ASSERT_EQ(
+        runHeadless(folder / "enter.vxs", "--voice " + voice + " --wav '" + wav.string() + "'"), 0);
     const std::vector<int16_t> headless = readWav(wav);
     // The sound comes a frame after its picture: 719 frames of it.
     const std::vector<int16_t>& core = player.sound();
@@ -164,8 +164,8 @@ TEST(CoreSound, IsTheHeadlessWavOfTheSameKeys) {
     ASSERT_GE(headless.size(), core.size());
     std::size_t differ = 0;
     while (differ < core.size() && core[differ] == headless[differ]) ++differ;
-    EXPECT_EQ(differ, core.size()) << "the first sample that differs is at "
-                                   << static_cast<double>(differ) / 48'000 << " s";
+    EXPECT_EQ(differ, core.size())
+        << "the first sample that differs is at " << static_cast<double>(differ) / 48'000 << " s";
   }
 }
 
@@ -238,9 +238,12 @@ INSTANTIATE_TEST_SUITE_P(Core, RestoredState,
                                            Restore::AsAStateFromElsewhere),
                          [](const ::testing::TestParamInfo<Restore>& param) {
                            switch (param.param) {
-                             case Restore::InTheSameCore: return std::string("InTheSameCore");
-                             case Restore::InAFreshCore: return std::string("InAFreshCore");
-                             case Restore::AsAStateFromElsewhere: break;
+                             case Restore::InTheSameCore:
+                               return std::string("InTheSameCore");
+                             case Restore::InAFreshCore:
+                               return std::string("InAFreshCore");
+                             case Restore::AsAStateFromElsewhere:
+                               break;
                            }
                            return std::string("AsAStateFromElsewhere");
                          });
@@ -294,7 +297,8 @@ TEST_F(Core, RefusesBrokenStatesAndOptionsWithALogLine) {
   frontend.withoutVideo(false);
   frontend.run();
   int told = 0;
-  for (const std::string& line : frontend.log()) told += line.find("no video callback") != std::string::npos;
+  for (const std::string& line : frontend.log())
+    told += line.find("no video callback") != std::string::npos;
   EXPECT_EQ(told, 1);
 }
 

@@ -190,8 +190,8 @@ void LibretroFrontend::video(const void* data, unsigned width, unsigned height, 
   }
   self.picture_.assign(static_cast<std::size_t>(width) * height, 0);
   for (unsigned y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data) +
-                                                        y * pitch);
+    const auto* row =
+        reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(data) + y * pitch);
     for (unsigned x = 0; x < width; ++x) self.picture_[y * width + x] = row[x] & 0xFFFFFF;
   }
 }
