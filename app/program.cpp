@@ -29,6 +29,7 @@
 #include "game/whole_game.h"
 #include "port/display/palette.h"
 #include "port/files/file_writer.h"
+#include "port/files/printable.h"
 #include "port/script/capsule_check.h"
 #include "port/script/ghost.h"
 #include "port/script/output_file.h"
@@ -147,8 +148,10 @@ Ending verifyEnding(const std::string& path, std::ostream& out, std::ostream& er
   return Ending::Internal;
 }
 
+// The path as given, its control characters shown rather than obeyed by the terminal.
 std::string cannot(std::string_view what, const std::string& path, const std::string& reason) {
-  return "vexar: cannot " + std::string(what) + " " + path + ": " + reason;
+  return "vexar: cannot " + std::string(what) + " " + port::files::printable(path) + ": " +
+         port::files::printable(reason);
 }
 
 // A script with many bad lines is reported like a compiler's errors: the first ones, and a count.
@@ -253,11 +256,10 @@ void finishRecordingAtExit() {
   const RunInWindow run = std::exchange(runInWindow, RunInWindow{});
   if (run.recorder == nullptr || run.recorder->ended()) return;
   if (std::optional<std::string> reason = run.recorder->finish(*run.game, *run.session, false)) {
-    std::fprintf(stderr, "vexar: cannot write %s: %s\n", run.recorder->path().c_str(),
-                 reason->c_str());
+    std::fprintf(stderr, "%s\n", cannot("write", run.recorder->path(), *reason).c_str());
   } else {
     std::fprintf(stderr, "vexar: the window was lost; recorded the run to %s\n",
-                 run.recorder->path().c_str());
+                 port::files::printable(run.recorder->path()).c_str());
   }
 }
 

@@ -17,6 +17,7 @@
 #include "backends/sdl/screenshot_png.h"
 #include "backends/sdl/session_key_map.h"
 #include "game/pc/platform_error.h"
+#include "port/files/printable.h"
 
 namespace vexar::pc::sdl {
 
@@ -621,13 +622,15 @@ void WindowBackend::takeScreenshot() {
     const ScreenshotResult result = saveScreenshot(pc_->screen.pixels(), options_.screenshotsFolder,
                                                    std::time(nullptr), video_.picture().palette);
     if (result.error.empty()) {
-      std::printf("screenshot: %s\n", result.path.string().c_str());
+      // The folder is the player's setting: its control characters are shown, never obeyed.
+      const std::string shown = port::files::printable(result.path.string());
+      std::printf("screenshot: %s\n", shown.c_str());
       std::fflush(stdout);
-      overlay_->showMessage(result.path.string(), now_ns);
+      overlay_->showMessage(shown, now_ns);
       overlayStale_ = true;
       return;
     }
-    problem = result.error;
+    problem = port::files::printable(result.error);
   }
   if (problem.empty()) problem = "no folder to keep it in";
   std::fprintf(stderr, "vexar: cannot save a screenshot: %s\n", problem.c_str());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <system_error>
 
+#include "port/files/printable.h"
 #include "port/files/private/new_files.h"
 #include "port/files/private/system_calls.h"
 
@@ -79,14 +80,15 @@ ReadResult readFile(const std::filesystem::path& path, size_t max_bytes) {
 }
 
 std::string replaceFile(const std::filesystem::path& path, std::string_view text) {
-  const std::string name = path.string();
+  // The path in messages with its control characters shown, never obeyed by a terminal.
+  const std::string name = printable(path.string());
   const fs::path target = followLinks(path);
   const fs::path folder = folderOf(target);
 
   std::error_code folder_error;
   fs::create_directories(folder, folder_error);
   if (folder_error) {
-    return folder.string() + ": cannot create the folder: " + folder_error.message();
+    return printable(folder.string()) + ": cannot create the folder: " + folder_error.message();
   }
 
   // The new file starts as a new file does (the umask applies); one that replaces an old file

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "port/files/printable.h"
 #include "port/files/private/lock_calls.h"
 #include "port/files/private/new_files.h"
 
@@ -18,15 +19,16 @@ FileLock::FileLock(const fs::path& path) {
   std::error_code folder_error;
   fs::create_directories(folderOf(file), folder_error);
   if (folder_error) {
-    reason_ = folderOf(file).string() + ": cannot create the folder: " + folder_error.message();
+    reason_ = printable(folderOf(file).string()) + ": cannot create the folder: " +
+              folder_error.message();
     return;
   }
   std::string why;
   const long long handle = lock_calls::openLockFile(file, why);
   if (handle < 0) {
-    reason_ = file.string() + ": cannot create the lock file: " + why;
+    reason_ = printable(file.string()) + ": cannot create the lock file: " + why;
   } else if (!lock_calls::lockWhole(handle, why)) {
-    reason_ = file.string() + ": cannot lock: " + why;
+    reason_ = printable(file.string()) + ": cannot lock: " + why;
     lock_calls::unlockAndClose(handle);
   } else {
     handle_ = handle;

@@ -4,6 +4,7 @@
 
 #include "port/files/file_io.h"
 #include "port/files/file_lock.h"
+#include "port/files/printable.h"
 
 namespace vexar::port {
 
@@ -26,7 +27,8 @@ LoadedSettings loadSettings(const std::filesystem::path& path) {
 
 std::optional<std::string> saveSetting(const std::filesystem::path& path, const Settings& settings,
                                        std::string_view name) {
-  const std::string file = path.string();
+  // In messages, the path's control characters are shown, never obeyed by a terminal.
+  const std::string file = files::printable(path.string());
   // Held across the read, the edit and the rename: another copy of the game saving a setting
   // at the same moment waits, and its line is in the text this one edits.
   const files::FileLock lock(path);

@@ -618,6 +618,28 @@ TEST_F(BadInput, TheScoresShowAsVerifiedOnlyWhatTheirCapsulesProveAndAreOnlyRead
   EXPECT_FALSE(fs::exists(file.string() + ".bad"));
 }
 
+TEST_F(BadInput, PathsInMessagesHaveTheirControlCharactersWrittenOut) {
+  // A terminal's escapes and a line break in a path given: the one line names the path with
+  // them written out, and the terminal never receives them.
+  const std::string odd = "no\x1b[2J/such\nfolder";
+  const std::string shown = "no\\x1b[2J/such\\nfolder";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--script", goodScript, "--tones", odd + "/t.csv"},
+       "vexar: cannot write " + shown + "/t.csv: No such file or directory"},
+      {{"--headless", "--script", goodScript, "--record", odd + "/run.vxs"},
+       "vexar: cannot write " + shown + "/run.vxs: No such file or directory"},
+      {{"--headless", "--script", "gone\x1b]0;owned\x07.vxs"},
+       "vexar: cannot read gone\\x1b]0;owned\\x07.vxs: No such file or directory"},
+  };
+  for (const auto& c : cases) {
+    const Outcome outcome = expectOneLineError(c.args, 2, c.message, commandLine(c.args));
+    EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << outcome.err;
+  }
+}
+
 TEST_F(BadInput, StopSignalsCompleteAHeadlessRecording) {
   // SIGTERM, SIGINT, SIGHUP: the capsule gets its closing lines, the tone list is written, the
   // status says which signal; the capsule verifies.
