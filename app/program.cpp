@@ -18,7 +18,6 @@
 
 #include "app/command_line.h"
 #include "app/practice.h"
-#include "app/settings_saver.h"
 #include "app/shown_settings.h"
 #include "app/splits_commands.h"
 #include "app/window_session.h"
@@ -45,6 +44,7 @@
 #include "port/settings/paths.h"
 #include "port/settings/settings.h"
 #include "port/settings/settings_file.h"
+#include "port/settings/settings_saver.h"
 #ifdef VEXAR_HAVE_WINDOW
 #include "app/window_module_loader.h"
 #endif
@@ -520,10 +520,10 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
                                           port::ScalingMode::Square, port::ScalingMode::Smooth}) {
     windowOptions.scalingNames.emplace_back(port::scalingName(scaling));
   }
-  SettingsSaver saver(settings, run.file, run.saveBlocked,
-                      options.noConfig ? "--no-config: changes last for this run only"
-                                       : "settings cannot be saved: no home folder",
-                      err);
+  port::SettingsSaver saver(settings, run.file, run.saveBlocked,
+                            options.noConfig ? "--no-config: changes last for this run only"
+                                             : "settings cannot be saved: no home folder",
+                            err);
   windowOptions.settingsStatus = saver.status().value_or("");
   windowOptions.saveSetting = [&saver](const std::string& name, const std::string& value) {
     return saver.save(name, value);

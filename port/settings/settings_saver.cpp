@@ -1,11 +1,11 @@
-#include "app/settings_saver.h"
+#include "port/settings/settings_saver.h"
 
 #include <utility>
 
-namespace vexar::app {
+namespace vexar::port {
 
-SettingsSaver::SettingsSaver(port::Settings settings, std::optional<std::filesystem::path> file,
-                             std::optional<port::SaveBlocked> blocked, std::string unsaved,
+SettingsSaver::SettingsSaver(Settings settings, std::optional<std::filesystem::path> file,
+                             std::optional<SaveBlocked> blocked, std::string unsaved,
                              std::ostream& errors)
     : settings_(std::move(settings)),
       file_(std::move(file)),
@@ -17,7 +17,7 @@ std::optional<std::string> SettingsSaver::status() const {
   if (blocked_) {
     // The menu's line is 36 characters wide: the file's name, not its whole path, with the line
     // that needs fixing (the error output had the whole path at the start).
-    port::SaveBlocked shown = *blocked_;
+    SaveBlocked shown = *blocked_;
     shown.path = std::filesystem::path(shown.path).filename().string();
     return shown.message();
   }
@@ -26,7 +26,7 @@ std::optional<std::string> SettingsSaver::status() const {
 }
 
 std::optional<std::string> SettingsSaver::save(std::string_view name, std::string_view value) {
-  const port::Provenance from = file_ ? port::Provenance(file_->string(), 0) : port::Provenance();
+  const Provenance from = file_ ? Provenance(file_->string(), 0) : Provenance();
   if (std::optional<std::string> refused = settings_.set(name, value, from)) {
     return std::string(name) + ": " + *refused;
   }
@@ -35,7 +35,7 @@ std::optional<std::string> SettingsSaver::save(std::string_view name, std::strin
 
 std::optional<std::string> SettingsSaver::saveBinding(std::string_view name,
                                                       std::vector<std::string> keys) {
-  const port::Provenance from = file_ ? port::Provenance(file_->string(), 0) : port::Provenance();
+  const Provenance from = file_ ? Provenance(file_->string(), 0) : Provenance();
   if (std::optional<std::string> refused = settings_.setBinding(name, std::move(keys), from)) {
     return "controls." + std::string(name) + ": " + *refused;
   }
@@ -45,9 +45,9 @@ std::optional<std::string> SettingsSaver::saveBinding(std::string_view name,
 std::optional<std::string> SettingsSaver::write(std::string_view name) {
   // The run has the new value whatever happens here; only the file may be out of reach.
   if (std::optional<std::string> why = status()) return why;
-  std::optional<std::string> failed = port::saveSetting(*file_, settings_, name);
+  std::optional<std::string> failed = saveSetting(*file_, settings_, name);
   if (failed) errors_ << "vexar: " << *failed << std::endl;
   return failed;
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::port

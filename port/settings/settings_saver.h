@@ -16,15 +16,15 @@
 #include "port/settings/settings.h"
 #include "port/settings/settings_file.h"
 
-namespace vexar::app {
+namespace vexar::port {
 
 class SettingsSaver {
  public:
   // `file`: where the settings are saved; nothing with --no-config (or no home folder), and
   // then `unsaved` says why. `blocked`: the file did not parse (or could not be read) at start,
   // and is never written. A write that fails is reported on `errors` as well as returned.
-  SettingsSaver(port::Settings settings, std::optional<std::filesystem::path> file,
-                std::optional<port::SaveBlocked> blocked, std::string unsaved,
+  SettingsSaver(Settings settings, std::optional<std::filesystem::path> file,
+                std::optional<SaveBlocked> blocked, std::string unsaved,
                 std::ostream& errors);
 
   // A setting by its full name and value as the file spells them ("display.palette", "amber";
@@ -37,16 +37,16 @@ class SettingsSaver {
   // What the menu says from the start: why changes will not be saved, or nothing.
   std::optional<std::string> status() const;
 
-  const port::Settings& settings() const { return settings_; }
+  const Settings& settings() const { return settings_; }
 
  private:
   std::optional<std::string> write(std::string_view name);
 
-  port::Settings settings_;
+  Settings settings_;
   std::optional<std::filesystem::path> file_;
-  std::optional<port::SaveBlocked> blocked_;
+  std::optional<SaveBlocked> blocked_;
   std::string unsaved_;
   std::ostream& errors_;
 };
 
-}  // namespace vexar::app
+}  // namespace vexar::port

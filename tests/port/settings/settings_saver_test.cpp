@@ -1,4 +1,4 @@
-#include "app/settings_saver.h"
+#include "port/settings/settings_saver.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,7 +10,7 @@
 
 #include "port/settings/settings_file.h"
 
-namespace vexar::app {
+namespace vexar::port {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,7 +33,7 @@ class SettingsSaverTest : public testing::Test {
     return {std::istreambuf_iterator<char>(in), {}};
   }
   // The saver as a window run makes it: the file's settings, the command line's over them.
-  SettingsSaver saverOf(const port::LoadedSettings& loaded, const port::Settings& run) {
+  SettingsSaver saverOf(const LoadedSettings& loaded, const Settings& run) {
     return SettingsSaver(run, file_, loaded.saveBlocked, "not saved", errors_);
   }
 
@@ -51,12 +51,12 @@ TEST_F(SettingsSaverTest, WritesTheChangedLineAloneAndNeverTheCommandLines) {
       "[sound]\n"
       "volume = 70\n";
   write(before);
-  const port::LoadedSettings loaded = port::loadSettings(file_);
+  const LoadedSettings loaded = loadSettings(file_);
   ASSERT_TRUE(loaded.warnings.empty());
-  port::Settings run = loaded.settings;
+  Settings run = loaded.settings;
   // --mute and --scanlines for this run.
-  ASSERT_FALSE(run.set("sound.mute", "true", port::Source::CommandLine));
-  ASSERT_FALSE(run.set("display.scanlines", "true", port::Source::CommandLine));
+  ASSERT_FALSE(run.set("sound.mute", "true", Source::CommandLine));
+  ASSERT_FALSE(run.set("display.scanlines", "true", Source::CommandLine));
   SettingsSaver saver = saverOf(loaded, run);
   EXPECT_EQ(saver.status(), std::nullopt);
 
@@ -85,21 +85,21 @@ TEST_F(SettingsSaverTest, WritesTheChangedLineAloneAndNeverTheCommandLines) {
 
 TEST_F(SettingsSaverTest, BindingsAreSavedUnderControls) {
   write("version = 1\n");
-  const port::LoadedSettings loaded = port::loadSettings(file_);
+  const LoadedSettings loaded = loadSettings(file_);
   SettingsSaver saver = saverOf(loaded, loaded.settings);
   EXPECT_EQ(saver.saveBinding("pad_jump", {"X"}), std::nullopt);
   EXPECT_EQ(saver.save("controls.dead_zone", "30"), std::nullopt);
-  const port::LoadedSettings again = port::loadSettings(file_);
+  const LoadedSettings again = loadSettings(file_);
   EXPECT_TRUE(again.warnings.empty());
   ASSERT_EQ(again.settings.controls.bindings.size(), 1u);
-  EXPECT_EQ(again.settings.controls.bindings[0], (port::ControlBinding{"pad_jump", {"X"}}));
+  EXPECT_EQ(again.settings.controls.bindings[0], (ControlBinding{"pad_jump", {"X"}}));
   EXPECT_EQ(again.settings.controls.deadZone_percent, 30);
 }
 
 TEST_F(SettingsSaverTest, AFileThatDidNotParseIsNeverWritten) {
   const std::string broken = "[display]\npalette = \"amber\n";
   write(broken);
-  const port::LoadedSettings loaded = port::loadSettings(file_);
+  const LoadedSettings loaded = loadSettings(file_);
   ASSERT_TRUE(loaded.saveBlocked);
   SettingsSaver saver = saverOf(loaded, loaded.settings);
   // Named by the file's name alone: the menu's line has room for the line to fix, not a path.
@@ -117,7 +117,7 @@ TEST_F(SettingsSaverTest, AFailedWriteIsOneMessageInTheMenuAndOnTheErrorOutput) 
   // A file where the settings folder should be: nothing can be written under it.
   std::ofstream(folder_ / "config") << "a file";
   const fs::path unreachable = folder_ / "config" / "vexar" / "vexar.toml";
-  SettingsSaver saver(port::Settings{}, unreachable, std::nullopt, "", errors_);
+  SettingsSaver saver(Settings{}, unreachable, std::nullopt, "", errors_);
   const std::optional<std::string> failed = saver.save("sound.volume", "40");
   ASSERT_TRUE(failed);
   EXPECT_NE(failed->find(unreachable.parent_path().string()), std::string::npos) << *failed;
@@ -127,13 +127,13 @@ TEST_F(SettingsSaverTest, AFailedWriteIsOneMessageInTheMenuAndOnTheErrorOutput) 
 }
 
 TEST_F(SettingsSaverTest, WithoutAFileChangesLastForTheRun) {
-  SettingsSaver saver(port::Settings{}, std::nullopt, std::nullopt, "--no-config: not saved",
+  SettingsSaver saver(Settings{}, std::nullopt, std::nullopt, "--no-config: not saved",
                       errors_);
   EXPECT_EQ(saver.status(), "--no-config: not saved");
   EXPECT_EQ(saver.save("display.scaling", "smooth"), "--no-config: not saved");
-  EXPECT_EQ(saver.settings().display.scaling, port::ScalingMode::Smooth);
+  EXPECT_EQ(saver.settings().display.scaling, ScalingMode::Smooth);
   EXPECT_FALSE(fs::exists(file_));
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::port
