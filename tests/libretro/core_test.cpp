@@ -8,6 +8,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -140,11 +141,22 @@ TEST_F(Core, ShowsTheCreditsAndSectorOneAsTheHeadlessGoldens) {
       << "no frame showed sector 1 as it starts";
 }
 
+// The state hash a state holds (state_bytes.h: after the 28 bytes of its header come the
+// checkpoint, the game time, the frame and the scene, then the hash), as a script writes it.
+std::string stateHashText(const std::vector<uint8_t>& state) {
+  constexpr std::size_t kHashAt = 28 + 8 + 8 + 8 + 4;
+  uint64_t hash = 0;
+  for (std::size_t i = 8; i-- > 0;) hash = hash << 8 | state.at(kHashAt + i);
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
 // What the core played is the headless WAV of the same keys: the Enter on the credits at 10 s
-// exactly (the end of frame 600), in the clean voice and in the speaker's.
+// exactly (the end of frame 600), in the clean voice and in the speaker's; and the game stands
+// where the headless run stands at 12 s (its state hash), as the end of frame 720 leaves it.
 TEST(CoreSound, IsTheHeadlessWavOfTheSameKeys) {
   TempFolder folder;
-  writeText(folder / "enter.vxs", "until time >= 10\nkey ENTER\nwait 2\n");
   for (const std::string voice : {"clean", "speaker"}) {
     SCOPED_TRACE(voice);
     LibretroFrontend player(kCore);
@@ -154,9 +166,13 @@ TEST(CoreSound, IsTheHeadlessWavOfTheSameKeys) {
     player.run(10 * kFramesPerSecond);
     player.press(RETROK_RETURN, '\r');
     player.run(2 * kFramesPerSecond);
+    const std::string hash = stateHashText(player.serialize());
+    writeText(folder / "enter.vxs",
+              "until time >= 10\nkey ENTER\nuntil time >= 12\nexpect hash = " + hash + "\n");
     const std::filesystem::path wav = folder / (voice + ".wav");
     ASSERT_EQ(
-        runHeadless(folder / "enter.vxs", "--voice " + voice + " --wav '" + wav.string() + "'"), 0);
+        runHeadless(folder / "enter.vxs", "--voice " + voice + " --wav '" + wav.string() + "'"), 0)
+        << "the headless run is elsewhere at 12 s than the core's (hash " << hash << ")";
     const std::vector<int16_t> headless = readWav(wav);
     // The sound comes a frame after its picture: 719 frames of it.
     const std::vector<int16_t>& core = player.sound();
