@@ -7,12 +7,13 @@
 //     a core or less), from the CPU times in /proc of every Chromium process, by its type, with
 //     the pictures presented and the game's sleeps (each a timer that wakes the tab) a second.
 //
-//   node bench/web_cpu.mjs [SITE_DIR] [SECONDS] [RUNS] [--floor] [--trace FILE]
+//   node bench/web_cpu.mjs [SITE_DIR] [SECONDS] [RUNS] [--no-floor] [--trace FILE]
 //       SITE_DIR default build/web/site (./web --build-only makes it); SECONDS default 20;
 //       RUNS of the first-visit measure, default 5.
-//       --floor: the same CPU measure of pages that do no more than Chromium must (an empty
-//       page; a 320 x 200 canvas drawn 24.4 times a second as the menu is, with one timer a
-//       picture, and with two as the game sleeps), so that the page's figure has a floor.
+//       The same run measures the floor too (--no-floor leaves it out): the same CPU measure of
+//       pages that do no more than Chromium must (an empty page; a 320 x 200 canvas drawn 24.4
+//       times a second as the menu is, with one timer a picture, and with two as the game
+//       sleeps), and says how far the page is above the last (target: within 0.5 % of a core).
 //       --trace FILE: 5 s of Chromium's trace of the menu into FILE (JSON, for a trace viewer),
 //       and the tasks a second of the tab's main thread and of the GPU process's compositor.
 //
@@ -32,8 +33,9 @@ const {chromium} = require('playwright-core');
 const flags = process.argv.slice(2);
 const traceAt = flags.indexOf('--trace');
 const tracePath = traceAt >= 0 ? flags.splice(traceAt, 2)[1] : '';
-const floorAt = flags.indexOf('--floor');
-const floor = floorAt >= 0 && flags.splice(floorAt, 1).length > 0;
+const noFloorAt = flags.indexOf('--no-floor');
+const floor = !(noFloorAt >= 0 && flags.splice(noFloorAt, 1).length > 0);
+if (flags.indexOf('--floor') >= 0) flags.splice(flags.indexOf('--floor'), 1);  // the default now
 if (traceAt >= 0 && !tracePath) {
   console.error('web_cpu: --trace needs a file');
   process.exit(2);
@@ -165,18 +167,23 @@ const floorPages = [
   ['the same with two timers a picture, as the game sleeps', floorPage(2)],
 ];
 
+// The floor pages' CPU (tab + GPU, share of a core), the last one's returned: what the page's
+// own figure is held against.
 async function measureFloor(browser) {
   console.log(`the floor: pages that only draw, CPU over ${seconds} s, % of a core (tab + GPU):`);
+  let last = 0;
   for (const [what, html] of floorPages) {
     const context = await browser.newContext({viewport: {width: 1000, height: 640}});
     const page = await context.newPage();
     await page.setContent(html);
     await sleep(1000);
     const {byType} = await cpuOver(seconds);
-    console.log(`  ${what}: ${percent(tabAndGpu(byType))} (tab ${
+    last = tabAndGpu(byType);
+    console.log(`  ${what}: ${percent(last)} (tab ${
         percent(byType['renderer'] ?? 0)}, GPU ${percent(byType['gpu-process'] ?? 0)})`);
     await context.close();
   }
+  return last;
 }
 
 // 5 s of Chromium's trace while the menu animates, written to `path`; the tasks a second of
@@ -319,7 +326,16 @@ async function main() {
     console.log(`  sound ${stats.audio}, underruns ${stats.underruns}`);
     if (tracePath) await traceMenu(browser, tracePath);
     await context.close();
-    if (floor) await measureFloor(browser);
+    // The floor in the same run, side by side (--no-floor leaves it out).
+    if (floor) {
+      const floorCpu = await measureFloor(browser);
+      const over = tabAndGpu(byType) - floorCpu;
+      console.log(`the page against the floor's canvas with two timers a picture: ${
+          over >= 0 ? '+' : ''}${percent(over)} of a core (target within 0.5)`);
+    }
+    const firstVisit_kB = visits[0].bytes / 1000;
+    console.log(`first visit ${firstVisit_kB.toFixed(1)} kB (target 120), first frame median ${
+        median(frames).toFixed(0)} ms (target 300)`);
   } finally {
     await browser.close();
     server.kill();
