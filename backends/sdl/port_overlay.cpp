@@ -248,11 +248,23 @@ void PortOverlay::toggleMenu() {
   }
   menu_.open();
   // What was said the last time is old news; why settings cannot be saved is not.
+  showLastingStatus();
+}
+
+void PortOverlay::showLastingStatus() {
   if (settingsStatus_.empty()) {
     menu_.clearStatus();
   } else {
     menu_.setStatus(settingsStatus_);
   }
+}
+
+void PortOverlay::act(port::MenuAction action) {
+  const std::string before = menu_.isOpen() ? menu_.currentPage().id() : std::string();
+  menu_.act(action);
+  // What a page said is about that page (a binding refused on the Controls page): the next page
+  // shows only why settings cannot be saved.
+  if (menu_.isOpen() && menu_.currentPage().id() != before) showLastingStatus();
 }
 
 void PortOverlay::menuKey(SDL_Keycode key, const port::input::HostKey& hostKey) {
@@ -262,12 +274,10 @@ void PortOverlay::menuKey(SDL_Keycode key, const port::input::HostKey& hostKey) 
                              menuKey == port::MenuKey::Backspace)) {
     return;
   }
-  if (const std::optional<port::MenuAction> action = port::menuActionForKey(menuKey)) {
-    menu_.act(*action);
-  }
+  if (const std::optional<port::MenuAction> action = port::menuActionForKey(menuKey)) act(*action);
 }
 
-void PortOverlay::menuAction(port::MenuAction action) { menu_.act(action); }
+void PortOverlay::menuAction(port::MenuAction action) { act(action); }
 
 void PortOverlay::windowResizedByHand() {
   if (!targets_.windowScale) return;

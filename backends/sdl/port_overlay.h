@@ -136,6 +136,10 @@ class PortOverlay {
   void save(const std::string& name, const std::string& value);
   void setGameSpeed(int percent);
   void showStatus(const std::optional<std::string>& status);
+  // The status line as it stands on any page: why settings cannot be saved, or nothing.
+  void showLastingStatus();
+  // A menu action; a page left takes its own status line with it.
+  void act(port::MenuAction action);
 
   PortMenuTargets targets_;
   std::vector<std::string> scalingNames_;

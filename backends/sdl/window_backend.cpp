@@ -264,15 +264,18 @@ void WindowBackend::waitForEvents(int timeout_ms) {
 }
 
 void WindowBackend::updateTitle() {
+  // Asked at every wait: the title is made again only when what it says has changed.
+  const bool credits = options_.currentScene && options_.currentScene() == Scene::StartUp;
+  if (credits == titleCredits_ && pausedTitle_ == titlePaused_) return;
+  titleCredits_ = credits;
+  titlePaused_ = pausedTitle_;
   std::string title = "VEXAR";
   if (!pausedTitle_.empty()) {
     title += " (" + pausedTitle_ + ")";
-  } else if (options_.currentScene && options_.currentScene() == Scene::StartUp) {
-    title += " (F1: port menu)";  // while the credits play
+  } else if (credits) {
+    title += " (F1: port menu)";
   }
-  if (title == title_) return;
-  title_ = std::move(title);
-  video_.setTitle(title_);
+  video_.setTitle(title);
 }
 
 void WindowBackend::updateCursor(int64_t now_ns) {
@@ -683,10 +686,10 @@ void WindowBackend::printDetails() const {
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
                milliseconds(pacing.longestPresentWait_ns), static_cast<long long>(pacing.syncs),
                static_cast<long long>(pacing.waits), static_cast<long long>(pacing.rebases),
-               options_.mute           ? "muted"
-               : options_.speed > 1.0  ? "silent (speed)"
-               : !soundOn              ? "none"
-                                       : "on");
+               options_.mute          ? "muted"
+               : options_.speed > 1.0 ? "silent (speed)"
+               : !soundOn             ? "none"
+                                      : "on");
   if (soundOn) {
     const port::SoundFollower& sound = audio_->follower();
     std::fprintf(stderr, " (%llu jumps, %llu blocks past the game",

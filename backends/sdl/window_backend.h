@@ -121,7 +121,10 @@ class WindowBackend final : public Backend,
   int64_t lastInput_ns_ = 0;
   // When SDL's events were last taken (host time).
   int64_t lastLook_ns_ = 0;
-  std::string title_ = "VEXAR";
+  // What the title says: the held game's "paused: ...", else while the credits play that F1
+  // opens the port menu.
+  std::string titlePaused_;
+  bool titleCredits_ = false;
   std::string pausedTitle_;       // what the title says while the game is held: "paused: ..."
   int64_t lastMouseMove_ns_ = 0;  // host time
   bool cursorShown_ = true;

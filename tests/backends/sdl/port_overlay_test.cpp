@@ -178,6 +178,18 @@ TEST_F(PortOverlayTest, TheStatusLineSaysWhySettingsAreNotSaved) {
   press({SDLK_RETURN});
   EXPECT_TRUE(window_.saved.empty());
   EXPECT_NE(overlay_->menu().status().find("refused"), std::string::npos);
+  // What the Display page said stays on it: the main page says only why nothing is saved.
+  press({SDLK_ESCAPE});
+  EXPECT_EQ(overlay_->menu().status(), options.settingsStatus);
+}
+
+TEST_F(PortOverlayTest, APagesMessageGoesWithIt) {
+  open(window_.options());
+  window_.refuseFullscreen = true;
+  press({SDLK_DOWN, SDLK_RETURN, SDLK_RETURN});  // Display, Fullscreen: refused
+  EXPECT_NE(overlay_->menu().status(), "");
+  press({SDLK_ESCAPE});
+  EXPECT_EQ(overlay_->menu().status(), "");
 }
 
 TEST_F(PortOverlayTest, QuitAndF1) {
