@@ -14,6 +14,26 @@ constexpr std::string_view kWalkHelp = "Walk right / left";
 constexpr std::string_view kCursorWalkHelp = "  or the cursor keys";
 constexpr std::string_view kCursorWalkKeys = "\x1A / \x1B";
 
+// The lines under a help line: the keys bound to its actions, and the pad's buttons for them.
+constexpr std::string_view kBoundKeysHelp = "  or the keys";
+constexpr std::string_view kPadHelp = "  on a pad";
+
+// The Keys help page's lines of the game's keys, and the actions each names, in its order.
+struct HelpLine {
+  std::string_view label;
+  std::vector<GameAction> actions;
+};
+const std::vector<HelpLine> kHelpLines = {
+    {kWalkHelp, {GameAction::WalkRight, GameAction::WalkLeft}},
+    {"One step right / left", {GameAction::StepRight, GameAction::StepLeft}},
+    {"Jump; in a chamber, vaporize", {GameAction::Jump}},
+    {"Back to the options menu", {GameAction::Escape}},
+    {"Move the pointer", {GameAction::CursorUp, GameAction::CursorDown}},
+    {"Select", {GameAction::Enter}},
+    {"Sound, Speed, Info, Play",
+     {GameAction::SoundEffects, GameAction::Speed, GameAction::GameInfo, GameAction::Play}},
+};
+
 std::string joined(const std::vector<std::string>& names) {
   std::string text;
   for (const std::string& name : names) {
@@ -44,15 +64,49 @@ ControlsPage::ControlsPage(PortMenu& menu, ControlsConfig& config, const KeyName
 void ControlsPage::showCursorWalkInHelp() {
   if (!menu_.hasPage(kKeysPage)) return;
   MenuPage& help = menu_.page(kKeysPage);
-  help.remove(kCursorWalkHelp);
-  if (!config_.cursorWalk) return;
-  const auto& entries = help.entries();
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].label == kWalkHelp) {
-      help.insert(i + 1,
-                  MenuEntry::info(std::string(kCursorWalkHelp), std::string(kCursorWalkKeys)));
-      return;
+  while (help.remove(kCursorWalkHelp) || help.remove(kBoundKeysHelp) || help.remove(kPadHelp)) {
+  }
+  const auto at = [&help](std::string_view label) -> std::optional<std::size_t> {
+    const auto& entries = help.entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (entries[i].label == label) return i;
     }
+    return std::nullopt;
+  };
+  if (config_.cursorWalk) {
+    if (const auto walk = at(kWalkHelp)) {
+      help.insert(*walk + 1,
+                  MenuEntry::info(std::string(kCursorWalkHelp), std::string(kCursorWalkKeys)));
+    }
+  }
+  // Under each of the game's lines, the keys bound to its actions and the pad's buttons for
+  // them (the bound ones, else the pad's own), one action after another as the line names them.
+  for (const HelpLine& line : kHelpLines) {
+    std::optional<std::size_t> place = at(line.label);
+    if (!place) continue;
+    std::size_t after = *place + 1;
+    if (after < help.entries().size() && help.entries()[after].label == kCursorWalkHelp) ++after;
+    std::string keys;
+    std::string buttons;
+    bool anyKey = false;
+    bool anyButton = false;
+    for (const GameAction action : line.actions) {
+      const std::vector<std::string> bound = config_.bindings.keyNames(action);
+      std::vector<std::string> pad = config_.bindings.buttonNames(action);
+      if (pad.empty()) {
+        for (const PadButton button : defaultPadButtons(action)) {
+          pad.emplace_back(padButtonName(button));
+        }
+      }
+      anyKey = anyKey || !bound.empty();
+      anyButton = anyButton || !pad.empty();
+      if (!keys.empty()) keys += " / ";
+      if (!buttons.empty()) buttons += " / ";
+      keys += bound.empty() ? "-" : joined(bound);
+      buttons += pad.empty() ? "-" : joined(pad);
+    }
+    if (anyButton) help.insert(after, MenuEntry::info(std::string(kPadHelp), buttons));
+    if (anyKey) help.insert(after, MenuEntry::info(std::string(kBoundKeysHelp), keys));
   }
 }
 
@@ -65,8 +119,12 @@ std::string ControlsPage::keysText(GameAction action) const {
 }
 
 std::string ControlsPage::buttonsText(GameAction action) const {
+  // The bound buttons take the place of the pad's own.
   const std::string bound = joined(config_.bindings.buttonNames(action));
-  return bound.empty() ? "-" : bound;
+  if (!bound.empty()) return bound;
+  std::vector<std::string> own;
+  for (const PadButton button : defaultPadButtons(action)) own.emplace_back(padButtonName(button));
+  return own.empty() ? "-" : joined(own);
 }
 
 void ControlsPage::build() {
@@ -107,6 +165,8 @@ void ControlsPage::build() {
                       config_.deadZone_percent = percent;
                       saveValue("dead_zone", std::to_string(percent));
                     }}));
+  // The Keys help lists the bindings as they are now.
+  showCursorWalkInHelp();
 }
 
 void ControlsPage::refresh() { build(); }

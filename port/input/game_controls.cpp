@@ -1,5 +1,7 @@
 #include "port/input/game_controls.h"
 
+#include <algorithm>
+
 #include "game/pc/keyboard.h"
 
 namespace vexar::port::input {
@@ -67,6 +69,19 @@ const std::string& withCursorWalk(const ControlsConfig& config, const std::strin
   return key;
 }
 
+std::vector<PadButton> defaultPadButtons(GameAction action) {
+  std::vector<PadButton> buttons;
+  for (const PadButton button : padButtons()) {
+    for (const ControlContext context : {ControlContext::Play, ControlContext::Menu}) {
+      if (defaultPadAction(button, context) == action &&
+          std::ranges::find(buttons, button) == buttons.end()) {
+        buttons.push_back(button);
+      }
+    }
+  }
+  return buttons;
+}
+
 std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton button,
                                       ControlContext context) {
   if (isPortButton(button)) return std::nullopt;
@@ -82,8 +97,8 @@ std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton bu
   return std::nullopt;
 }
 
-std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config,
-                                                     PadButton button, ControlContext context) {
+std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config, PadButton button,
+                                                     ControlContext context) {
   if (button == PadButton::Start) {
     if (context == ControlContext::Play) return std::nullopt;
     return keyOf(GameAction::Enter);

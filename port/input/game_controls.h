@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "port/input/bindings.h"
 #include "port/input/control_context.h"
@@ -45,13 +46,17 @@ const std::string& withCursorWalk(const ControlsConfig& config, const std::strin
 //   play: D-pad left / right the walk keys, the shoulders the step keys, A SPACE, B and Back ESC.
 // A bound button types its action's key where the game reads that action, in place of the
 // default. Start is never a game key (it opens the port menu).
+// The pad's own buttons for `action` where the game reads it (in play, or in the options menu),
+// without bindings: D-pad left for Walk left, A for Jump and Enter.
+std::vector<PadButton> defaultPadButtons(GameAction action);
+
 std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton button,
                                       ControlContext context);
 
 // The same for a host whose frontend has the menu and no port menu of its own (the libretro
 // core): Start is Enter wherever the game reads Enter (the credits, the information pages, the
 // options menu), as a player presses Start to get going, and nothing in play.
-std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config,
-                                                     PadButton button, ControlContext context);
+std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config, PadButton button,
+                                                     ControlContext context);
 
 }  // namespace vexar::port::input

@@ -76,7 +76,10 @@ TEST_F(ControlsPageTest, ShowsEveryActionWithItsKeysAndThePads) {
   EXPECT_EQ(entries.front().valueText(), "Virtual pad");
   EXPECT_EQ(labelOf(indexOf("Walk right")), "Walk right       P");
   EXPECT_EQ(labelOf(indexOf("Enter")), "Enter            Return");
-  EXPECT_EQ(labelOf(indexOf("Walk right", 1)), "Walk right       -");  // its pad buttons
+  // Its pad buttons: the pad's own, until one is bound; none of the pad's own for Speed.
+  EXPECT_EQ(labelOf(indexOf("Walk right", 1)), "Walk right       DPadRight");
+  EXPECT_EQ(labelOf(indexOf("Enter", 1)), "Enter            A");
+  EXPECT_EQ(labelOf(indexOf("Speed", 1)), "Speed            -");
   EXPECT_TRUE(menu.currentPage().find("Cursor keys walk"));
   EXPECT_EQ(menu.currentPage().find("Stick dead zone")->valueText(), "25%");
 }
@@ -95,6 +98,26 @@ TEST_F(ControlsPageTest, AKeyPressedAfterChoosingIsBoundSavedAndShown) {
   EXPECT_EQ(menu.cursor(), indexOf("Walk right"));
   // Not waiting: a key is the menu's again.
   EXPECT_FALSE(key("E"));
+}
+
+TEST_F(ControlsPageTest, TheKeysHelpListsTheKeysAndButtonsAsBound) {
+  // The lines under a help line, as label and detail.
+  const auto under = [this](std::string_view label, int skip) {
+    const auto& help = menu.page(kKeysPage).entries();
+    for (std::size_t i = 0; i < help.size(); ++i) {
+      if (help[i].label != label) continue;
+      const MenuEntry& line = help[i + 1 + static_cast<std::size_t>(skip)];
+      return line.label + "=" + line.valueText();
+    }
+    return std::string("none");
+  };
+  EXPECT_EQ(under("One step right / left", 0), "  on a pad=RightShoulder / LeftShoulder");
+  choose("Walk left");
+  EXPECT_TRUE(key("A"));
+  EXPECT_EQ(under("Walk right / left", 0), "  or the cursor keys=\x1A / \x1B");
+  EXPECT_EQ(under("Walk right / left", 1), "  or the keys=- / A");
+  EXPECT_EQ(under("Walk right / left", 2), "  on a pad=DPadRight / DPadLeft");
+  EXPECT_EQ(under("Select", 0), "  on a pad=A");
 }
 
 TEST_F(ControlsPageTest, RefusedKeysAreShownAndNothingIsSaved) {

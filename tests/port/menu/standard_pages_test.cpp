@@ -131,7 +131,18 @@ TEST(StandardPages, KeysHelpNamesEveryPortKeyAndThePlaceholdersSaySo) {
                           "SPACE", "P / O", "W / Q", "ESC", "Enter"}) {
     EXPECT_NE(details.find(key), std::string::npos) << key;
   }
-  EXPECT_LE(menu.page(kKeysPage).entries().size(), PortMenu::kVisibleEntries);  // no scrolling
+  // Longer than the menu shows at once, with the menu's own keys: nothing on it is chosen, so
+  // Down scrolls it to its last line.
+  const std::size_t lines = menu.page(kKeysPage).entries().size();
+  menu.open();
+  while (menu.currentPage().id() != kKeysPage) {
+    menu.act(MenuAction::Down);
+    const auto& entry = menu.currentPage().entries()[*menu.cursor()];
+    if (entry.label == "Keys help") menu.act(MenuAction::Choose);
+  }
+  for (std::size_t i = 0; i < lines; ++i) menu.act(MenuAction::Down);
+  EXPECT_EQ(menu.firstVisible() + PortMenu::kVisibleEntries, lines);
+  EXPECT_NE(details.find("Enter, SPACE"), std::string::npos);  // the menu's own keys
   for (std::string_view id : {kControlsPage, kSavesPage}) {
     ASSERT_EQ(menu.page(id).entries().size(), 1u);
     EXPECT_FALSE(menu.page(id).entries()[0].selectable());
