@@ -403,7 +403,8 @@ class RunStats {
     out << "wall time:           " << script::formatSeconds(wall_ns, 3) << " s\n"
         << "game time:           " << script::formatSeconds(pc.clock.now_ns(), 3) << " s\n"
         << "frames presented:    " << backend.framesPresented << "\n"
-        << "longest present gap: " << script::formatSeconds(backend.longestPresentGap_ns, 3) << " s\n"
+        << "longest present gap: " << script::formatSeconds(backend.longestPresentGap_ns, 3)
+        << " s\n"
         << "audio underruns:     " << backend.audioUnderruns << "\n"
         << "CPU time:            " << cpu << " s" << std::endl;
   }
@@ -466,8 +467,8 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
   GhostFollower backend(game, race.get());
   catchStopSignals();
   verdict.ended(script::playScript(*script, game, backend, err,
-                           options.recordPath.empty() ? nullptr : &recorder, false,
-                           paletteOf(settings)));
+                                   options.recordPath.empty() ? nullptr : &recorder, false,
+                                   paletteOf(settings)));
   keptKeys(recorder, err);
 
   writeSoundOutputs(options, settings, pc, sound, verdict);
@@ -603,10 +604,20 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     static const bool registered = std::atexit(finishRecordingAtExit) == 0;
     if (registered) runInWindow = {&recorder, &game, &session};
   }
-  const pc::RunEnd end =
-      script::playInWindow(game, *window.backend, replay ? &*replay : nullptr, session,
-                   options.recordPath.empty() ? nullptr : &recorder, err, paletteOf(settings));
+  const pc::RunEnd end = script::playInWindow(
+      game, *window.backend, replay ? &*replay : nullptr, session,
+      options.recordPath.empty() ? nullptr : &recorder, err, paletteOf(settings));
   runInWindow = {};
+  // A replay that reached its end (its last line, or the game's) says so before the window
+  // closes; one the player closed has nothing to say.
+  const bool replayEnded =
+      replay && !window.backend->stats().closedByPlayer &&
+      (end.how == pc::RunEnd::How::GameEnded ||
+       (end.how == pc::RunEnd::How::Stopped && end.stopReason == pc::StopReason::Finished));
+  if (replayEnded) {
+    out << "Replay ended" << std::endl;
+    window.backend->sayBeforeClosing("Replay ended");
+  }
   verdict.ended(end);
   if (!options.recordPath.empty() && recorder.finished()) {
     err << "vexar: recorded the run to " << options.recordPath << std::endl;

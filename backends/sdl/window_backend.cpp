@@ -79,6 +79,8 @@ constexpr int64_t kSoundRestsAfter_ns = 10'000'000'000;
 // The first start's word on the port menu, and how long it shows.
 constexpr const char* kMenuHint = "F1: port menu";
 constexpr int64_t kMenuHintShownFor_ns = 6'000'000'000;
+// How long the run's last word ("Replay ended") shows before the window closes.
+constexpr int64_t kLastWordShownFor_ns = 2'000'000'000;
 // The mouse cursor hides this long after it last moved in the window.
 constexpr int64_t kCursorHidesAfter_ns = 2'000'000'000;
 
@@ -257,7 +259,10 @@ void WindowBackend::waitForEvents(int timeout_ms) {
     }
   }
   // Destroyed by another client: as if it were closed.
-  if (windowDestroyed) throw RunStopped{};
+  if (windowDestroyed) {
+    closedByPlayer_ = true;
+    throw RunStopped{};
+  }
   refreshOverlay();
   updateCursor(now_ns);
   updateTitle();
@@ -372,7 +377,10 @@ void WindowBackend::menuChanged() {
   }
   overlayStale_ = true;
   // Quit VEXAR ends the run as closing the window does.
-  if (quitWanted_) throw RunStopped{};
+  if (quitWanted_) {
+    closedByPlayer_ = true;
+    throw RunStopped{};
+  }
 }
 
 void WindowBackend::refreshOverlay() {
@@ -440,6 +448,7 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
       break;
     case SDL_QUIT:
       // Closing the window ends the program at once.
+      closedByPlayer_ = true;
       throw RunStopped{};
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
@@ -666,8 +675,29 @@ void WindowBackend::showMessage(const std::string& text, int64_t shownFor_ns) {
   overlayStale_ = true;
 }
 
+void WindowBackend::sayBeforeClosing(const std::string& text) {
+  if (closedByPlayer_ || !pacer_) return;
+  const int64_t from_ns = wallNow_ns();
+  overlay_->showMessage(text, from_ns, kLastWordShownFor_ns);
+  overlayStale_ = true;
+  refreshOverlay();
+  pacer_->presentNow();
+  // Shown until its time is up, or the player closes the window or presses a key.
+  for (int64_t left_ns = kLastWordShownFor_ns; left_ns > 0;
+       left_ns = from_ns + kLastWordShownFor_ns - wallNow_ns()) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(left_ns / 1'000'000) + 1) != 1) continue;
+    if (event.type == SDL_QUIT || event.type == SDL_KEYDOWN) return;
+    if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
+      video_.markDirty();
+      pacer_->presentNow();
+    }
+  }
+}
+
 WindowStats WindowBackend::stats() const {
   WindowStats stats;
+  stats.closedByPlayer = closedByPlayer_;
   if (pacer_) {
     stats.framesPresented = pacer_->stats().presents;
     stats.longestPresentGap_ns = pacer_->stats().longestPresentGap_ns;

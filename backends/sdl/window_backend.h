@@ -48,6 +48,7 @@ class WindowBackend final : public Backend,
 
   // For --stats.
   WindowStats stats() const override;
+  void sayBeforeClosing(const std::string& text) override;
 
  private:
   // port::HostClock (and session::SessionHost's wait)
@@ -128,6 +129,7 @@ class WindowBackend final : public Backend,
   std::string pausedTitle_;       // what the title says while the game is held: "paused: ..."
   int64_t lastMouseMove_ns_ = 0;  // host time
   bool cursorShown_ = true;
+  bool closedByPlayer_ = false;
 };
 
 }  // namespace vexar::pc::sdl

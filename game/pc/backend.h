@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "game/pc/clock.h"
 #include "game/pc/pc.h"
@@ -13,6 +14,7 @@ struct WindowStats {
   int64_t framesPresented = 0;
   int64_t longestPresentGap_ns = 0;  // the longest wall time between two presents
   int64_t audioUnderruns = 0;
+  bool closedByPlayer = false;  // the player closed the window (or chose Quit VEXAR)
 };
 
 // Where the emulated PC meets the host: the window (sdl/) or the headless runner (headless/).
@@ -26,6 +28,9 @@ class Backend : public ClockListener {
   virtual void finish() {}
   // The counters for --stats, read once at exit.
   virtual WindowStats stats() const { return {}; }
+  // After the run: `text` shown for a moment before the window closes (a replay's end); the
+  // player may close it sooner. Nothing without a window.
+  virtual void sayBeforeClosing(const std::string& /*text*/) {}
 };
 
 }  // namespace vexar::pc

@@ -56,5 +56,10 @@ start_window --mute --replay keys.vxs
 # In the menu, P would start a game and Enter choose; here they must do nothing.
 wait_for_menu_shown
 press p Return
+# At its end the replay says so, in the overlay (a box over the picture's bottom, its cyan
+# frame's top at picture y 180) and on the standard output, and the window closes.
+wait_window 60 "the replay's end was not shown in the window" "$(at 150 180)=00AAAA"
+python3 "$here/xwd_to_png.py" "$out/Xvfb_screen0" "$out/replay-ended.png" $(window_rect | tr , ' ')
 wait_for_exit 0
+grep -qx 'Replay ended' vexar.stdout || fail "the standard output does not say the replay ended"
 log "passed"
