@@ -75,10 +75,12 @@ std::string WindowSession::saveToSlot(int number) {
 
 std::string WindowSession::loadFromSlot(int number) {
   std::string error;
-  std::shared_ptr<const session::SaveState> state = slots_.load(number, error);
+  std::string reason;
+  std::shared_ptr<const session::SaveState> state = slots_.load(number, error, &reason);
   if (!state) {
+    // The details on the error output; the menu's two lines say it whole, in a player's words.
     warnings_ << "vexar: " << error << std::endl;
-    return "Slot " + std::to_string(number) + " cannot be loaded: " + error;
+    return "Slot " + std::to_string(number) + " " + reason;
   }
   keys_.load(std::move(state), "Loaded slot " + std::to_string(number));
   return {};
@@ -140,7 +142,8 @@ void WindowSession::fillScoresPage() {
   for (const std::string& warning : loaded.warnings) {
     warnings_ << "vexar: " << port::files::printable(warning) << std::endl;
   }
-  const session::CheckedScores checked = session::checkScores(loaded.table, script::RunScores::checkEntry);
+  const session::CheckedScores checked =
+      session::checkScores(loaded.table, script::RunScores::checkEntry);
   page.add(port::MenuEntry::info("Runs replayed and verified"));
   for (const bool assisted : {false, true}) {
     for (const int speed : {2, 1}) {

@@ -78,7 +78,7 @@ std::string lssTime(int64_t time_ns) {
   const int64_t ticks = time_ns / 100;  // its unit: 100 ns
   char text[40];
   std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld.%07lld",
-                static_cast<long long>(ticks / 36'000'000'000), 
+                static_cast<long long>(ticks / 36'000'000'000),
                 static_cast<long long>(ticks / 600'000'000 % 60),
                 static_cast<long long>(ticks / 10'000'000 % 60),
                 static_cast<long long>(ticks % 10'000'000));
@@ -118,7 +118,8 @@ bool betterSplits(const std::vector<Split>& splits, const std::vector<Split>& th
 fs::path splitsFilePath(const fs::path& dataFolder) { return dataFolder / "splits.toml"; }
 
 fs::path bestCapsulePath(const fs::path& dataFolder, int gameSpeed) {
-  return dataFolder / "splits" / ("best-" + std::string(kSpeedKeys[gameSpeed == 2 ? 2 : 1]) + ".vxs");
+  return dataFolder / "splits" /
+         ("best-" + std::string(kSpeedKeys[gameSpeed == 2 ? 2 : 1]) + ".vxs");
 }
 
 LoadedBests loadBests(const fs::path& file) {
@@ -202,8 +203,7 @@ bool recordBest(const fs::path& dataFolder, BestRun run, const std::string& caps
     return false;
   }
   loaded.bests[run.gameSpeed] = run;
-  if (std::string error = port::files::replaceFile(file, bestsToml(loaded.bests));
-      !error.empty()) {
+  if (std::string error = port::files::replaceFile(file, bestsToml(loaded.bests)); !error.empty()) {
     warnings << "vexar: " << error << "\n";
     return false;
   }

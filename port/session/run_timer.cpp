@@ -82,8 +82,7 @@ int64_t RunTimer::elapsed_ns(int64_t now_ns) const {
 std::string timerText(int64_t time_ns) {
   const int64_t hundredths = (time_ns < 0 ? 0 : time_ns) / 10'000'000;
   char text[32];
-  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld",
-                static_cast<long long>(hundredths / 6000),
+  std::snprintf(text, sizeof text, "%lld:%02lld.%02lld", static_cast<long long>(hundredths / 6000),
                 static_cast<long long>(hundredths / 100 % 60),
                 static_cast<long long>(hundredths % 100));
   return text;

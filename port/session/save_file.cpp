@@ -232,31 +232,33 @@ std::string writeSaveSlot(const std::filesystem::path& file, const SaveState& st
   return port::files::replaceFile(file, text);
 }
 
-std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file,
-                                              std::string& error) {
+std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file, std::string& error,
+                                              std::string* reason) {
+  const auto refuse = [&](std::string details, std::string said) {
+    error = file.string() + details;
+    if (reason != nullptr) *reason = std::move(said);
+    return nullptr;
+  };
   const port::files::ReadResult read = port::files::readFile(file, kLargestFile_bytes);
   switch (read.status) {
     case port::files::ReadResult::Status::Missing:
-      error = file.string() + ": no such save";
-      return nullptr;
+      return refuse(": no such save", "is empty");
     case port::files::ReadResult::Status::TooLarge:
-      error = file.string() + ": larger than a save can be";
-      return nullptr;
+      return refuse(": larger than a save can be", "is not a save: it is damaged");
     case port::files::ReadResult::Status::Failed:
-      error = file.string() + ": cannot read: " + read.error;
-      return nullptr;
+      return refuse(": cannot read: " + read.error, "cannot be read: " + read.error);
     case port::files::ReadResult::Status::Read:
       break;
   }
   SaveFileError bad;
   std::shared_ptr<const SaveState> state = parseSaveFile(read.text, bad);
   if (!state) {
-    error = file.string() + ":" + std::to_string(bad.line) + ": " + bad.message;
-    return nullptr;
+    return refuse(":" + std::to_string(bad.line) + ": " + bad.message,
+                  "is not a save: it is damaged");
   }
   if (std::optional<std::string> wrong = checkSaveState(*state)) {
-    error = file.string() + ": " + *wrong;
-    return nullptr;
+    return refuse(": does not replay to its picture: " + *wrong,
+                  "does not replay to its picture: it was changed or damaged");
   }
   return state;
 }

@@ -50,8 +50,9 @@ std::filesystem::path saveSlotPath(const std::filesystem::path& dataFolder, int 
 std::string writeSaveSlot(const std::filesystem::path& file, const SaveState& state);
 
 // Reads, parses and checks a slot; `error` says why there is nothing ("PATH:LINE: what", or the
-// replay's complaint).
-std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file,
-                                              std::string& error);
+// replay's complaint with its details, for the error output), and `reason`, when given, says it
+// in a player's words after the slot's name ("is empty", "does not replay to its picture: ...").
+std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file, std::string& error,
+                                              std::string* reason = nullptr);
 
 }  // namespace vexar::session

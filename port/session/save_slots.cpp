@@ -68,13 +68,15 @@ std::string SaveSlots::save(int number, const SaveState& state) {
   return reason;
 }
 
-std::shared_ptr<const SaveState> SaveSlots::load(int number, std::string& error) const {
+std::shared_ptr<const SaveState> SaveSlots::load(int number, std::string& error,
+                                                 std::string* reason) const {
   const std::optional<std::filesystem::path> file = path(number);
   if (!file) {
     error = "no data folder (HOME is not set)";
+    if (reason != nullptr) *reason = "cannot be loaded: no data folder (HOME is not set)";
     return nullptr;
   }
-  return readSaveSlot(*file, error);
+  return readSaveSlot(*file, error, reason);
 }
 
 std::string gameTimeText(int64_t time_ns) {

@@ -38,7 +38,8 @@ class SaveSlots {
   // (then the slot is as it was).
   std::string save(int number, const SaveState& state);
   // The slot's save state, checked; nothing with the reason in `error`.
-  std::shared_ptr<const SaveState> load(int number, std::string& error) const;
+  std::shared_ptr<const SaveState> load(int number, std::string& error,
+                                        std::string* reason = nullptr) const;
 
  private:
   void read(int number);

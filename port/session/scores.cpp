@@ -140,10 +140,10 @@ void readTable(const std::string& text, const std::string& name, LoadedScores& l
     try {
       document = toml::parse(part.text);
     } catch (const toml::parse_error& error) {
-      leaveOut(part.firstLine + static_cast<int>(error.source().begin.line) - 1,
-               std::string(error.description()) + (header ? "" : " (in the run from line " +
-                                                                      std::to_string(part.firstLine) +
-                                                                      ")"));
+      leaveOut(
+          part.firstLine + static_cast<int>(error.source().begin.line) - 1,
+          std::string(error.description()) +
+              (header ? "" : " (in the run from line " + std::to_string(part.firstLine) + ")"));
       continue;
     }
     auto lineOf = [&](const toml::node& node) {
@@ -281,8 +281,8 @@ Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream
   }
   LoadedScores loaded = loadScores(file);
   if (!loaded.writable) {
-    recorded.reason = loaded.warnings.empty() ? file.string() + ": cannot be read"
-                                              : loaded.warnings.front();
+    recorded.reason =
+        loaded.warnings.empty() ? file.string() + ": cannot be read" : loaded.warnings.front();
     return recorded;
   }
   for (const std::string& warning : loaded.warnings) warnings << "vexar: " << warning << "\n";
@@ -359,8 +359,8 @@ std::string formatScores(const CheckedScores& scores, const fs::path& file) {
     for (const CheckedScores::Unverified& run : scores.unverified) {
       line(text, "-", run.entry);
       text << "\n        " << speedName(run.entry.gameSpeed)
-           << (run.entry.assisted ? ", assisted" : "") << ": "
-           << port::files::printable(run.reason) << "\n";
+           << (run.entry.assisted ? ", assisted" : "") << ": " << port::files::printable(run.reason)
+           << "\n";
     }
   }
   return text.str();

@@ -1,6 +1,8 @@
 #include "port/session/session.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "game/flow/scene_table.h"
@@ -9,6 +11,17 @@
 #include "port/session/state_hash.h"
 
 namespace vexar::session {
+
+namespace {
+
+// A game time as a player reads it: seconds, to the millisecond.
+std::string gameSeconds(int64_t time_ns) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.3f s", static_cast<double>(time_ns) * 1e-9);
+  return text;
+}
+
+}  // namespace
 
 namespace {
 
@@ -225,10 +238,10 @@ bool Session::replayCheckpoint(int64_t now_ns) {
     pressLoggedKeys();
     if (checkpoints_ < replay.checkpoint && now_ns <= replay.until_ns) return false;
     if (checkpoints_ != replay.checkpoint || now_ns != replay.until_ns) {
-      throw pc::PlatformError(
-          "Session::restore: the replay reached checkpoint " + std::to_string(checkpoints_) +
-          " at " + std::to_string(now_ns) + " ns; the save state is at checkpoint " +
-          std::to_string(replay.checkpoint) + ", " + std::to_string(replay.until_ns) + " ns");
+      throw pc::PlatformError("the keys reached step " + std::to_string(checkpoints_) + " at " +
+                              gameSeconds(now_ns) + " of game time; the save is at step " +
+                              std::to_string(replay.checkpoint) + ", " +
+                              gameSeconds(replay.until_ns));
     }
   } else {
     if (now_ns < replay.until_ns) {

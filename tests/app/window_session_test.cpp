@@ -122,7 +122,7 @@ TEST(WindowSession, ASlotSavedFromThePageLoadsBackAtTheNextCheckpoint) {
   EXPECT_EQ(hashAfterLoad, savedHash);
   const port::SlotView view = window.sessions_.slotView(2);
   EXPECT_EQ(view.picture.size(), 320u * 200u);
-  EXPECT_EQ(window.sessions_.loadFromSlot(3).substr(0, 25), "Slot 3 cannot be loaded: ");
+  EXPECT_EQ(window.sessions_.loadFromSlot(3), "Slot 3 is empty");
 }
 
 TEST(WindowSession, AVerifiedRunAppearsOnTheHighScoresPage) {

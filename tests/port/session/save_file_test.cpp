@@ -159,9 +159,17 @@ TEST_F(SaveFiles, ADamagedOrEditedFileIsRefused) {
     const fs::path file = dir_ / "slot.vxsave";
     std::ofstream(file, std::ios::binary) << c.text;
     std::string error;
-    EXPECT_EQ(readSaveSlot(file, error), nullptr) << c.message;
+    std::string reason;
+    EXPECT_EQ(readSaveSlot(file, error, &reason), nullptr) << c.message;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_TRUE(error.starts_with(file.string() + ":")) << error;
+    // The details name no part of the program and no nanoseconds; the player reads the reason.
+    EXPECT_EQ(error.find("Session::"), std::string::npos) << error;
+    EXPECT_EQ(error.find(" ns"), std::string::npos) << error;
+    const bool replays = c.message.starts_with("its keys");
+    EXPECT_EQ(reason, replays ? "does not replay to its picture: it was changed or damaged"
+                              : "is not a save: it is damaged")
+        << error;
   }
 }
 
