@@ -1,11 +1,11 @@
 #include "app/command_line.h"
 
-#include <filesystem>
 #include <system_error>
 #include <utility>
 #include <vector>
 
 #include "port/display/palette.h"
+#include "port/files/same_file.h"
 #include "port/script/tokens.h"
 
 #ifndef VEXAR_VERSION
@@ -15,8 +15,6 @@
 namespace vexar::app {
 
 namespace {
-
-namespace fs = std::filesystem;
 
 [[noreturn]] void usageError(std::string message) { throw UsageError{std::move(message)}; }
 
@@ -313,20 +311,6 @@ void checkRun(const GivenFlags& given) {
   }
 }
 
-// Whether two paths name one file: the same file under two names (a link, `./a` and `a`), or
-// the same path where nothing is yet. Devices such as /dev/null may be named twice.
-bool sameFile(const std::string& first, const std::string& second) {
-  std::error_code failure;
-  if (fs::is_character_file(first, failure)) return false;
-  if (fs::equivalent(first, second, failure)) return true;
-  const auto normal = [](const std::string& path) {
-    std::error_code noFolder;  // the current folder may have gone: compare the paths as given
-    const fs::path absolute = fs::absolute(path, noFolder);
-    return (noFolder ? fs::path(path) : absolute).lexically_normal();
-  };
-  return normal(first) == normal(second);
-}
-
 // No file the run writes may be one it reads or writes for another flag: `--script a.vxs
 // --tones a.vxs` would put the tones over the script.
 void checkFiles(const Options& options) {
@@ -350,7 +334,7 @@ void checkFiles(const Options& options) {
       if (first.path.empty() || second.path.empty() || !(first.written || second.written)) {
         continue;
       }
-      if (sameFile(first.path, second.path)) {
+      if (port::files::sameFile(first.path, second.path)) {
         usageError(std::string(second.flag) + " names the same file as " + std::string(first.flag) +
                    ", " + script::quotedWord(second.path));
       }

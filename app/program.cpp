@@ -337,11 +337,21 @@ port::PaletteRgb paletteOf(const port::Settings& settings) {
 // a script whose waits alone run past what a WAV file holds, stops the run before it has begun.
 struct SoundOutputs {
   std::optional<port::files::FileWriter> tones, wav;
+  // The tone list written as the run goes: for every run but one that goes back to a save
+  // state (it changes its past, and its list is written whole at the end).
+  std::optional<pc::ToneListStream> toneStream;
 };
 
 bool openSoundOutputs(const Options& options, const script::Script& script, SoundOutputs& outputs,
                       Verdict& verdict) {
-  if (!options.tonesPath.empty()) {
+  if (!options.tonesPath.empty() && !script.usesSaveStates()) {
+    outputs.toneStream.emplace(options.tonesPath);
+    if (!outputs.toneStream->ok()) {
+      verdict.fail(Ending::BadInput,
+                   cannot("write", options.tonesPath, outputs.toneStream->reason()));
+      return false;
+    }
+  } else if (!options.tonesPath.empty()) {
     outputs.tones.emplace(options.tonesPath);
     if (!outputs.tones->ok()) {
       verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, outputs.tones->reason()));
@@ -373,6 +383,9 @@ void writeSoundOutputs(const Options& options, const port::Settings& settings, c
                        SoundOutputs& outputs, Verdict& verdict) {
   const auto& timeline = pc.speaker.timeline();
   std::string reason;
+  if (outputs.toneStream && !outputs.toneStream->finish(pc.speaker, reason)) {
+    verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
+  }
   if (outputs.tones && !pc::writeToneList(*outputs.tones, timeline, reason)) {
     verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
   }
@@ -417,9 +430,11 @@ class RunStats {
 // The headless backend, racing a ghost (if any) at every pass of play.
 class GhostFollower final : public pc::HeadlessBackend {
  public:
-  GhostFollower(const Game& game, script::GhostRace* race) : game_(game), race_(race) {}
+  GhostFollower(const Game& game, script::GhostRace* race, pc::ToneListStream* tones)
+      : game_(game), race_(race), tones_(tones) {}
   void onCheckpoint() override {
     HeadlessBackend::onCheckpoint();
+    if (tones_ != nullptr) tones_->follow(game_.pc.speaker, game_.pc.clock.now_ns());
     if (race_ == nullptr) return;
     timer_.observe(game_);
     if (game_.frame == frame_ || !timer_.begun()) return;
@@ -431,15 +446,34 @@ class GhostFollower final : public pc::HeadlessBackend {
  private:
   const Game& game_;
   script::GhostRace* race_;
+  pc::ToneListStream* tones_;
   session::RunTimer timer_;
   int64_t frame_ = 0;
   int64_t shown_ = 0;
 };
 
+// The files of a run that a script's `screenshot` and `dump` may not write over: the script (or
+// replay) itself, and every file the command line names.
+std::vector<script::Script::OtherFile> otherFilesOf(const Options& options, std::string what,
+                                                    const std::string& path) {
+  std::vector<script::Script::OtherFile> files = {{std::move(what), path}};
+  const std::pair<const char*, const std::string&> named[] = {
+      {"--record", options.recordPath},     {"--tones", options.tonesPath},
+      {"--wav", options.wavPath},           {"--config", options.configPath},
+      {"--ghost", options.ghostPath},       {"--splits-of", options.splitsOfPath},
+      {"--export-splits", options.exportSplitsPath},
+  };
+  for (const auto& [flag, file] : named) {
+    if (!file.empty()) files.push_back({flag, file});
+  }
+  return files;
+}
+
 void runHeadless(const Options& options, const RunStats& runStats, std::ostream& out,
                  std::ostream& err, Verdict& verdict) {
-  const std::optional<script::Script> script = loadScript(options.scriptPath, verdict);
+  std::optional<script::Script> script = loadScript(options.scriptPath, verdict);
   if (!script) return;
+  script->otherFiles = otherFilesOf(options, "the script", options.scriptPath);
   const port::Settings settings = runSettings(options, false, err).settings;
   SoundOutputs sound;
   if (!openSoundOutputs(options, *script, sound, verdict)) return;
@@ -448,7 +482,8 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
 
   pc::Pc pc;
   Game game(pc);
-  // Hours of play cost no memory: the tones are kept only for the files that list them.
+  // Hours of play cost no memory: the tones are kept only for a WAV and a tone list written at
+  // the end; a streamed list takes each tone as it ends.
   pc.speaker.forgetSettledTones(!sound.tones && !sound.wav);
   // --ghost: raced at every pass of play, as the window does at its presents, though nothing
   // shows it; --stats says how often it stood in the hero's room.
@@ -464,7 +499,7 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
       return;
     }
   }
-  GhostFollower backend(game, race.get());
+  GhostFollower backend(game, race.get(), sound.toneStream ? &*sound.toneStream : nullptr);
   catchStopSignals();
   verdict.ended(script::playScript(*script, game, backend, err,
                                    options.recordPath.empty() ? nullptr : &recorder, false,
@@ -490,6 +525,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   if (!options.replayPath.empty()) {
     replay = loadScript(options.replayPath, verdict);
     if (!replay) return;
+    replay->otherFiles = otherFilesOf(options, "the replay", options.replayPath);
   }
   const RunSettings run = runSettings(options, true, err);
   const port::Settings& settings = run.settings;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <climits>
 #include <cerrno>
 #include <cinttypes>
 #include <cmath>
@@ -22,6 +24,16 @@ constexpr int64_t kMaxWavSamples = (int64_t{1} << 31) / 2 - 64;  // a RIFF size 
 
 int64_t wavSampleCount(int64_t end_ns) { return port::TimelineSound::sampleAt(end_ns); }
 
+// Seconds with 6 decimals, from whole nanoseconds, without a detour through floating point.
+std::string secondsText(int64_t t_ns) {
+  const bool negative = t_ns < 0;
+  const int64_t us = (negative ? -t_ns + 500 : t_ns + 500) / 1000;
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%" PRId64 ".%06" PRId64, negative ? "-" : "",
+                us / 1'000'000, us % 1'000'000);
+  return text;
+}
+
 // The bytes of an output, handed to the file writer a block at a time: a WAV of hours never
 // has to fit in memory, and a write that fails keeps the system's reason.
 class Output {
@@ -33,15 +45,6 @@ class Output {
   }
   void putLittleEndian(uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) buffer_ += static_cast<char>((value >> (8 * i)) & 0xFF);
-  }
-  // Seconds with 6 decimals, from whole nanoseconds, without a detour through floating point.
-  void putSeconds(int64_t t_ns) {
-    const bool negative = t_ns < 0;
-    const int64_t us = (negative ? -t_ns + 500 : t_ns + 500) / 1000;
-    char text[48];
-    std::snprintf(text, sizeof text, "%s%" PRId64 ".%06" PRId64, negative ? "-" : "",
-                  us / 1'000'000, us % 1'000'000);
-    put(text);
   }
   bool flush() {
     const bool written = file_.write(buffer_);
@@ -61,21 +64,82 @@ class Output {
   std::string buffer_;
 };
 
+// One row of a tone list: start and end in seconds with 6 decimals, the frequency with 3.
+std::string toneRow(const ToneSegment& segment) {
+  std::string row = secondsText(segment.start_ns) + "," + secondsText(segment.end_ns);
+  char frequency[48];
+  std::snprintf(frequency, sizeof frequency, ",%.3f\n", segment.frequency_hz);
+  return row + frequency;
+}
+
+constexpr std::string_view kToneListHeader = "start_s,end_s,frequency_hz\n";
+
 }  // namespace
 
 bool writeToneList(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
                    std::string& reason) {
   Output out(file);
-  out.put("start_s,end_s,frequency_hz\n");
-  for (const ToneSegment& segment : timeline) {
-    out.putSeconds(segment.start_ns);
-    out.put(",");
-    out.putSeconds(segment.end_ns);
-    char frequency[48];
-    std::snprintf(frequency, sizeof frequency, ",%.3f\n", segment.frequency_hz);
-    out.put(frequency);
-  }
+  out.put(kToneListHeader);
+  for (const ToneSegment& segment : timeline) out.put(toneRow(segment));
   return out.finish(reason);
+}
+
+namespace {
+
+port::files::WriterOptions streamOptions() {
+  port::files::WriterOptions options;
+  options.partSuffix = ".part";
+  options.syncEvery = std::chrono::milliseconds(100);
+  return options;
+}
+
+// A block of rows is written once this much game time has passed since the last.
+constexpr int64_t kStreamBlock_ns = 100'000'000;
+
+}  // namespace
+
+ToneListStream::ToneListStream(const std::string& path) : file_(path, streamOptions()) {
+  buffer_ = kToneListHeader;
+  flush();
+}
+
+void ToneListStream::take(const Speaker& speaker, int64_t until_ns) {
+  const std::vector<ToneSegment>& timeline = speaker.timeline();
+  const std::size_t start = speaker.timelineStart();
+  if (written_ < start) {
+    lost_ = true;  // the speaker let segments go before this list took them
+    written_ = start;
+  }
+  for (std::size_t i = written_ - start; i < timeline.size() && timeline[i].end_ns <= until_ns;
+       ++i) {
+    buffer_ += toneRow(timeline[i]);
+    ++written_;
+  }
+}
+
+bool ToneListStream::flush() {
+  const bool written = file_.write(buffer_);
+  buffer_.clear();
+  return written;
+}
+
+void ToneListStream::follow(const Speaker& speaker, int64_t now_ns) {
+  take(speaker, now_ns);
+  if (now_ns - flushed_ns_ >= kStreamBlock_ns || buffer_.size() >= (1u << 16)) {
+    flush();
+    flushed_ns_ = now_ns;
+  }
+}
+
+bool ToneListStream::finish(const Speaker& speaker, std::string& reason) {
+  take(speaker, INT64_MAX);
+  if (lost_) {
+    reason = "the tones were let go before they were written (a fault of this program's)";
+    return false;
+  }
+  if (flush() && file_.commit()) return true;
+  reason = file_.reason();
+  return false;
 }
 
 bool writeToneList(const std::string& path, const std::vector<ToneSegment>& timeline,

@@ -21,6 +21,34 @@ bool writeToneList(const std::string& path, const std::vector<ToneSegment>& time
 bool writeToneList(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
                    std::string& reason);
 
+// The tone list of a run written as it goes (--tones), as a recording's keys are: each segment
+// once it has ended (it never changes after that), a block every 100 ms of game time, into
+// FILE.part beside the path, renamed over the path when the run ends. So the list costs no
+// memory however long the run, and a run killed outright keeps all but its last 100 ms in
+// FILE.part. A run that goes back to a save state changes its past: it keeps its list whole
+// and writes it at the end (writeToneList).
+class ToneListStream {
+ public:
+  explicit ToneListStream(const std::string& path);
+  bool ok() const { return file_.ok(); }
+  const std::string& reason() const { return file_.reason(); }
+
+  // At a checkpoint: writes the segments that ended by `now_ns`.
+  void follow(const Speaker& speaker, int64_t now_ns);
+  // Writes the rest and puts the file in place; false with the cause in `reason`.
+  bool finish(const Speaker& speaker, std::string& reason);
+
+ private:
+  void take(const Speaker& speaker, int64_t until_ns);
+  bool flush();
+
+  port::files::FileWriter file_;
+  std::string buffer_;
+  std::size_t written_ = 0;  // segments of the run's whole timeline taken so far
+  int64_t flushed_ns_ = 0;   // the game time of the last block written
+  bool lost_ = false;        // segments let go before they were taken (never: see follow)
+};
+
 // How a WAV file sounds: the voice, and the volume (port/sound/volume.h: 100 is 0 dB, 0 silence).
 struct WavSound {
   port::Voice voice = port::Voice::Clean;

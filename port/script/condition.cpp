@@ -148,7 +148,8 @@ std::string currentSceneName(const Game& game) {
   return std::string(sceneName(game.scene, game.state.sector));
 }
 
-ConditionCheck checkCondition(const Condition& condition, const Game& game) {
+ConditionCheck checkCondition(const Condition& condition, const Game& game,
+                              session::StateHasher* hasher) {
   ConditionCheck check;
   switch (condition.subject) {
     case Condition::Subject::Time: {
@@ -162,7 +163,7 @@ ConditionCheck checkCondition(const Condition& condition, const Game& game) {
       check.actual = std::to_string(game.frame);
       break;
     case Condition::Subject::Hash: {
-      const uint64_t hash = session::stateHash(game);
+      const uint64_t hash = hasher != nullptr ? hasher->hash(game) : session::stateHash(game);
       check.holds = compare(hash, condition.op, condition.hash);
       check.actual = session::hashText(hash);
       break;

@@ -8,6 +8,7 @@
 #include "game/flow/game.h"
 #include "port/script/state_fields.h"
 #include "port/script/tokens.h"
+#include "port/session/state_hash.h"
 
 namespace vexar::script {
 
@@ -37,7 +38,10 @@ struct ConditionCheck {
   std::string actual;  // the current value of NAME, as messages show it
 };
 
-ConditionCheck checkCondition(const Condition& condition, const Game& game);
+// `hasher`, when given, computes `hash` for this game (session::StateHasher: the framebuffer is
+// hashed again only when it may have changed).
+ConditionCheck checkCondition(const Condition& condition, const Game& game,
+                              session::StateHasher* hasher = nullptr);
 
 // "heroX = 310": the condition as written, for messages.
 std::string describeCondition(const Condition& condition);

@@ -211,7 +211,13 @@ std::optional<std::string> CapsuleRecorder::finish(const Game& game,
   if (!file_->direct()) {
     // What was streamed stays: the player's keys, an incomplete capsule that still replays.
     file_->keepPart();
-    reason += "; the keys so far are in " + file_->writingTo().string();
+    std::error_code error;
+    if (std::filesystem::exists(file_->writingTo(), error)) {
+      reason += "; the keys so far are in " + file_->writingTo().string();
+    } else {
+      // Its folder was removed while the run went on, and the keys with it.
+      reason += "; " + file_->writingTo().string() + " is gone too: the run's keys are lost";
+    }
   }
   return reason;
 }

@@ -100,6 +100,13 @@ struct Script {
   std::size_t badLines = 0;
   std::size_t linesNotChecked = 0;
   bool savesStates = false;
+  // The files of the run besides the script's own outputs (the script itself, a capsule being
+  // written or replayed, the tone list...), which a `screenshot` or `dump` may not name.
+  struct OtherFile {
+    std::string what;  // "the script", "--tones"
+    std::string path;
+  };
+  std::vector<OtherFile> otherFiles;
 
   // The script keeps save states (`snapshot`, `restore`): its game must run under a session.
   bool usesSaveStates() const { return savesStates; }
@@ -118,6 +125,9 @@ inline constexpr std::size_t kErrorsKept = 20;
 // The longest `wait` and `within`: a day of game time (seconds of wall time headless). A script
 // that means to run longer says so line by line, never by one number that runs for days.
 inline constexpr int64_t kLongestWait_ns = 86'400'000'000'000;
+
+// The most snapshots a script keeps at once (each some 17 KB): a name past them is refused.
+inline constexpr std::size_t kMostSnapshots = 1000;
 
 // `until` and `frames` give up after this much game time unless told otherwise.
 inline constexpr int64_t kDefaultWithin_ns = 600'000'000'000;

@@ -4,6 +4,7 @@
 
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
+#include "port/files/same_file.h"
 #include "port/script/output_file.h"
 #include "port/script/quoted_text.h"
 #include "port/script/recorder.h"
@@ -131,12 +132,21 @@ bool ScriptRunner::waitFor(const Command& command) {
       break;
     }
     case Command::Kind::Until: {
-      const ConditionCheck check = checkCondition(command.condition, game_);
+      const ConditionCheck check = checkCondition(command.condition, game_, &hasher_);
       done = check.holds;
       if (!done && elapsed_ns >= command.duration_ns) {
         failCommand(command,
                     "expected " + describeCondition(command.condition) + " within " +
                         shortSeconds(command.duration_ns) + " s, got " + check.actual,
+                    pc::StopReason::CheckFailed);
+      }
+      // The game's time moves in steps: a condition first met at a step that ends past the
+      // deadline was not met within it.
+      if (done && elapsed_ns > command.duration_ns) {
+        failCommand(command,
+                    "expected " + describeCondition(command.condition) + " within " +
+                        shortSeconds(command.duration_ns) + " s, met only after " +
+                        shortSeconds(elapsed_ns) + " s (" + check.actual + ")",
                     pc::StopReason::CheckFailed);
       }
       break;
@@ -156,7 +166,7 @@ void ScriptRunner::runInstant(const Command& command) {
       for (const std::string& key : command.keys) game_.pc.keyboard.press(key);
       break;
     case Command::Kind::Expect: {
-      const ConditionCheck check = checkCondition(command.condition, game_);
+      const ConditionCheck check = checkCondition(command.condition, game_, &hasher_);
       if (!check.holds) {
         failCommand(command,
                     "expected " + describeCondition(command.condition) + ", got " + check.actual,
@@ -203,6 +213,14 @@ void ScriptRunner::runInstant(const Command& command) {
         failCommand(command, "snapshot needs a headless run (vexar --headless --script FILE)",
                     pc::StopReason::BadOutput);
       }
+      // Each name keeps a save state (some 17 KB): a script may keep so many, and no more.
+      if (!session_->hasSnapshot(command.name) &&
+          session_->snapshotCount() >= kMostSnapshots) {
+        failCommand(command,
+                    "a script keeps at most " + std::to_string(kMostSnapshots) +
+                        " snapshots; this would be one more (use a name again to replace one)",
+                    pc::StopReason::BadOutput);
+      }
       session_->snapshot(command.name);
       break;
     default:
@@ -211,6 +229,15 @@ void ScriptRunner::runInstant(const Command& command) {
 }
 
 void ScriptRunner::writeOutput(const Command& command, const std::string& bytes) {
+  // Never over the script itself, the capsule or replay, or another output of the run.
+  for (const Script::OtherFile& other : script_.otherFiles) {
+    if (port::files::sameFile(command.path, other.path)) {
+      failCommand(command,
+                  std::string(command.kind == Command::Kind::Dump ? "dump" : "screenshot") +
+                      " names the same file as " + other.what + ", " + quotedWord(command.path),
+                  pc::StopReason::BadOutput);
+    }
+  }
   if (std::optional<std::string> reason = writeWholeFile(command.path, bytes)) {
     failCommand(command, "cannot write " + command.path + ": " + *reason,
                 pc::StopReason::BadOutput);

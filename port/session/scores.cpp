@@ -73,7 +73,8 @@ ScoreEntry readRun(const toml::table& run) {
   if (!play_s || !(*play_s >= 0) || *play_s > 365.0 * 24 * 3600) {
     bad("a run without a proper play_s");
   }
-  entry.play_s = *play_s;
+  // Game times are kept to the millisecond, as they are written.
+  entry.play_s = static_cast<double>(std::llround(*play_s * 1000)) / 1000;
   entry.capsule = required<std::string>(run, "capsule");
   return entry;
 }
@@ -110,7 +111,9 @@ std::vector<Part> partsOf(const std::string& text) {
 // Reads the table into `loaded`, a warning for each thing left out ("PATH:LINE: what").
 void readTable(const std::string& text, const std::string& name, LoadedScores& loaded) {
   auto leaveOut = [&](int line, const std::string& what) {
-    loaded.warnings.push_back(name + ":" + std::to_string(line) + ": " + what + "; left out");
+    // The file's own text (a key, a TOML error quoting it) is shown, never obeyed, by a terminal.
+    loaded.warnings.push_back(
+        port::files::printable(name + ":" + std::to_string(line) + ": " + what + "; left out"));
     loaded.partsLeftOut = true;
   };
   const std::vector<Part> parts = partsOf(text);

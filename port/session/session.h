@@ -120,6 +120,7 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
   // Save states by name (the scripts' snapshot and restore).
   void snapshot(const std::string& name);
   bool hasSnapshot(const std::string& name) const { return snapshots_.contains(name); }
+  std::size_t snapshotCount() const { return snapshots_.size(); }
   [[noreturn]] void restore(const std::string& name);
   // The window's F5 and F9: one save state kept in memory, a slot of its own beside the named
   // snapshots. quickLoad goes back to it and does not return (the restore unwinds to run());

@@ -4,7 +4,10 @@
 
 namespace vexar::session {
 
-uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixels& pixels) {
+namespace {
+
+// The hash of the fields and the frame: the part before the pixels.
+uint64_t fieldsHash(const GameState& state, int64_t frame) {
   Fnv1a64 hash;
   for (const StateField& field : stateFields()) {
     if (field.isText()) {
@@ -16,8 +19,31 @@ uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixe
     }
   }
   hash.addInt64(frame);
+  return hash.value();
+}
+
+uint64_t withPixels(uint64_t fields, const pc::Screen::Pixels& pixels) {
+  Fnv1a64 hash(fields);
   hash.addBytes(pixels);
   return hash.value();
+}
+
+}  // namespace
+
+uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixels& pixels) {
+  return withPixels(fieldsHash(state, frame), pixels);
+}
+
+uint64_t StateHasher::hash(const Game& game) {
+  const pc::Screen& screen = game.pc.screen;
+  const uint64_t fields = fieldsHash(game.state, game.frame);
+  if (screen_ != &screen || version_ != screen.version() || fields_ != fields) {
+    screen_ = &screen;
+    version_ = screen.version();
+    fields_ = fields;
+    hash_ = withPixels(fields, screen.pixels());
+  }
+  return hash_;
 }
 
 uint64_t stateHash(const Game& game) {

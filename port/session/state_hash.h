@@ -17,6 +17,9 @@ class Fnv1a64 {
   static constexpr uint64_t kOffsetBasis = 0xcbf29ce484222325ULL;
   static constexpr uint64_t kPrime = 0x100000001b3ULL;
 
+  // A hash begun with `value`: what value() gave after the bytes before.
+  explicit Fnv1a64(uint64_t value = kOffsetBasis) : value_(value) {}
+
   void addBytes(std::span<const uint8_t> bytes) {
     for (const uint8_t byte : bytes) addByte(byte);
   }
@@ -40,6 +43,21 @@ class Fnv1a64 {
 // It depends on nothing of the machine or the build, so a capsule verifies anywhere.
 uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixels& pixels);
 uint64_t stateHash(const Game& game);
+
+// The state hash of one game asked for again and again (a script's `until hash = ...`, looked
+// at every checkpoint): the framebuffer's part, 64,000 of its bytes, is hashed again only when
+// the screen may have changed (its version moved on) or the fields before it did. Gives what
+// stateHash(game) gives.
+class StateHasher {
+ public:
+  uint64_t hash(const Game& game);
+
+ private:
+  const pc::Screen* screen_ = nullptr;
+  uint64_t version_ = 0;
+  uint64_t fields_ = 0;  // the hash of the fields and the frame, before the pixels
+  uint64_t hash_ = 0;
+};
 
 // A hash as scripts write it: 16 lowercase hex digits.
 std::string hashText(uint64_t hash);

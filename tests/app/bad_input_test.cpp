@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "port/script/script.h"
+
 extern char** environ;
 
 namespace vexar::app {
@@ -638,6 +640,135 @@ TEST_F(BadInput, PathsInMessagesHaveTheirControlCharactersWrittenOut) {
     const Outcome outcome = expectOneLineError(c.args, 2, c.message, commandLine(c.args));
     EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << outcome.err;
   }
+}
+
+TEST_F(BadInput, OutputsAreComparedByTheFilesTheyWriteThroughLinks) {
+  // A link to a file not made yet, a link to a link, a folder's link: each names the file it
+  // leads to, and two outputs may not lead to one file.
+  fs::create_symlink("t1.csv", dir / "link.csv");       // dangling: t1.csv is not there yet
+  fs::create_symlink("link.csv", dir / "link2.csv");    // a link to that link
+  fs::create_directories(dir / "real");
+  fs::create_directory_symlink("real", dir / "alias");  // a folder under two names
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--script", goodScript, "--record", "link.csv", "--tones", "t1.csv"},
+       "vexar: --tones names the same file as --record, 't1.csv'"},
+      {{"--headless", "--script", goodScript, "--record", "link2.csv", "--wav", "t1.csv"},
+       "vexar: --wav names the same file as --record, 't1.csv'"},
+      {{"--headless", "--script", goodScript, "--tones", "alias/t.csv", "--wav", "real/t.csv"},
+       "vexar: --wav names the same file as --tones, 'real/t.csv'"},
+  };
+  for (const auto& c : cases) expectOneLineError(c.args, 2, c.message, commandLine(c.args));
+  EXPECT_FALSE(fs::exists(dir / "t1.csv"));
+  EXPECT_TRUE(fs::is_empty(dir / "real"));
+}
+
+TEST_F(BadInput, AScriptsOwnOutputsNeverGoOverItsOtherFiles) {
+  // screenshot and dump are checked against the script, the capsule being written and every
+  // other output, as the command line's outputs are: one line at the script's line, status 2,
+  // every file as it was.
+  const std::string self = write("self.vxs", "wait 1\nscreenshot self.vxs\n");
+  const std::string dump = write("dump.vxs", "wait 1\ndump out.csv\n");
+  const std::string record = write("record.vxs", "wait 1\ndump rec.vxs\n");
+  const std::string linked = write("linked.vxs", "wait 1\nscreenshot shot-link.png\n");
+  fs::create_symlink("linked.vxs", dir / "shot-link.png");  // the script under another name
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      {{"--headless", "--script", "self.vxs"},
+       "self.vxs:2: screenshot names the same file as the script, 'self.vxs'"},
+      {{"--headless", "--script", "dump.vxs", "--tones", "out.csv"},
+       "dump.vxs:2: dump names the same file as --tones, 'out.csv'"},
+      {{"--headless", "--script", "record.vxs", "--record", "rec.vxs"},
+       "record.vxs:2: dump names the same file as --record, 'rec.vxs'"},
+      {{"--headless", "--script", "linked.vxs", "--tones", "t.csv", "--record", "r.vxs"},
+       "linked.vxs:2: screenshot names the same file as the script, 'shot-link.png'"},
+  };
+  for (const auto& c : cases) expectOneLineError(c.args, 2, c.message, commandLine(c.args));
+  EXPECT_EQ(readFile(self), "wait 1\nscreenshot self.vxs\n");
+  EXPECT_EQ(readFile(dump), "wait 1\ndump out.csv\n");
+  EXPECT_EQ(readFile(record), "wait 1\ndump rec.vxs\n");
+  EXPECT_EQ(readFile(linked), "wait 1\nscreenshot shot-link.png\n");
+}
+
+TEST_F(BadInput, SnapshotsAreBoundedWithOneLine) {
+  std::string text = "wait 0.1\n";
+  for (std::size_t n = 0; n <= script::kMostSnapshots; ++n) {
+    text += "snapshot s" + std::to_string(n) + "\n";
+  }
+  write("many.vxs", text);
+  expectOneLineError({"--headless", "--script", "many.vxs"}, 2,
+                     "many.vxs:" + std::to_string(script::kMostSnapshots + 2) +
+                         ": a script keeps at most " + std::to_string(script::kMostSnapshots) +
+                         " snapshots",
+                     "too many snapshots");
+  // A name used again replaces its snapshot: any number of those.
+  std::string again = "wait 0.1\n";
+  for (int n = 0; n < 3000; ++n) again += "snapshot s" + std::to_string(n % 10) + "\n";
+  write("again.vxs", again + "restore s3\nquit\n");
+  const Outcome outcome = run({"--headless", "--script", "again.vxs"});
+  EXPECT_EQ(outcome.status, 0) << outcome.err;
+}
+
+TEST_F(BadInput, TheToneListIsWrittenAsTheRunGoesAndAKilledRunKeepsItsTones) {
+  // The credits' tune, then a day of waiting: once the tune is in t.csv.part the run is killed
+  // outright. The part holds the tune's rows as a whole run's list has them.
+  write("tune.vxs", "wait 30\n");
+  ASSERT_EQ(run({"--headless", "--script", "tune.vxs", "--tones", "whole.csv"}).status, 0);
+  const std::string whole = readFile(dir / "whole.csv");
+  ASSERT_GT(std::count(whole.begin(), whole.end(), '\n'), 10) << whole;
+  write("long.vxs", "wait 86400\nwait 86400\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    if (::chdir(dir.c_str()) != 0) ::_exit(127);
+    ::execl(VEXAR_BINARY, VEXAR_BINARY, "--headless", "--script", "long.vxs", "--tones", "t.csv",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (readFile(dir / "t.csv.part") != whole && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  EXPECT_EQ(readFile(dir / "t.csv.part"), whole);
+  EXPECT_FALSE(fs::exists(dir / "t.csv"));
+  for (const auto& entry : fs::directory_iterator(dir)) {
+    EXPECT_NE(entry.path().filename().string().front(), '.') << "a hidden file left behind";
+  }
+}
+
+TEST_F(BadInput, ARecordingWhoseFolderWentSaysTheKeysAreLost) {
+  // The recording's folder removed while the run goes on, then a stop signal: the capsule
+  // cannot be completed, and the line says so, naming no file that is not there.
+  fs::create_directories(dir / "gone");
+  write("endless.vxs", "key ENTER\nuntil scene = menu within 60\nkey p\nwait 86400\n");
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int err = ::open((dir / "child.stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (err < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(err, 2) < 0) ::_exit(127);
+    ::execl(VEXAR_BINARY, VEXAR_BINARY, "--headless", "--script", "endless.vxs", "--record",
+            "gone/run.vxs", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (readFile(dir / "gone" / "run.vxs.part").find("key p") == std::string::npos &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  fs::remove_all(dir / "gone");
+  ::kill(child, SIGTERM);
+  int wstatus = 0;
+  ::waitpid(child, &wstatus, 0);
+  const std::string err = readFile(dir / "child.stderr");
+  EXPECT_NE(err.find("vexar: cannot write gone/run.vxs: No such file or directory; "
+                     "gone/run.vxs.part is gone too: the run's keys are lost"),
+            std::string::npos)
+      << err;
+  EXPECT_EQ(err.find("the keys so far are in"), std::string::npos) << err;
 }
 
 TEST_F(BadInput, StopSignalsCompleteAHeadlessRecording) {

@@ -68,6 +68,29 @@ TEST(StateHash, EveryFieldTheFrameAndEveryPixelCount) {
   EXPECT_TRUE(hashes.insert(stateHash(fresh, 0, pixels)).second);
 }
 
+TEST(StateHash, AskedAgainAndAgainItFollowsEveryChangeOfThePictureTheFieldsAndTheFrame) {
+  pc::Pc pc;
+  Game game(pc);
+  StateHasher hasher;
+  const std::vector<std::function<void()>> changes = {
+      [] {},                                          // nothing: the same hash
+      [&] { pc.screen.plotPoint(319, 199, 2); },       // the picture
+      [&] { game.state.heroX = 12; },                 // a field
+      [&] { ++game.frame; },                          // the frame
+      [&] { pc.screen.plotPoint(0, 0, 1); game.state.heroX = 13; },
+      [&] { pc.screen.plotPoint(0, 0, 0); },           // back as it was before
+  };
+  for (const auto& change : changes) {
+    change();
+    EXPECT_EQ(hasher.hash(game), stateHash(game));
+    EXPECT_EQ(hasher.hash(game), stateHash(game));  // asked twice, from what it kept
+  }
+  // Another game under the same hasher is hashed afresh.
+  pc::Pc other;
+  const Game fresh(other);
+  EXPECT_EQ(hasher.hash(fresh), stateHash(fresh));
+}
+
 TEST(StateHash, TextIsSixteenHexDigits) {
   EXPECT_EQ(hashText(0), "0000000000000000");
   EXPECT_EQ(hashText(0xcbf29ce484222325ULL), "cbf29ce484222325");
