@@ -41,6 +41,8 @@ void appendJsonString(std::string& out, const std::string& text) {
 
 void setPageGame(const Game* game) { pageGame = game; }
 
+const Game* currentPageGame() { return pageGame; }
+
 void applyPageHold(WebBackend& backend) { backend.setPageHold(pageHold); }
 
 // clang-format off

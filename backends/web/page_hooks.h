@@ -14,6 +14,7 @@ class WebBackend;
 
 // The game the page's questions are about (nullptr between two games).
 void setPageGame(const Game* game);
+const Game* currentPageGame();
 
 // Puts the page's hold, as the page last asked for it, on a backend just attached.
 void applyPageHold(WebBackend& backend);

@@ -426,6 +426,13 @@ void presentPicture(const Screen::Pixels& pixels) { pageMenu().present(pixels); 
 
 port::Voice pageVoice() { return pageMenu().settings().sound.voice; }
 
+const port::Settings& pageSettings() { return pageMenu().settings(); }
+
+bool actOnPageMenu(port::MenuAction action) {
+  pageMenu().act(action);
+  return pageMenu().isOpen();
+}
+
 void showPageMessage(const std::string& text, int64_t shownFor_ns) {
   pageMenu().showMessage(text, shownFor_ns);
 }

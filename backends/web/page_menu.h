@@ -12,6 +12,8 @@
 #include <string>
 
 #include "game/pc/screen.h"
+#include "port/menu/menu_action.h"
+#include "port/settings/settings.h"
 #include "port/sound/voice.h"
 
 namespace vexar::pc::web {
@@ -24,6 +26,12 @@ void presentPicture(const Screen::Pixels& pixels);
 
 // A message over the picture for `shownFor_ns` ("" takes it away).
 void showPageMessage(const std::string& text, int64_t shownFor_ns);
+
+// An action on the open menu (a pad's, through port/input); returns whether it is still open.
+bool actOnPageMenu(port::MenuAction action);
+
+// The settings as the menu last set them (for the pads' bindings and dead zone).
+const port::Settings& pageSettings();
 
 // The voice the settings choose for the speaker (sound.voice), as the menu last set it.
 port::Voice pageVoice();

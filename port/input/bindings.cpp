@@ -50,14 +50,16 @@ Bindings::Slot& Bindings::slot(GameAction action) {
 }
 
 bool Bindings::empty() const {
-  return std::ranges::all_of(slots_,
-                             [](const Slot& s) { return s.keys.empty() && s.buttons.empty(); });
+  // (std::ranges is not in every standard library the port is built with: the page's.)
+  return std::all_of(slots_.begin(), slots_.end(),
+                     [](const Slot& s) { return s.keys.empty() && s.buttons.empty(); });
 }
 
 std::optional<GameAction> Bindings::actionOfKey(KeyCode code, ControlContext context) const {
   for (const ActionInfo& info : gameActions()) {
     if (!actsIn(info.scope, context)) continue;
-    if (std::ranges::find(slot(info.action).keys, code, &HostKey::code) !=
+    if (std::find_if(slot(info.action).keys.begin(), slot(info.action).keys.end(),
+                     [&](const HostKey& bound) { return bound.code == code; }) !=
         slot(info.action).keys.end()) {
       return info.action;
     }
@@ -68,7 +70,8 @@ std::optional<GameAction> Bindings::actionOfKey(KeyCode code, ControlContext con
 std::optional<GameAction> Bindings::actionOfButton(PadButton button, ControlContext context) const {
   for (const ActionInfo& info : gameActions()) {
     if (!actsIn(info.scope, context)) continue;
-    if (std::ranges::find(slot(info.action).buttons, button) != slot(info.action).buttons.end()) {
+    if (std::find(slot(info.action).buttons.begin(), slot(info.action).buttons.end(), button) !=
+        slot(info.action).buttons.end()) {
       return info.action;
     }
   }
@@ -86,7 +89,8 @@ std::optional<std::string> Bindings::bindKey(GameAction action, const HostKey& k
     return key.name + " is the game's own key for " + label(*owner) + " and cannot be moved";
   }
   for (const ActionInfo& info : gameActions()) {
-    if (std::ranges::find(slot(info.action).keys, key.code, &HostKey::code) !=
+    if (std::find_if(slot(info.action).keys.begin(), slot(info.action).keys.end(),
+                     [&](const HostKey& bound) { return bound.code == key.code; }) !=
         slot(info.action).keys.end()) {
       return key.name + " is bound to " + std::string(info.label) + " already";
     }
@@ -100,7 +104,8 @@ std::optional<std::string> Bindings::bindButton(GameAction action, PadButton but
   if (button == PadButton::Start) return name + " opens the port menu and cannot be bound";
   if (isPortButton(button)) return name + " is the system's button and cannot be bound";
   for (const ActionInfo& info : gameActions()) {
-    if (std::ranges::find(slot(info.action).buttons, button) != slot(info.action).buttons.end()) {
+    if (std::find(slot(info.action).buttons.begin(), slot(info.action).buttons.end(), button) !=
+        slot(info.action).buttons.end()) {
       return name + " is bound to " + std::string(info.label) + " already";
     }
   }

@@ -281,9 +281,15 @@ function installPad() {
 async function playByPad(browser, url, reference, errors) {
   const context = await browser.newContext({viewport: {width: 1000, height: 640}});
   await context.addInitScript(installPad);
+  // The player's pad binding, as the window reads it: X jumps as well (port/input decides).
+  await context.addInitScript(() => {
+    if (!localStorage.getItem('vexar.toml')) {
+      localStorage.setItem('vexar.toml', 'version = 1\n[controls]\npad_jump = ["X"]\n');
+    }
+  });
   const page = await context.newPage();
   watchPage(page, errors);
-  const A = 0, B = 1, START = 9, UP = 12, DOWN = 13, RIGHT = 15;
+  const A = 0, B = 1, X = 2, START = 9, UP = 12, DOWN = 13, RIGHT = 15;
   const setButton = (index, down) => page.evaluate(([i, d]) => {
     window.testPad.buttons[i] = {pressed: d, touched: d, value: d ? 1 : 0};
   }, [index, down]);
@@ -349,6 +355,15 @@ async function playByPad(browser, url, reference, errors) {
     });
     await setButton(A, false);
     check(lowest < kFloorY - 4, `pad: A jumps (the hero up to y ${lowest})`);
+    await waitFor('pad: landed', 5, async () => (await gameState(page)).heroY === kFloorY);
+    let bound = kFloorY;
+    await setButton(X, true);
+    await waitFor('pad: a jump by X', 3, async () => {
+      bound = Math.min(bound, (await gameState(page)).heroY);
+      return bound < kFloorY - 4;
+    });
+    await setButton(X, false);
+    check(bound < kFloorY - 4, `pad: X, bound to jump in vexar.toml, jumps (y ${bound})`);
     await page.screenshot({path: join(out, 'pad-1-play.png')});
 
     // Start: the port menu, driven by the pad (Display, Palette one on), B back and B closes.
@@ -360,7 +375,7 @@ async function playByPad(browser, url, reference, errors) {
         'pad: the menu closed', 3, () => page.evaluate(() => VexarPage.state().paused === ''));
     const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
     check(
-        menuOpen && closed && /palette = "cga1-bright"/.test(kept),
+        menuOpen && closed && /palette = "cga1-bright"/.test(kept) && /pad_jump = \["X"\]/.test(kept),
         `pad: Start opens the port menu, which the pad drives (${JSON.stringify(kept)})`);
     await press(B);
     check(

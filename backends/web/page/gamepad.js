@@ -1,72 +1,24 @@
 // Gamepads, through the Gamepad API: read once per display frame, and only while a pad is
-// connected. A button held is a key held (key down into the backend when it goes down, key up
-// when it comes up), so it repeats as a held key does. What a button types depends on where the
-// game is, read from the game's scene:
-//   - front end (credits, menu, information pages): D-pad or left stick up/down = cursor up/down,
-//     A = Enter, B = ESC; on a screen that waits for Enter any other button is Enter;
-//   - play: D-pad or left stick left/right = the walk keys O/P, left/right shoulder = the step
-//     keys Q/W, A = SPACE, B or Back = ESC; Start = the menu (in play and in the front end).
-// The first button pressed starts the game, or resumes it after a pause, and is used up. A pad
+// connected. The page hands the game raw input, the standard mapping's button numbers and the
+// left stick's axes; what they type is the port's decision (port/input, in page_pads.cpp), as in
+// the window: the PC key of a button where the game is, the stick as a second D-pad, the pad in
+// the port menu, Start the port menu's own. A button held is a key held, so it repeats as a held
+// key does. The first press starts the game, or resumes it after a pause, and is used up. A pad
 // unplugged mid-game pauses it.
 
 var VexarGamepad = (function() {
-  // The standard mapping's button numbers.
-  const A = 0, B = 1, X = 2, Y = 3, LB = 4, RB = 5, BACK = 8, START = 9;
-  const UP = 12, DOWN = 13, LEFT = 14, RIGHT = 15;
-  const kButtons = 17;
-  // The left stick past this is its direction held, like the D-pad.
-  const kDeadZone = 0.5;
-  const kFirstHostKey = 2000;
-  const kHostKeysPerPad = 32;
-  // In the port menu, as port::MenuKey numbers: the D-pad moves and changes values, A chooses,
-  // B goes back.
-  const kMenuKeys = {[UP]: 0, [DOWN]: 1, [LEFT]: 2, [RIGHT]: 3, [A]: 4, [B]: 6};
+  const kButtons = 17;  // the standard mapping's
 
-  const pads = new Map();  // gamepad index -> {held: Map(button -> key or 'used')}
+  const pads = new Map();  // gamepad index -> {held: Map(button -> 'key' or 'used')}
   let polling = false;
 
-  // The buttons of `pad` held now: the standard buttons, the left stick as the D-pad.
+  // The standard buttons of `pad` held now.
   function heldButtons(pad) {
     const held = new Set();
     pad.buttons.forEach((button, i) => {
       if (i < kButtons && (button.pressed || button.value > 0.5)) held.add(i);
     });
-    const x = pad.axes.length > 0 ? pad.axes[0] : 0;
-    const y = pad.axes.length > 1 ? pad.axes[1] : 0;
-    if (x < -kDeadZone) held.add(LEFT);
-    if (x > kDeadZone) held.add(RIGHT);
-    if (y < -kDeadZone) held.add(UP);
-    if (y > kDeadZone) held.add(DOWN);
     return held;
-  }
-
-  // The game key a button types where the game is now, or '' for none.
-  function keyOf(button) {
-    if (VexarPage.inFrontEnd()) {
-      if (button === UP) return '\0H';
-      if (button === DOWN) return '\0P';
-      if (button === A) return '\r';
-      if (button === B || button === BACK) return '\x1b';
-      if (VexarPage.waitsForEnter() && button !== LEFT && button !== RIGHT) return '\r';
-      return '';
-    }
-    switch (button) {
-      case LEFT:
-        return 'o';
-      case RIGHT:
-        return 'p';
-      case LB:
-        return 'q';
-      case RB:
-        return 'w';
-      case A:
-        return ' ';
-      case B:
-      case BACK:
-        return '\x1b';
-      default:
-        return '';
-    }
   }
 
   function poll() {
@@ -75,7 +27,7 @@ var VexarGamepad = (function() {
     for (const pad of list) {
       if (!pad || !pad.connected) continue;
       seen.add(pad.index);
-      if (!pads.has(pad.index)) pads.set(pad.index, {held: new Map()});
+      if (!pads.has(pad.index)) pads.set(pad.index, {held: new Map(), stick: new Set()});
       update(pad, pads.get(pad.index));
     }
     // (No destructuring in for-of: Emscripten's optimizer of this version cannot read it.)
@@ -93,41 +45,60 @@ var VexarGamepad = (function() {
     }
   }
 
+  // A button newly down: the menu's while it is open; Start opens it; the first press starts or
+  // resumes; else the game's.
+  function press(index, state, button) {
+    if (VexarPage.menuOpen()) {
+      if (!Module['_vexar_pad_menu'](button)) VexarPage.menuClosed();
+      state.held.set(button, 'used');
+    } else if (Module['_vexar_pad_opens_menu'](button)) {
+      VexarPage.openMenu();
+      state.held.set(button, 'used');
+    } else if (!VexarPage.gesture()) {
+      state.held.set(button, 'used');
+    } else {
+      state.held.set(button, Module['_vexar_pad_down'](index, button) ? 'key' : 'used');
+    }
+  }
+
+  function lift(index, state, button) {
+    if (state.held.get(button) === 'key') Module['_vexar_pad_up'](index, button);
+    state.held.delete(button);
+  }
+
   function update(pad, state) {
     const now = heldButtons(pad);
-    for (const button of now) {
-      if (state.held.has(button)) continue;
-      // A new press: Start is the menu; the first press starts or resumes; else its key.
-      if (button === START) {
-        VexarPage.openMenu();
+    if (!VexarPage.ready()) {  // the game is not loaded yet: a press only asks for the start
+      for (const button of now) {
+        if (!state.held.has(button)) VexarPage.gesture();
         state.held.set(button, 'used');
-      } else if (VexarPage.menuOpen()) {
-        const code = kMenuKeys[button];
-        if (code !== undefined) VexarPage.menuInput(code);
-        state.held.set(button, 'used');
-      } else if (!VexarPage.gesture()) {
-        state.held.set(button, 'used');
-      } else {
-        const key = keyOf(button);
-        if (key) VexarPage.keyDown(hostKey(pad.index, button), key);
-        state.held.set(button, key || 'used');
       }
+      state.held.forEach((kind, button) => {
+        if (!now.has(button)) state.held.delete(button);
+      });
+      return;
     }
-    state.held.forEach((key, button) => {
-      if (now.has(button)) return;
-      if (key !== 'used') VexarPage.keyUp(hostKey(pad.index, button));
-      state.held.delete(button);
+    // The stick: the D-pad button it holds, as the game decides it (its dead zone).
+    const x = pad.axes.length > 0 ? pad.axes[0] : 0;
+    const y = pad.axes.length > 1 ? pad.axes[1] : 0;
+    const change = Module['_vexar_pad_stick'](
+        pad.index, Math.round(Math.max(-1, Math.min(1, x)) * 32767),
+        Math.round(Math.max(-1, Math.min(1, y)) * 32767));
+    if ((change >> 8) > 0) state.stick.delete((change >> 8) - 1);
+    if ((change & 0xff) > 0) state.stick.add((change & 0xff) - 1);
+    state.stick.forEach((button) => now.add(button));
+    for (const button of now) {
+      if (!state.held.has(button)) press(pad.index, state, button);
+    }
+    state.held.forEach((kind, button) => {
+      if (!now.has(button)) lift(pad.index, state, button);
     });
   }
 
   function release(index, state) {
-    state.held.forEach((key, button) => {
-      if (key !== 'used') VexarPage.keyUp(hostKey(index, button));
-    });
-    state.held.clear();
+    state.held.forEach((kind, button) => lift(index, state, button));
+    state.stick.clear();
   }
-
-  function hostKey(index, button) { return kFirstHostKey + index * kHostKeysPerPad + button; }
 
   function startPolling() {
     if (polling) return;
@@ -139,5 +110,5 @@ var VexarGamepad = (function() {
   // A pad already connected before the page loaded shows up at its first button press, with a
   // gamepadconnected event; nothing else to do.
 
-  return {keyOf, startPolling, polling: () => polling};
+  return {startPolling, polling: () => polling};
 })();

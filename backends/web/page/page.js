@@ -1136,6 +1136,10 @@ var VexarPage = (function() {
     openPortMenu,
     menuInput,
     menuOpen: () => paused === 'portmenu',
+    menuClosed: () => {
+      if (paused === 'portmenu') menuClosed();
+    },
+    ready: () => runtimeReady,
     settingsText,
     keepSettingsText,
     slotText,
