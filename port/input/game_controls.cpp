@@ -74,7 +74,7 @@ std::vector<PadButton> defaultPadButtons(GameAction action) {
   for (const PadButton button : padButtons()) {
     for (const ControlContext context : {ControlContext::Play, ControlContext::Menu}) {
       if (defaultPadAction(button, context) == action &&
-          std::ranges::find(buttons, button) == buttons.end()) {
+          std::find(buttons.begin(), buttons.end(), button) == buttons.end()) {
         buttons.push_back(button);
       }
     }
