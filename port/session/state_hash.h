@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -45,18 +46,24 @@ uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixe
 uint64_t stateHash(const Game& game);
 
 // The state hash of one game asked for again and again (a script's `until hash = ...`, looked
-// at every checkpoint): the framebuffer's part, 64,000 of its bytes, is hashed again only when
-// the screen may have changed (its version moved on) or the fields before it did. Gives what
-// stateHash(game) gives.
+// at every checkpoint): gives what stateHash(game) gives, but hashes the framebuffer (64,000
+// bytes, the hash's cost) only from its first row that changed since it was last asked, and not
+// at all while the screen's version stands. It keeps the picture it hashed and the hash's state
+// at the start of each row.
 class StateHasher {
  public:
   uint64_t hash(const Game& game);
 
  private:
-  const pc::Screen* screen_ = nullptr;
+  static constexpr int kRows = pc::Screen::kHeight;
+  static constexpr int kRowBytes = pc::Screen::kWidth;
+
+  const pc::Screen* screen_ = nullptr;  // nothing hashed yet
   uint64_t version_ = 0;
   uint64_t fields_ = 0;  // the hash of the fields and the frame, before the pixels
   uint64_t hash_ = 0;
+  pc::Screen::Pixels pixels_{};
+  std::array<uint64_t, kRows> rowStart_{};  // the hash's state before each row
 };
 
 // A hash as scripts write it: 16 lowercase hex digits.

@@ -5,7 +5,7 @@
 # libFuzzer's final figures; an input that breaks a check is written as BUILD/crash-TARGET-*,
 # to become a case of tests/app/bad_input_test.cpp.
 #
-#   tests/fuzz/run-libfuzzer.sh script|settings [SECONDS] [BUILD_DIR] [JOBS]
+#   tests/fuzz/run-libfuzzer.sh script|settings|scores|capsule [SECONDS] [BUILD_DIR] [JOBS]
 set -euo pipefail
 
 target=$1
@@ -17,9 +17,11 @@ here=$root/tests/fuzz
 
 command -v clang++ >/dev/null || { echo "run-libfuzzer.sh: clang++ is missing (apt-get install clang libclang-rt-14-dev)" >&2; exit 1; }
 case "$target" in
-  script) seeds=("$here/corpus/scripts" "$root/tests/e2e") ;;
-  settings) seeds=("$here/corpus/settings") ;;
-  *) echo "usage: run-libfuzzer.sh script|settings [SECONDS] [BUILD_DIR] [JOBS]" >&2; exit 2 ;;
+  script) seeds=("$here/corpus/scripts" "$root/tests/e2e") dict=script ;;
+  settings) seeds=("$here/corpus/settings") dict=settings ;;
+  scores) seeds=("$here/corpus/scores") dict=settings ;;  # TOML's words
+  capsule) seeds=("$here/corpus/capsules") dict=script ;;
+  *) echo "usage: run-libfuzzer.sh script|settings|scores|capsule [SECONDS] [BUILD_DIR] [JOBS]" >&2; exit 2 ;;
 esac
 
 if [ ! -f "$build/CMakeCache.txt" ]; then
@@ -42,5 +44,5 @@ if [ "$jobs" -gt 1 ]; then
 fi
 # Leak reports of a fuzzing run are noise.
 ASAN_OPTIONS=detect_leaks=0 "$build/tests/fuzz/vexar_fuzz_$target" -max_total_time="$seconds" \
-  -print_final_stats=1 -dict="$here/$target.dict" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
+  -print_final_stats=1 -dict="$here/$dict.dict" -max_len=65536 -timeout=10 -rss_limit_mb=4096 \
   "${parallel[@]}" -artifact_prefix="$build/crash-$target-" "$corpus"
