@@ -18,7 +18,7 @@
 
 #include "app/command_line.h"
 #include "app/practice.h"
-#include "app/shown_settings.h"
+#include "port/settings/shown_settings.h"
 #include "app/splits_commands.h"
 #include "app/window_session.h"
 #include "backends/headless/headless_backend.h"
@@ -545,7 +545,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   windowOptions.acceptGameKeys = !replay.has_value();
   // The controls: the window reads the key names (they are SDL's), and what a key or a button
   // types follows the game's scene.
-  windowOptions.bindings = bindingEntries(settings);
+  windowOptions.bindings = port::bindingEntries(settings);
   windowOptions.pauseWhenUnfocused = settings.play.pauseWhenUnfocused;
   windowOptions.cursorWalk = settings.controls.cursorWalk;
   windowOptions.padDeadZone_percent = settings.controls.deadZone_percent;
@@ -678,7 +678,7 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   } else if (options.version) {
     out << versionText();
   } else if (options.showSettings) {
-    out << shownSettings(runSettings(options, true, err).settings);
+    out << port::shownSettings(runSettings(options, true, err).settings);
   } else if (options.headless) {
     runHeadless(options, runStats, out, err, verdict);
   } else if (options.scores) {

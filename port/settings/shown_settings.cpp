@@ -1,4 +1,4 @@
-#include "app/shown_settings.h"
+#include "port/settings/shown_settings.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,7 +7,7 @@
 
 #include "port/input/game_actions.h"
 
-namespace vexar::app {
+namespace vexar::port {
 
 namespace {
 
@@ -20,31 +20,31 @@ bool sameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-std::vector<port::input::BindingEntry> bindingEntries(const port::Settings& settings) {
-  std::vector<port::input::BindingEntry> entries;
-  for (const port::ControlBinding& binding : settings.controls.bindings) {
+std::vector<input::BindingEntry> bindingEntries(const Settings& settings) {
+  std::vector<input::BindingEntry> entries;
+  for (const ControlBinding& binding : settings.controls.bindings) {
     entries.push_back({binding.name, binding.keys,
-                       port::describe(settings.sourceOf("controls." + binding.name))});
+                       describe(settings.sourceOf("controls." + binding.name))});
   }
   return entries;
 }
 
-std::string shownSettings(const port::Settings& settings) {
-  const port::input::SpelledKeyNames names;
-  const port::input::ReadBindings read = port::input::readBindings(bindingEntries(settings), names);
-  port::Settings shown = settings;
-  std::vector<port::ControlBinding> inEffect;
-  for (const port::ControlBinding& binding : settings.controls.bindings) {
-    const bool pad = binding.name.starts_with(port::input::kPadPrefix);
-    const std::optional<port::input::GameAction> action = port::input::findAction(
-        pad ? std::string_view(binding.name).substr(port::input::kPadPrefix.size())
+std::string shownSettings(const Settings& settings) {
+  const input::SpelledKeyNames names;
+  const input::ReadBindings read = input::readBindings(bindingEntries(settings), names);
+  Settings shown = settings;
+  std::vector<ControlBinding> inEffect;
+  for (const ControlBinding& binding : settings.controls.bindings) {
+    const bool pad = binding.name.starts_with(input::kPadPrefix);
+    const std::optional<input::GameAction> action = input::findAction(
+        pad ? std::string_view(binding.name).substr(input::kPadPrefix.size())
             : std::string_view(binding.name));
     if (!action) continue;
     // The names the controls took for this action, each once: a name refused (given twice, or
     // taken by an action before) is not among them.
     std::vector<std::string> taken =
         pad ? read.bindings.buttonNames(*action) : read.bindings.keyNames(*action);
-    port::ControlBinding kept{binding.name, {}};
+    ControlBinding kept{binding.name, {}};
     for (const std::string& key : binding.keys) {
       const auto found =
           std::ranges::find_if(taken, [&](const std::string& name) { return sameName(name, key); });
@@ -58,7 +58,7 @@ std::string shownSettings(const port::Settings& settings) {
   shown.controls.bindings = std::move(inEffect);
   std::vector<std::string> refused;
   for (const std::string& warning : read.warnings) refused.push_back("refused: " + warning);
-  return port::formatSettings(shown, refused);
+  return formatSettings(shown, refused);
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::port

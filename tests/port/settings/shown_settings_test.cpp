@@ -1,10 +1,10 @@
-#include "app/shown_settings.h"
+#include "port/settings/shown_settings.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-namespace vexar::app {
+namespace vexar::port {
 namespace {
 
 // The [controls] lines --show-settings prints, the rest of the text left out.
@@ -58,4 +58,4 @@ TEST(ShownSettings, BindingsInEffectAndTheRefusedOnesAsComments) {
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::port
