@@ -19,7 +19,6 @@
 #include "app/command_line.h"
 #include "app/practice.h"
 #include "port/settings/shown_settings.h"
-#include "app/splits_commands.h"
 #include "app/window_session.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
@@ -30,6 +29,7 @@
 #include "port/files/file_writer.h"
 #include "port/files/printable.h"
 #include "port/script/capsule_check.h"
+#include "port/script/capsule_splits.h"
 #include "port/script/ghost.h"
 #include "port/script/output_file.h"
 #include "port/script/recorder.h"
@@ -128,15 +128,11 @@ Ending endingOf(int status) {
   }
 }
 
-// `vexar --verify FILE`: what the check found, printed, and its status.
-Ending verifyEnding(const std::string& path, std::ostream& out, std::ostream& err) {
-  const script::CapsuleVerdict verdict = script::verifyCapsuleFile(path);
-  err << verdict.reason << std::flush;
+// What a capsule's check came to, as the run's ending: --verify's and --splits-of's.
+Ending endingOf(const script::CapsuleVerdict& verdict) {
   using Outcome = script::CapsuleVerdict::Outcome;
   switch (verdict.outcome) {
     case Outcome::Verified:
-      out << "verified: score " << verdict.score << ", sector " << verdict.sector << ", "
-          << script::formatSeconds(verdict.play_ns, 1) << " s of play" << std::endl;
       return Ending::Ok;
     case Outcome::CheckFailed:
       return Ending::Failed;
@@ -146,6 +142,17 @@ Ending verifyEnding(const std::string& path, std::ostream& out, std::ostream& er
       break;
   }
   return Ending::Internal;
+}
+
+// `vexar --verify FILE`: what the check found, printed, and its status.
+Ending verifyEnding(const std::string& path, std::ostream& out, std::ostream& err) {
+  const script::CapsuleVerdict verdict = script::verifyCapsuleFile(path);
+  err << verdict.reason << std::flush;
+  if (verdict.verified()) {
+    out << "verified: score " << verdict.score << ", sector " << verdict.sector << ", "
+        << script::formatSeconds(verdict.play_ns, 1) << " s of play" << std::endl;
+  }
+  return endingOf(verdict);
 }
 
 // The path as given, its control characters shown rather than obeyed by the terminal.
@@ -686,10 +693,10 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   } else if (options.splits) {
     verdict.fail(endingOf(session::printBests(out, err)));
   } else if (!options.splitsOfPath.empty()) {
-    verdict.fail(endingOf(printCapsuleSplits(options.splitsOfPath, out, err)));
+    verdict.fail(endingOf(script::printCapsuleSplits(options.splitsOfPath, out, err)));
   } else if (!options.exportSplitsPath.empty()) {
     verdict.fail(
-        endingOf(exportSplits(options.exportSplitsPath, options.exportGameSpeed, out, err)));
+        endingOf(session::exportSplits(options.exportSplitsPath, options.exportGameSpeed, out, err)));
   } else if (!options.verifyPath.empty()) {
     verdict.fail(verifyEnding(options.verifyPath, out, err));
   } else {

@@ -244,6 +244,29 @@ int printBests(std::ostream& out, std::ostream& err) {
   return 0;
 }
 
+int exportSplits(const std::string& path, int gameSpeed, std::ostream& out, std::ostream& err) {
+  const std::optional<fs::path> folder = port::dataFolder(port::processEnvironment());
+  if (!folder) {
+    err << "vexar: no data folder for the splits (HOME is not set)\n";
+    return 2;
+  }
+  const LoadedBests loaded = loadBests(splitsFilePath(*folder));
+  if (loaded.warning) err << "vexar: " << *loaded.warning << "\n";
+  const auto best = loaded.bests.find(gameSpeed);
+  if (best == loaded.bests.end()) {
+    err << "vexar: no best run at " << speedName(gameSpeed) << " yet: a verified run that "
+        << "nothing helped makes one\n";
+    return 1;
+  }
+  if (std::string error = port::files::replaceFile(path, lssText(best->second)); !error.empty()) {
+    err << "vexar: " << error << "\n";
+    return 2;
+  }
+  out << "wrote the best run at " << speedName(gameSpeed) << " (" << best->second.date << ") to "
+      << path << "\n";
+  return 0;
+}
+
 std::string lssText(const BestRun& best) {
   std::ostringstream xml;
   xml << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"

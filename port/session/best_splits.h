@@ -60,5 +60,9 @@ int printBests(std::ostream& out, std::ostream& err);
 // A best as a LiveSplit splits file (.lss, its XML with game time): one segment a split, the
 // best's split times as its personal best and as each segment's best.
 std::string lssText(const BestRun& best);
+// `vexar --export-splits FILE.lss [--game-speed slow|fast]`: the best run at that game speed as
+// a LiveSplit splits file. Returns the exit status: 0; 1 when there is no best yet; 2 when the
+// file cannot be written or there is no data folder.
+int exportSplits(const std::string& path, int gameSpeed, std::ostream& out, std::ostream& err);
 
 }  // namespace vexar::session
