@@ -28,6 +28,7 @@
 #include "port/display/palette.h"
 #include "port/files/file_writer.h"
 #include "port/files/printable.h"
+#include "port/files/watched_output.h"
 #include "port/script/capsule_check.h"
 #include "port/script/capsule_splits.h"
 #include "port/script/ghost.h"
@@ -708,48 +709,6 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   }
 }
 
-// Standard output, watched: whatever the program prints must arrive, and a full disk or a closed
-// pipe is an error of the run, as for any program that prints (`vexar --help > /dev/full`).
-// The first write that fails keeps the system's reason here: the C library drops what it could
-// not write, and the reason with it.
-class WatchedOutput : public std::streambuf {
- public:
-  explicit WatchedOutput(std::streambuf* target) : target_(target) {}
-  int error() const { return error_; }  // 0, or the errno of the first write that failed
-
- protected:
-  int_type overflow(int_type c) override {
-    if (traits_type::eq_int_type(c, traits_type::eof())) return sync() == 0 ? 0 : c;
-    errno = 0;
-    if (traits_type::eq_int_type(target_->sputc(traits_type::to_char_type(c)),
-                                 traits_type::eof())) {
-      return failed();
-    }
-    return c;
-  }
-  std::streamsize xsputn(const char* text, std::streamsize count) override {
-    errno = 0;
-    const std::streamsize written = target_->sputn(text, count);
-    if (written != count) failed();
-    return written;
-  }
-  int sync() override {
-    errno = 0;
-    if (target_->pubsync() == 0) return 0;
-    failed();
-    return -1;
-  }
-
- private:
-  int_type failed() {
-    if (error_ == 0) error_ = errno != 0 ? errno : EIO;
-    return traits_type::eof();
-  }
-
-  std::streambuf* target_;
-  int error_ = 0;
-};
-
 }  // namespace
 
 int runProgram(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
@@ -758,7 +717,7 @@ int runProgram(std::span<const std::string_view> args, std::ostream& out, std::o
   // would leave a recording without its end.
   std::signal(SIGPIPE, SIG_IGN);
 #endif
-  WatchedOutput watched(out.rdbuf());
+  port::files::WatchedOutput watched(out.rdbuf());
   std::ostream watchedOut(&watched);
   Verdict verdict;
   try {
