@@ -6,52 +6,19 @@
 Reads 8-bit RGB, RGBA and palette PNGs without interlace (the game's screenshots and
 RetroArch's); standard library only.
 """
-import struct
+import os
 import sys
-import zlib
 
-
-def paeth(a, b, c):
-    p = a + b - c
-    pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-    if pa <= pb and pa <= pc:
-        return a
-    return b if pb <= pc else c
+# The PNG reader of the window's tests.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "window"))
+import png_pixels  # noqa: E402
 
 
 def read_rgb(path):
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit(f"{path}: not a PNG")
-    pos, idat, header, palette = 8, b"", None, None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", body)
-        elif kind == b"PLTE":
-            palette = body
-        elif kind == b"IDAT":
-            idat += body
-    width, height, depth, colour, _, _, interlace = header
-    channels = {2: 3, 6: 4, 3: 1}.get(colour)
-    if depth != 8 or interlace != 0 or channels is None:
-        sys.exit(f"{path}: not an 8-bit RGB, RGBA or palette PNG without interlace")
-    raw = zlib.decompress(idat)
-    stride = width * channels
-    rows, previous, at = [], bytearray(stride), 0
-    for _ in range(height):
-        kind, line = raw[at], bytearray(raw[at + 1:at + 1 + stride])
-        at += 1 + stride
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = previous[i]
-            c = previous[i - channels] if i >= channels else 0
-            line[i] = (line[i] + (0, a, b, (a + b) // 2, paeth(a, b, c))[kind]) & 0xFF
-        rows.append(line)
-        previous = line
+    width, height, _, _, channels, palette, rows = png_pixels.read_png(
+        path, lambda depth, colour_type, interlace:
+        depth == 8 and interlace == 0 and colour_type in (2, 3, 6),
+        "not an 8-bit RGB, RGBA or palette PNG without interlace")
     pixels = []
     for line in rows:
         for x in range(width):

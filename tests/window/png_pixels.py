@@ -14,7 +14,13 @@ import sys
 import zlib
 
 
-def read_indices(path):
+CHANNELS = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}  # by colour type: grey, RGB, palette, grey+alpha, RGBA
+
+
+def read_png(path, accepted, refusal):
+    """Every row of the PNG at `path` unfiltered, as (width, height, depth, colour type, channels,
+    palette, rows). `accepted(depth, colour_type, interlace)` says whether its form is one the
+    caller reads; the program stops with `path: refusal` when it is not."""
     with open(path, "rb") as f:
         data = f.read()
     if data[:8] != b"\x89PNG\r\n\x1a\n":
@@ -31,19 +37,20 @@ def read_indices(path):
         elif kind == b"IDAT":
             idat += body
     width, height, depth, colour_type, _, _, interlace = header
-    if colour_type != 3 or interlace != 0 or depth not in (1, 2, 4, 8):
-        sys.exit(f"{path}: not an indexed PNG")
-    per_byte = 8 // depth
-    stride = (width + per_byte - 1) // per_byte
+    channels = CHANNELS.get(colour_type)
+    if channels is None or not accepted(depth, colour_type, interlace):
+        sys.exit(f"{path}: {refusal}")
+    step = max(1, channels * depth // 8)  # the bytes of a pixel, for the filters
+    stride = (width * channels * depth + 7) // 8
     raw = zlib.decompress(idat)
     rows, previous = [], bytearray(stride)
     for y in range(height):
         kind = raw[y * (stride + 1)]
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
         for i in range(stride):
-            left = line[i - 1] if i >= 1 else 0
+            left = line[i - step] if i >= step else 0
             up = previous[i]
-            up_left = previous[i - 1] if i >= 1 else 0
+            up_left = previous[i - step] if i >= step else 0
             if kind == 1:
                 line[i] = (line[i] + left) & 255
             elif kind == 2:
@@ -56,6 +63,17 @@ def read_indices(path):
                 pred = left if pa <= pb and pa <= pc else up if pb <= pc else up_left
                 line[i] = (line[i] + pred) & 255
         previous = line
+        rows.append(line)
+    return width, height, depth, colour_type, channels, palette, rows
+
+
+def read_indices(path):
+    width, height, depth, _, _, palette, lines = read_png(
+        path, lambda depth, colour_type, interlace:
+        colour_type == 3 and interlace == 0 and depth in (1, 2, 4, 8), "not an indexed PNG")
+    per_byte = 8 // depth
+    rows = []
+    for line in lines:
         pixels = []
         for x in range(width):
             byte = line[x // per_byte]

@@ -6,49 +6,19 @@ it, on standard input) is the picture of an RGBA PNG file, pixel for pixel.
 
 Exit status 0 when it is, 1 (saying where they differ) when not. Standard library only.
 """
-import struct
 import sys
-import zlib
+
+sys.path.insert(0, __import__("os").path.dirname(__file__))
+import png_pixels  # noqa: E402
 
 
 def read_rgba(path):
     """The pixels of an 8-bit RGBA PNG without interlace, as 0xAARRGGBB values, row by row."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        sys.exit(f"{path}: not a PNG")
-    pos, idat, header = 8, b"", None
-    while pos < len(data):
-        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        if kind == b"IHDR":
-            header = struct.unpack(">IIBBBBB", data[pos + 8:pos + 8 + length])
-        elif kind == b"IDAT":
-            idat += data[pos + 8:pos + 8 + length]
-        pos += 12 + length
-    width, height, depth, colour_type, _, _, interlace = header
-    if (depth, colour_type, interlace) != (8, 6, 0):
-        sys.exit(f"{path}: not an 8-bit RGBA PNG")
-    stride, raw = 4 * width, zlib.decompress(idat)
-    previous, pixels = bytearray(stride), []
-    for y in range(height):
-        kind = raw[y * (stride + 1)]
-        line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            left = line[i - 4] if i >= 4 else 0
-            up = previous[i]
-            up_left = previous[i - 4] if i >= 4 else 0
-            if kind == 1:
-                line[i] = (line[i] + left) & 255
-            elif kind == 2:
-                line[i] = (line[i] + up) & 255
-            elif kind == 3:
-                line[i] = (line[i] + (left + up) // 2) & 255
-            elif kind == 4:
-                p = left + up - up_left
-                pa, pb, pc = abs(p - left), abs(p - up), abs(p - up_left)
-                line[i] = (line[i] + (left if pa <= pb and pa <= pc else up if pb <= pc
-                                      else up_left)) & 255
-        previous = line
+    width, height, _, _, _, _, rows = png_pixels.read_png(
+        path, lambda depth, colour_type, interlace: (depth, colour_type, interlace) == (8, 6, 0),
+        "not an 8-bit RGBA PNG")
+    pixels = []
+    for line in rows:
         for x in range(width):
             r, g, b, a = line[4 * x:4 * x + 4]
             pixels.append(a << 24 | r << 16 | g << 8 | b)
