@@ -4,6 +4,7 @@
 
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
+#include "port/files/printable.h"
 #include "port/files/same_file.h"
 #include "port/script/output_file.h"
 #include "port/script/quoted_text.h"
@@ -239,7 +240,7 @@ void ScriptRunner::writeOutput(const Command& command, const std::string& bytes)
     }
   }
   if (std::optional<std::string> reason = writeWholeFile(command.path, bytes)) {
-    failCommand(command, "cannot write " + command.path + ": " + *reason,
+    failCommand(command, "cannot write " + port::files::printable(command.path) + ": " + *reason,
                 pc::StopReason::BadOutput);
   }
 }
@@ -293,7 +294,8 @@ pc::RunEnd playGame(Game& game, pc::Backend& backend, const Script* script,
   }
   if (recorder != nullptr && end.how != How::InternalError) {
     if (std::optional<std::string> reason = recorder->finish(game, *session, gameEnded)) {
-      errors << "vexar: cannot write " << recorder->path() << ": " << *reason << std::endl;
+      errors << "vexar: cannot write " << port::files::printable(recorder->path()) << ": "
+             << port::files::printable(*reason) << std::endl;
       if (end.how == How::GameEnded || end.stopReason == pc::StopReason::Finished) {
         end = pc::RunEnd{How::Stopped, pc::StopReason::BadOutput, {}};
       }

@@ -635,7 +635,10 @@ TEST_F(BadInput, PathsInMessagesHaveTheirControlCharactersWrittenOut) {
        "vexar: cannot write " + shown + "/run.vxs: No such file or directory"},
       {{"--headless", "--script", "gone\x1b]0;owned\x07.vxs"},
        "vexar: cannot read gone\\x1b]0;owned\\x07.vxs: No such file or directory"},
+      {{"--headless", "--script", "dump-odd.vxs"},
+       "dump-odd.vxs:2: cannot write " + shown + "/x.json: No such file or directory"},
   };
+  write("dump-odd.vxs", "wait 1\ndump \"no\\x1b[2J/such\\x0afolder/x.json\"\n");
   for (const auto& c : cases) {
     const Outcome outcome = expectOneLineError(c.args, 2, c.message, commandLine(c.args));
     EXPECT_EQ(outcome.err.find('\x1b'), std::string::npos) << outcome.err;
