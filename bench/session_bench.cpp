@@ -82,7 +82,7 @@ class RoutePlayer : public pc::ClockListener {
       if (keys[pass] == '_') {
         pc.keyboard.press(pc::keys::kSpace);
       } else if (keys[pass] != '.') {
-        pc.keyboard.press(std::string(1, keys[pass]));
+        pc.keyboard.press(*pc::PcKey::typing(keys[pass]));
       }
     }
   }

@@ -51,9 +51,10 @@ constexpr int kCharacterHostKey = 1 << 24;
 // More than a keyboard holds down at once (a state keeps as many).
 constexpr std::size_t kMostKeysHeld = 32;
 
-// The PC key a key of the frontend's keyboard types, or "" for none.
-std::string keyboardKey(unsigned keycode, uint32_t character, const input::ControlsConfig& controls,
-                        input::ControlContext context) {
+// The PC key a key of the frontend's keyboard types, if any.
+std::optional<pc::PcKey> keyboardKey(unsigned keycode, uint32_t character,
+                                     const input::ControlsConfig& controls,
+                                     input::ControlContext context) {
   namespace keys = pc::keys;
   switch (keycode) {
     case RETROK_RETURN:
@@ -73,8 +74,8 @@ std::string keyboardKey(unsigned keycode, uint32_t character, const input::Contr
       break;
   }
   // Letters in their case, digits, SPACE and the rest of what the PC's keyboard typed.
-  if (character >= 0x20 && character < 0x7F) return std::string(1, static_cast<char>(character));
-  return {};
+  if (character >= 0x20 && character < 0x7F) return pc::PcKey::typing(static_cast<char>(character));
+  return std::nullopt;
 }
 
 }  // namespace
@@ -171,7 +172,7 @@ void Core::onCheckpoint() {
   // several frames' ends leaves the game standing here for each of them.
   while (pc_.clock.now_ns() >= frameEnd_ns_) handOver();
   const int64_t now_ns = pc_.clock.now_ns();
-  while (std::optional<std::string> repeat = typematic_.nextRepeat(now_ns)) {
+  while (std::optional<pc::PcKey> repeat = typematic_.nextRepeat(now_ns)) {
     pacer_->keyTyped(*repeat);
   }
   pacer_->checkpoint();
@@ -265,8 +266,9 @@ void Core::keyboardKeys() {
     }
     if (held != keysHeld_.end()) continue;  // the frontend's repeat
     if (keysHeld_.size() < kMostKeysHeld) keysHeld_.push_back(hostKey);
-    const std::string key = keyboardKey(event.keycode, event.character, controls_, context);
-    if (!key.empty()) type(hostKey, key);
+    const std::optional<pc::PcKey> key =
+        keyboardKey(event.keycode, event.character, controls_, context);
+    if (key) type(hostKey, *key);
   }
 }
 
@@ -295,7 +297,7 @@ void Core::stick(int16_t x, int16_t y) {
 }
 
 void Core::pressButton(PadButton button, int hostKey) {
-  const std::optional<std::string> key =
+  const std::optional<pc::PcKey> key =
       input::padGameKeyWithoutPortMenu(controls_, button, input::contextOf(game_.scene));
   if (!key) return;
   // The same key from the keyboard in this frame: one press of the player's, told twice.
@@ -305,7 +307,7 @@ void Core::pressButton(PadButton button, int hostKey) {
   type(hostKey, *key);
 }
 
-void Core::type(int hostKey, const std::string& key) {
+void Core::type(int hostKey, const pc::PcKey& key) {
   // The game stands at the checkpoint where the last frame ended: the key is typed there, at
   // that game time, and repeats from there while it is held.
   typedThisFrame_.push_back(key);

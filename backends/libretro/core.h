@@ -119,7 +119,7 @@ class Core final : public pc::ClockListener,
 
   void readInput();
   void pressButton(port::input::PadButton button, int hostKey);
-  void type(int hostKey, const std::string& key);
+  void type(int hostKey, const pc::PcKey& key);
   void release(int hostKey);
   void padButtons(uint32_t held);
   void stick(int16_t x, int16_t y);
@@ -163,7 +163,7 @@ class Core final : public pc::ClockListener,
   // The keyboard's keys held (their typematic host keys): a frontend's own repeats of a held
   // key come as more key-downs, and the PC's typematic repeats it instead.
   std::vector<int> keysHeld_;
-  std::vector<std::string> typedThisFrame_;
+  std::vector<pc::PcKey> typedThisFrame_;
 
   // The picture: the pixels last presented, and them in the palette.
   pc::Screen::Pixels shown_{};

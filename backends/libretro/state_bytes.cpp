@@ -119,11 +119,6 @@ class Reader {
   std::size_t at_ = 0;
 };
 
-// A key as the PC's keyboard has it: one character, or code 0 and a scan code.
-bool isKey(const std::string& key) {
-  return (key.size() == 1 && key[0] != '\0') || (key.size() == 2 && key[0] == '\0');
-}
-
 }  // namespace
 
 std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t> out) {
@@ -139,7 +134,7 @@ std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t
   payload.number(static_cast<uint8_t>(state.repeating ? 1 : 0));
   if (state.repeating) {
     payload.number(static_cast<int32_t>(state.repeating->physical.id));
-    payload.text(state.repeating->key);
+    payload.text(state.repeating->key.text());
     payload.number(state.repeating->down_ns);
     payload.number(state.repeating->repeatsDone);
   }
@@ -156,7 +151,7 @@ std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t
   for (const session::LoggedKey& key : state.keys) {
     payload.varint(key.checkpoint - checkpoint);
     payload.varint(static_cast<uint64_t>(key.time_ns - time_ns));
-    payload.text(key.key);
+    payload.text(key.key.text());
     checkpoint = key.checkpoint;
     time_ns = key.time_ns;
   }
@@ -202,16 +197,14 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
     }
     state.scene = static_cast<Scene>(scene);
     if (in.number<uint8_t>() != 0) {
-      port::Typematic::Held held;
-      held.physical.id = in.number<int32_t>();
-      held.key = in.text();
-      held.down_ns = in.number<int64_t>();
-      held.repeatsDone = in.number<int64_t>();
-      if (!isKey(held.key) || held.down_ns < 0 || held.down_ns > state.time_ns ||
-          held.repeatsDone < 0) {
+      const port::PhysicalKey physical{in.number<int32_t>()};
+      const std::optional<pc::PcKey> key = pc::PcKey::fromText(in.text());
+      const auto down_ns = in.number<int64_t>();
+      const auto repeatsDone = in.number<int64_t>();
+      if (!key || down_ns < 0 || down_ns > state.time_ns || repeatsDone < 0) {
         return std::string("out of range: the key held");
       }
-      state.repeating = std::move(held);
+      state.repeating = port::Typematic::Held{physical, *key, down_ns, repeatsDone};
     }
     state.padButtons = in.number<uint32_t>();
     state.stickX = in.number<int16_t>();
@@ -233,9 +226,9 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
       }
       checkpoint += checkpointStep;
       time_ns += static_cast<int64_t>(timeStep);
-      std::string key = in.text();
-      if (!isKey(key)) return std::string("a key that is none of the PC's");
-      state.keys.push_back(session::LoggedKey{checkpoint, time_ns, std::move(key)});
+      const std::optional<pc::PcKey> key = pc::PcKey::fromText(in.text());
+      if (!key) return std::string("a key that is none of the PC's");
+      state.keys.push_back(session::LoggedKey{checkpoint, time_ns, *key});
     }
     if (!in.done()) return std::string("damaged: bytes after its last key");
   } catch (const Short&) {

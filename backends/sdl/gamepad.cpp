@@ -339,7 +339,7 @@ void GamepadInput::buttonDown(PadButton button, port::PhysicalKey physical) {
     return;
   }
   if (targets_.pacer == nullptr) return;
-  if (const std::optional<std::string> key = input::padGameKey(config_, button, context())) {
+  if (const std::optional<PcKey> key = input::padGameKey(config_, button, context())) {
     targets_.pacer->keyDown(physical, *key);
   }
 }

@@ -25,14 +25,14 @@ PortKey portKeyFor(SDL_Keycode key, Uint16 modifiers) {
   return PortKey::None;
 }
 
-std::optional<std::string> gameKeyFromText(std::string_view utf8) {
+std::optional<PcKey> gameKeyFromText(std::string_view utf8) {
   if (utf8.size() != 1) return std::nullopt;
   const unsigned char code = static_cast<unsigned char>(utf8[0]);
   if (code < 0x20 || code > 0x7E) return std::nullopt;
-  return std::string(utf8);
+  return PcKey::fromText(utf8);
 }
 
-std::optional<std::string> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers) {
+std::optional<PcKey> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers) {
   if (portKeyFor(key, modifiers) != PortKey::None) return std::nullopt;
   switch (key) {
     case SDLK_RETURN:
@@ -57,11 +57,10 @@ std::optional<KeyDownKey> gameKeyForKeyDown(SDL_Keycode key, Uint16 modifiers,
                                             const port::input::ControlsConfig& controls,
                                             port::input::ControlContext context) {
   if (portKeyFor(key, modifiers) != PortKey::None) return std::nullopt;
-  if (std::optional<std::string> bound =
-          port::input::boundGameKey(controls, keyCodeOf(key), context)) {
-    return KeyDownKey{std::move(*bound), true};
+  if (std::optional<PcKey> bound = port::input::boundGameKey(controls, keyCodeOf(key), context)) {
+    return KeyDownKey{*bound, true};
   }
-  if (std::optional<std::string> own = gameKeyFromKeyDown(key, modifiers)) {
+  if (std::optional<PcKey> own = gameKeyFromKeyDown(key, modifiers)) {
     return KeyDownKey{port::input::withCursorWalk(controls, *own, context), false};
   }
   return std::nullopt;

@@ -30,12 +30,12 @@ PortKey portKeyFor(SDL_Keycode key, Uint16 modifiers);
 // The game key typed by a text-input event: one printable ASCII character (letters in their
 // case, digits, SPACE, punctuation). Anything else (accented letters, several characters from an
 // input method, control characters) is not a key of the PC's game and gives nothing.
-std::optional<std::string> gameKeyFromText(std::string_view utf8);
+std::optional<PcKey> gameKeyFromText(std::string_view utf8);
 
 // The game key of a key-down without a character: Enter 13, ESC 27, the cursor keys as code 0 +
 // scan code (up 72, down 80, left 75, right 77). Printable keys give nothing here (they arrive as
 // text), nor do port keys.
-std::optional<std::string> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers);
+std::optional<PcKey> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers);
 
 // What a key-down types in `context` once the player's controls are applied, when it types
 // through its key-down: a bound key types its action's key in place of its own character (the
@@ -43,7 +43,7 @@ std::optional<std::string> gameKeyFromKeyDown(SDL_Keycode key, Uint16 modifiers)
 // gameKeyFromKeyDown says, cursor Left and Right walking in play with cursor_walk. Nothing for
 // the port's keys, and for printable keys that are not bound (they type through text input).
 struct KeyDownKey {
-  std::string key;
+  PcKey key;
   bool bound = false;
 };
 std::optional<KeyDownKey> gameKeyForKeyDown(SDL_Keycode key, Uint16 modifiers,

@@ -3,6 +3,7 @@
 // Each reaches the attached WebBackend.
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
 
 #include "backends/web/web_backend.h"
@@ -19,9 +20,11 @@ EMSCRIPTEN_KEEPALIVE void vexar_key_down(int hostKey, int first, int second) {
   // Only what the PC's keyboard could type: a character, or code 0 with a scan code.
   if (backend == nullptr || first < 0 || first > 0x7E || second > 0xFF) return;
   if ((first == 0) != (second >= 0)) return;
-  std::string key(1, static_cast<char>(first));
-  if (second >= 0) key.push_back(static_cast<char>(second));
-  backend->keyDown(vexar::port::PhysicalKey{hostKey}, key);
+  std::string text(1, static_cast<char>(first));
+  if (second >= 0) text.push_back(static_cast<char>(second));
+  if (const std::optional<vexar::pc::PcKey> key = vexar::pc::PcKey::fromText(text)) {
+    backend->keyDown(vexar::port::PhysicalKey{hostKey}, *key);
+  }
 }
 
 EMSCRIPTEN_KEEPALIVE void vexar_key_up(int hostKey) {

@@ -116,7 +116,7 @@ EMSCRIPTEN_KEEPALIVE int vexar_pad_down(int pad, int number) {
   WebBackend* backend = WebBackend::active();
   const vexar::Game* game = currentPageGame();
   if (!button || backend == nullptr || game == nullptr || pad < 0 || pad >= kPads) return 0;
-  const std::optional<std::string> key = vexar::port::input::padGameKey(
+  const std::optional<vexar::pc::PcKey> key = vexar::port::input::padGameKey(
       padControls(), *button, vexar::port::input::contextOf(game->scene));
   if (!key) return 0;
   backend->keyDown(hostKey(pad, number), *key);

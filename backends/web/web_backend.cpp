@@ -94,8 +94,8 @@ void WebBackend::takeEvents() {
   sessionEvents_.clear();
   followPageHold();
   for (const PageEvent& event : events_) {
-    if (event.down) {
-      pacer_->keyDown(event.physical, event.key);
+    if (event.key) {
+      pacer_->keyDown(event.physical, *event.key);
     } else {
       pacer_->keyUp(event.physical);
     }

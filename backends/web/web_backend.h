@@ -77,10 +77,8 @@ class WebBackend final : public Backend,
 
   // The page's events, from its handlers. They run only while the game sleeps, so they are
   // queued and handed to the pacer when the sleep ends.
-  void keyDown(port::PhysicalKey physical, const std::string& key) {
-    events_.push_back({physical, key, true});
-  }
-  void keyUp(port::PhysicalKey physical) { events_.push_back({physical, {}, false}); }
+  void keyDown(port::PhysicalKey physical, const PcKey& key) { events_.push_back({physical, key}); }
+  void keyUp(port::PhysicalKey physical) { events_.push_back({physical, std::nullopt}); }
   void releaseKeys() { releaseWanted_ = true; }
   // F5, F9 or F8 went down or up.
   void sessionKey(session::SessionKey key, bool down) { sessionEvents_.push_back({key, down}); }
@@ -100,8 +98,7 @@ class WebBackend final : public Backend,
  private:
   struct PageEvent {
     port::PhysicalKey physical;
-    std::string key;  // the game key typed, for a key going down
-    bool down = false;
+    std::optional<PcKey> key;  // the game key typed by a key going down; nothing: it came up
   };
 
   // port::HostClock

@@ -19,14 +19,14 @@ std::span<const KeyName> keyNames() {
   return names;
 }
 
-const std::string* keyNamed(std::string_view name) {
+std::optional<PcKey> keyNamed(std::string_view name) {
   for (const KeyName& named : keyNames()) {
-    if (named.name == name) return &named.key;
+    if (named.name == name) return named.key;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
-std::string_view nameOfKey(std::string_view key) {
+std::string_view nameOfKey(const PcKey& key) {
   for (const KeyName& named : keyNames()) {
     if (named.key == key) return named.name;
   }

@@ -12,15 +12,15 @@ namespace {
 namespace keys = pc::keys;
 
 // The game's letters are read in either case; it is given them in lower case.
-const std::string kP = "p";
-const std::string kO = "o";
-const std::string kW = "w";
-const std::string kQ = "q";
-const std::string kE = "e";
-const std::string kS = "s";
-const std::string kI = "i";
-const std::string k8 = "8";
-const std::string k2 = "2";
+constexpr pc::PcKey kP{"p"};
+constexpr pc::PcKey kO{"o"};
+constexpr pc::PcKey kW{"w"};
+constexpr pc::PcKey kQ{"q"};
+constexpr pc::PcKey kE{"e"};
+constexpr pc::PcKey kS{"s"};
+constexpr pc::PcKey kI{"i"};
+constexpr pc::PcKey k8{"8"};
+constexpr pc::PcKey k2{"2"};
 
 constexpr std::string_view kOwnP[] = {"P"};
 constexpr std::string_view kOwnO[] = {"O"};

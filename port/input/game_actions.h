@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/pc/pc_key.h"
+
 namespace vexar::port::input {
 
 enum class GameAction {
@@ -38,7 +40,7 @@ struct ActionInfo {
   GameAction action;
   std::string_view name;   // in [controls]: "walk_right"; its pad buttons are "pad_walk_right"
   std::string_view label;  // in the menu: "Walk right"
-  const std::string& key;  // what the game reads: "p", "\r", code 0 + 72
+  pc::PcKey key;           // what the game reads: "p", "\r", code 0 + 72
   ActionScope scope;
   // The host keys that type it without any binding, as SDL names them ("P", "Space"): the
   // game's own keys, which can never be bound to anything else.

@@ -10,7 +10,7 @@ namespace {
 
 namespace keys = pc::keys;
 
-const std::string& keyOf(GameAction action) { return actionInfo(action).key; }
+pc::PcKey keyOf(GameAction action) { return actionInfo(action).key; }
 
 std::optional<GameAction> defaultPadAction(PadButton button, ControlContext context) {
   switch (context) {
@@ -53,16 +53,16 @@ std::optional<GameAction> defaultPadAction(PadButton button, ControlContext cont
 
 }  // namespace
 
-std::optional<std::string> boundGameKey(const ControlsConfig& config, KeyCode code,
-                                        ControlContext context) {
+std::optional<pc::PcKey> boundGameKey(const ControlsConfig& config, KeyCode code,
+                                      ControlContext context) {
   if (const std::optional<GameAction> action = config.bindings.actionOfKey(code, context)) {
     return keyOf(*action);
   }
   return std::nullopt;
 }
 
-const std::string& withCursorWalk(const ControlsConfig& config, const std::string& key,
-                                  ControlContext context) {
+pc::PcKey withCursorWalk(const ControlsConfig& config, const pc::PcKey& key,
+                         ControlContext context) {
   if (!config.cursorWalk || context != ControlContext::Play) return key;
   if (key == keys::kCursorLeft) return keyOf(GameAction::WalkLeft);
   if (key == keys::kCursorRight) return keyOf(GameAction::WalkRight);
@@ -82,7 +82,7 @@ std::vector<PadButton> defaultPadButtons(GameAction action) {
   return buttons;
 }
 
-std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton button,
+std::optional<pc::PcKey> padGameKey(const ControlsConfig& config, PadButton button,
                                       ControlContext context) {
   if (isPortButton(button)) return std::nullopt;
   // Every button is Enter where the game waits for Enter alone: any button goes on.
@@ -97,7 +97,7 @@ std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton bu
   return std::nullopt;
 }
 
-std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config, PadButton button,
+std::optional<pc::PcKey> padGameKeyWithoutPortMenu(const ControlsConfig& config, PadButton button,
                                                      ControlContext context) {
   if (button == PadButton::Start) {
     if (context == ControlContext::Play) return std::nullopt;

@@ -29,14 +29,14 @@ struct ControlsConfig {
 
 // The PC key a bound host key types in `context` instead of its own: nothing when it is not
 // bound there (it then types what it always typed).
-std::optional<std::string> boundGameKey(const ControlsConfig& config, KeyCode code,
-                                        ControlContext context);
+std::optional<pc::PcKey> boundGameKey(const ControlsConfig& config, KeyCode code,
+                                      ControlContext context);
 
 // A key without a character, as the game is given it: in play, with cursor_walk on, cursor
 // Left and Right type the walk keys O and P (play reads no cursor key, and a new player tries
 // those first); everywhere else, and for every other key, `key` itself.
-const std::string& withCursorWalk(const ControlsConfig& config, const std::string& key,
-                                  ControlContext context);
+pc::PcKey withCursorWalk(const ControlsConfig& config, const pc::PcKey& key,
+                         ControlContext context);
 
 // --- The pad ---
 
@@ -50,13 +50,13 @@ const std::string& withCursorWalk(const ControlsConfig& config, const std::strin
 // without bindings: D-pad left for Walk left, A for Jump and Enter.
 std::vector<PadButton> defaultPadButtons(GameAction action);
 
-std::optional<std::string> padGameKey(const ControlsConfig& config, PadButton button,
+std::optional<pc::PcKey> padGameKey(const ControlsConfig& config, PadButton button,
                                       ControlContext context);
 
 // The same for a host whose frontend has the menu and no port menu of its own (the libretro
 // core): Start is Enter wherever the game reads Enter (the credits, the information pages, the
 // options menu), as a player presses Start to get going, and nothing in play.
-std::optional<std::string> padGameKeyWithoutPortMenu(const ControlsConfig& config, PadButton button,
+std::optional<pc::PcKey> padGameKeyWithoutPortMenu(const ControlsConfig& config, PadButton button,
                                                      ControlContext context);
 
 }  // namespace vexar::port::input

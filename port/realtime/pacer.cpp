@@ -47,7 +47,7 @@ void Pacer::service() {
   int64_t now_ns = clock_.now_ns();
   if (!started_) start(game_ns, now_ns);
 
-  while (std::optional<std::string> repeat = typematic_.nextRepeat(game_ns)) type(*repeat);
+  while (std::optional<pc::PcKey> repeat = typematic_.nextRepeat(game_ns)) type(*repeat);
 
   // A game that is behind never waits: its events are taken all the same.
   if (now_ns - lastWait_ns_ >= options_.limits.pumpEvery_ns) {
@@ -137,20 +137,20 @@ void Pacer::followSound(int64_t now_ns) {
 
 // --- Keys ---
 
-void Pacer::type(const std::string& key) {
+void Pacer::type(const pc::PcKey& key) {
   // A 16th waiting key is dropped by the keyboard, as on the PC; it is still told, since a
   // replay drops it the same way.
   pc_.keyboard.press(key);
   if (options_.onKeyTyped) options_.onKeyTyped(key, pc_.clock.now_ns());
 }
 
-void Pacer::keyDown(PhysicalKey physical, const std::string& key) {
+void Pacer::keyDown(PhysicalKey physical, const pc::PcKey& key) {
   if (!typesKeys(hold_) || !options_.typeHostKeys) return;
   type(key);
   typematic_.keyDown(physical, key, pc_.clock.now_ns());
 }
 
-void Pacer::keyTyped(const std::string& key) {
+void Pacer::keyTyped(const pc::PcKey& key) {
   if (!typesKeys(hold_) || !options_.typeHostKeys) return;
   type(key);
 }

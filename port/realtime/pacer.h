@@ -40,7 +40,7 @@ struct PacerOptions {
   // False while a script plays the game's keys (--replay): the host's game keys are ignored.
   bool typeHostKeys = true;
   // Told of every key typed from the host, with its game time (--record).
-  std::function<void(const std::string& key, int64_t time_ns)> onKeyTyped;
+  std::function<void(const pc::PcKey& key, int64_t time_ns)> onKeyTyped;
 };
 
 // What the pacer counted, for --stats.
@@ -74,9 +74,9 @@ class Pacer {
   // --- The host's events, from the backend's event handler ---
   // A key went down, typing `key`: typed now, and repeated in game time while `physical` is
   // held.
-  void keyDown(PhysicalKey physical, const std::string& key);
+  void keyDown(PhysicalKey physical, const pc::PcKey& key);
   // `key` is typed once, without a repeat (text from an input method).
-  void keyTyped(const std::string& key);
+  void keyTyped(const pc::PcKey& key);
   void keyUp(PhysicalKey physical) { typematic_.keyUp(physical); }
   // Every key is up (the host's focus was lost).
   void releaseKeys() { typematic_.releaseAll(); }
@@ -108,7 +108,7 @@ class Pacer {
  private:
   void service();
   void start(int64_t game_ns, int64_t now_ns);
-  void type(const std::string& key);
+  void type(const pc::PcKey& key);
   void notePicture(int64_t game_ns);
   std::optional<int64_t> presentTime(int64_t game_ns, int64_t now_ns, bool atKeyRead);
   void syncTo(int64_t game_ns);

@@ -4,7 +4,7 @@
 
 namespace vexar::port {
 
-void Typematic::keyDown(PhysicalKey physical, const std::string& key, int64_t t_ns) {
+void Typematic::keyDown(PhysicalKey physical, const pc::PcKey& key, int64_t t_ns) {
   held_ = Held{physical, key, t_ns, 0};
 }
 
@@ -18,7 +18,7 @@ int64_t Typematic::repeatTime_ns(int64_t down_ns, int64_t repeatsDone) {
   return down_ns + kDelay_ns + std::llround(sinceFirst_ns);
 }
 
-std::optional<std::string> Typematic::nextRepeat(int64_t now_ns) {
+std::optional<pc::PcKey> Typematic::nextRepeat(int64_t now_ns) {
   if (!held_) return std::nullopt;
   if (repeatTime_ns(held_->down_ns, held_->repeatsDone) > now_ns) return std::nullopt;
   ++held_->repeatsDone;

@@ -11,8 +11,9 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 #include <utility>
+
+#include "game/pc/pc_key.h"
 
 namespace vexar::port {
 
@@ -32,7 +33,7 @@ class Typematic {
 
   // `physical` went down at game time `t_ns`, typing `key`. The caller types the first key
   // itself; the repeats come from nextRepeat().
-  void keyDown(PhysicalKey physical, const std::string& key, int64_t t_ns);
+  void keyDown(PhysicalKey physical, const pc::PcKey& key, int64_t t_ns);
   // `physical` came up: its repeat ends (a key that is not repeating changes nothing).
   void keyUp(PhysicalKey physical);
   // Every key is up (focus lost, pause).
@@ -40,7 +41,7 @@ class Typematic {
 
   // The next repeat due at or before `now_ns`, if any; call until it gives nothing. Repeats fall
   // at exact times from the key-down, so late calls neither lose nor drift them.
-  std::optional<std::string> nextRepeat(int64_t now_ns);
+  std::optional<pc::PcKey> nextRepeat(int64_t now_ns);
 
   // The game time of the repeat after `repeatsDone` repeats of a key that went down at
   // `down_ns`.
@@ -50,7 +51,7 @@ class Typematic {
   // which puts it back with the game.
   struct Held {
     PhysicalKey physical;
-    std::string key;
+    pc::PcKey key;
     int64_t down_ns = 0;
     int64_t repeatsDone = 0;
   };

@@ -43,16 +43,15 @@ std::string speedName(int gameSpeed) {
 
 }  // namespace
 
-std::string keyCommand(const std::string& key) {
+std::string keyCommand(const pc::PcKey& key) {
   if (const std::string_view name = pc::nameOfKey(key); !name.empty()) {
     return "key " + std::string(name);
   }
   // `#` would start a comment and `"` a text: those go by `type`, as does every key without a
   // printable character.
-  if (key.size() == 1 && key[0] > ' ' && key[0] < 0x7F && key[0] != '#' && key[0] != '"') {
-    return "key " + key;
-  }
-  return "type " + quoteText(key);
+  const char c = key.character();
+  if (key.hasCharacter() && c > ' ' && c < 0x7F && c != '#' && c != '"') return "key " + key.text();
+  return "type " + quoteText(key.text());
 }
 
 std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after) {

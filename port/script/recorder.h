@@ -126,7 +126,7 @@ class CapsuleRecorder : public session::SessionObserver {
 
 // The script line that puts `key` into the buffer: `key p`, `key ENTER`, or `type "\x09"` for
 // what has no name.
-std::string keyCommand(const std::string& key);
+std::string keyCommand(const pc::PcKey& key);
 
 // `until time >= T within W` (or `>` for `after`): T to the nanosecond; W covers the time since
 // the last line. A gap longer than the longest `within` (a game left running for days) goes by

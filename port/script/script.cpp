@@ -84,21 +84,19 @@ Command parseCommand(std::span<const Token> tokens) {
     if (args.empty())
       fail("usage: key K ... (a printable character or ENTER ESC SPACE UP DOWN LEFT RIGHT)");
     for (const Token& arg : args) {
-      std::optional<std::string> key = arg.quoted ? std::nullopt : keyByName(arg.text);
+      const std::optional<pc::PcKey> key = arg.quoted ? std::nullopt : keyByName(arg.text);
       if (!key) {
         fail("unknown key '" + arg.text +
              "' (a printable character or ENTER ESC SPACE UP DOWN LEFT RIGHT)");
       }
-      command.keys.push_back(std::move(*key));
+      command.keys.push_back(*key);
     }
   } else if (word.text == "type") {
     command.kind = Command::Kind::Keys;
     if (args.size() != 1 || !args[0].quoted) fail("usage: type \"TEXT\"");
-    command.keys = keysOfText(args[0].text);
-    for (const std::string& key : command.keys) {
-      if (key == std::string(1, '\0'))
-        fail("\\x00 starts a two-code key and needs a scan code after it");
-    }
+    std::optional<std::vector<pc::PcKey>> keys = keysOfText(args[0].text);
+    if (!keys) fail("\\x00 starts a two-code key and needs a scan code after it");
+    command.keys = std::move(*keys);
   } else if (word.text == "wait") {
     command.kind = Command::Kind::Wait;
     needArguments(args, 1, "wait SECONDS");
@@ -158,21 +156,20 @@ Command parseCommand(std::span<const Token> tokens) {
 
 }  // namespace
 
-std::optional<std::string> keyByName(std::string_view name) {
-  if (const std::string* key = pc::keyNamed(name)) return *key;
-  if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return std::string(name);
+std::optional<pc::PcKey> keyByName(std::string_view name) {
+  if (const std::optional<pc::PcKey> key = pc::keyNamed(name)) return key;
+  if (name.size() == 1 && name[0] > ' ' && name[0] < 0x7F) return pc::PcKey::fromText(name);
   return std::nullopt;
 }
 
-std::vector<std::string> keysOfText(std::string_view text) {
-  std::vector<std::string> result;
+std::optional<std::vector<pc::PcKey>> keysOfText(std::string_view text) {
+  std::vector<pc::PcKey> result;
   for (std::size_t at = 0; at < text.size(); ++at) {
-    if (text[at] == '\0' && at + 1 < text.size()) {
-      result.emplace_back(text.substr(at, 2));
-      ++at;
-    } else {
-      result.emplace_back(1, text[at]);
-    }
+    const std::size_t length = text[at] == '\0' ? 2 : 1;
+    const std::optional<pc::PcKey> key = pc::PcKey::fromText(text.substr(at, length));
+    if (!key) return std::nullopt;  // code 0 at the end, without its scan code
+    result.push_back(*key);
+    at += length - 1;
   }
   return result;
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/pc/pc_key.h"
 #include "port/script/condition.h"
 
 namespace vexar::script {
@@ -32,7 +33,7 @@ struct Command {
 
   Kind kind = Kind::Quit;
   int line = 0;                   // 1-based line number in the script file
-  std::vector<std::string> keys;  // Keys (`key` and `type`): each as readKey returns it
+  std::vector<pc::PcKey> keys;    // Keys (`key` and `type`)
   int64_t duration_ns = 0;        // Wait: the time to pass; Until: its `within`
   int64_t frameCount = 0;         // Frames
   Condition condition;            // Until, Expect
@@ -139,10 +140,10 @@ inline constexpr int64_t kDefaultWithin_ns = 600'000'000'000;
 Script parseScript(std::string text, std::string fileName, std::vector<ScriptError>& errors);
 
 // The keys of a name or a single printable character (`p`, `ENTER`, `UP`), or nothing.
-std::optional<std::string> keyByName(std::string_view name);
+std::optional<pc::PcKey> keyByName(std::string_view name);
 
 // The keys of a `type` text: one per character, except that code 0 and the character after it
-// are one key, the way readKey returns the cursor keys.
-std::vector<std::string> keysOfText(std::string_view text);
+// are one key, the way readKey returns the cursor keys. Nothing when code 0 ends the text.
+std::optional<std::vector<pc::PcKey>> keysOfText(std::string_view text);
 
 }  // namespace vexar::script

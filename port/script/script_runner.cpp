@@ -164,7 +164,7 @@ void ScriptRunner::runInstant(const Command& command) {
   switch (command.kind) {
     case Command::Kind::Keys:
       // A key beyond the fifteen waiting is dropped, as the PC's buffer did.
-      for (const std::string& key : command.keys) game_.pc.keyboard.press(key);
+      for (const pc::PcKey& key : command.keys) game_.pc.keyboard.press(key);
       break;
     case Command::Kind::Expect: {
       const ConditionCheck check = checkCondition(command.condition, game_, &hasher_);

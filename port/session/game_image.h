@@ -43,7 +43,7 @@ struct GameImage {
   int textColumn = 1;
   int textColour = pc::kWhite;
   pc::Speaker::State speaker;
-  std::deque<std::string> keys;
+  std::deque<pc::PcKey> keys;
   uint64_t random = 0;
 };
 

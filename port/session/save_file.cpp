@@ -84,7 +84,7 @@ std::string saveFileText(const SaveState& state) {
           "\n";
   for (const LoggedKey& key : state.keys) {
     text += "key " + std::to_string(key.checkpoint) + " " + std::to_string(key.time_ns) + " " +
-            hexOf(key.key) + "\n";
+            hexOf(key.key.text()) + "\n";
   }
   text += "end\n";
   return text;
@@ -142,10 +142,9 @@ std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileEr
       } else if (kind == "key" && words.size() == 4 && seenAt) {
         const auto checkpoint = numberOf<uint64_t>(words[1]);
         const auto time_ns = numberOf<int64_t>(words[2]);
-        const std::optional<std::string> key = bytesOf(words[3]);
-        const bool validKey = key && ((key->size() == 1 && (*key)[0] != '\0') ||
-                                      (key->size() == 2 && (*key)[0] == '\0'));
-        if (!checkpoint || !time_ns || !validKey) throw Bad{"usage: key CHECKPOINT TIME_NS HEX"};
+        const std::optional<std::string> bytes = bytesOf(words[3]);
+        const std::optional<pc::PcKey> key = bytes ? pc::PcKey::fromText(*bytes) : std::nullopt;
+        if (!checkpoint || !time_ns || !key) throw Bad{"usage: key CHECKPOINT TIME_NS HEX"};
         const LoggedKey* last = state->keys.empty() ? nullptr : &state->keys.back();
         if (*checkpoint > state->checkpoint || *time_ns > state->time_ns ||
             (last != nullptr && (*checkpoint < last->checkpoint || *time_ns < last->time_ns))) {

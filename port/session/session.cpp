@@ -110,7 +110,7 @@ void Session::onCheckpoint() {
   }
 }
 
-void Session::keyEntered(const std::string& key) {
+void Session::keyEntered(const pc::PcKey& key) {
   if (pressingLogged_) return;
   keys_.push_back(LoggedKey{checkpoints_, game_.pc.clock.now_ns(), key});
   for (SessionObserver* observer : observers_) observer->keyLogged(keys_.back());

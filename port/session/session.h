@@ -21,7 +21,7 @@ namespace vexar::session {
 struct LoggedKey {
   uint64_t checkpoint = 0;
   int64_t time_ns = 0;
-  std::string key;
+  pc::PcKey key;
 };
 
 using ImageRing = std::deque<std::shared_ptr<const GameImage>>;
@@ -174,7 +174,7 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
     std::shared_ptr<const GameImage> base;
   };
 
-  void keyEntered(const std::string& key) override;
+  void keyEntered(const pc::PcKey& key) override;
   void requireInCheckpoint(const char* what) const;
   [[noreturn]] void throwRestore(RestoreRequest request);
   void beginRestore(const RestoreRequest& request);

@@ -43,7 +43,7 @@ class ScriptedHost : public pc::Backend {
     const int64_t now_ns = pc_->clock.now_ns();
     if (now_ns >= end_ns_) throw pc::RunStopped{};
     while (next_ < plan_.size() && plan_[next_].first <= now_ns) {
-      pc_->keyboard.press(plan_[next_].second);
+      pc_->keyboard.press(pc::PcKey::of(plan_[next_].second));
       ++next_;
     }
   }

@@ -36,7 +36,7 @@ class Window : public pc::ClockListener, public session::SessionHost {
   void onCheckpoint() override {
     const int64_t now_ns = pc_.clock.now_ns();
     while (next_ < keys_.size() && keys_[next_].first * 1e9 <= static_cast<double>(now_ns)) {
-      pc_.keyboard.press(keys_[next_++].second);
+      pc_.keyboard.press(pc::PcKey::of(keys_[next_++].second));
     }
     if (at) at(now_ns);
     sessions_.controls().checkpoint();

@@ -41,6 +41,7 @@ namespace {
 using vexar::Game;
 using vexar::Scene;
 namespace keys = vexar::pc::keys;
+namespace pc = vexar::pc;
 
 struct Options {
   uint64_t seed = 1;
@@ -148,8 +149,8 @@ class Fuzzer : public vexar::pc::ClockListener {
     return std::uniform_int_distribution<std::size_t>(0, n - 1)(random_);
   }
 
-  void press(const std::string& key) {
-    keyLog_.emplace_back(game_.pc.clock.now_ns(), key);
+  void press(const pc::PcKey& key) {
+    keyLog_.emplace_back(game_.pc.clock.now_ns(), key.text());
     game_.pc.keyboard.press(key);
   }
 
@@ -187,7 +188,7 @@ class Fuzzer : public vexar::pc::ClockListener {
     if (key == '_')
       press(keys::kSpace);
     else if (key != '.')
-      press(std::string(1, key));
+      press(pc::PcKey::of(std::string(1, key)));
     if (pass + 1 >= routeStop_) leftRoute_ = true;
   }
 
@@ -198,43 +199,45 @@ class Fuzzer : public vexar::pc::ClockListener {
     return std::uniform_int_distribution<int64_t>(1'000'000, 200'000'000)(random_);
   }
 
-  std::string randomKey(Scene scene) {
-    static const std::vector<std::string> known = {keys::kEnter,
-                                                   keys::kSpace,
-                                                   "o",
-                                                   "O",
-                                                   "p",
-                                                   "P",
-                                                   "q",
-                                                   "Q",
-                                                   "w",
-                                                   "W",
-                                                   "e",
-                                                   "E",
-                                                   "s",
-                                                   "S",
-                                                   "i",
-                                                   "I",
-                                                   "8",
-                                                   "2",
-                                                   keys::kCursorUp,
-                                                   keys::kCursorDown,
-                                                   keys::kCursorLeft,
-                                                   keys::kCursorRight};
+  pc::PcKey randomKey(Scene scene) {
+    static const std::vector<pc::PcKey> known = {keys::kEnter,
+                                                 keys::kSpace,
+                                                 "o",
+                                                 "O",
+                                                 "p",
+                                                 "P",
+                                                 "q",
+                                                 "Q",
+                                                 "w",
+                                                 "W",
+                                                 "e",
+                                                 "E",
+                                                 "s",
+                                                 "S",
+                                                 "i",
+                                                 "I",
+                                                 "8",
+                                                 "2",
+                                                 keys::kCursorUp,
+                                                 keys::kCursorDown,
+                                                 keys::kCursorLeft,
+                                                 keys::kCursorRight};
     const double roll = std::uniform_real_distribution<double>(0, 1)(random_);
     if (roll < 0.01 || (roll < 0.03 && scene != Scene::Menu)) return keys::kEscape;
     if (roll < 0.75) return known[pick(known.size())];
     if (roll < 0.85) {
       // Any other printable or control character.
-      return std::string(1, static_cast<char>(std::uniform_int_distribution<int>(1, 126)(random_)));
+      return *pc::PcKey::typing(
+          static_cast<char>(std::uniform_int_distribution<int>(1, 126)(random_)));
     }
     if (roll < 0.93) {
       // Code 0 and any scan code: function keys, Home, Delete...
-      return std::string(1, '\0') +
-             static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random_));
+      return pc::PcKey::of(std::string(1, '\0') +
+                           static_cast<char>(std::uniform_int_distribution<int>(0, 255)(random_)));
     }
     // A byte of the upper half of the PC character set.
-    return std::string(1, static_cast<char>(std::uniform_int_distribution<int>(128, 255)(random_)));
+    return *pc::PcKey::typing(
+        static_cast<char>(std::uniform_int_distribution<int>(128, 255)(random_)));
   }
 
   void typeRandomKeys(Scene scene) {
@@ -242,7 +245,7 @@ class Fuzzer : public vexar::pc::ClockListener {
     std::size_t count = 1;
     if (chance(0.1)) count = 2 + pick(24);  // a typed-ahead burst, past the 15-key buffer too
     for (std::size_t i = 0; i < count; ++i) {
-      std::string key = randomKey(scene);
+      const pc::PcKey key = randomKey(scene);
       if (key == keys::kEscape && scene == Scene::Menu && !chance(0.05)) continue;
       press(key);
     }
@@ -348,7 +351,7 @@ void writeReproduction(const std::string& path, const Fuzzer& fuzzer, uint64_t s
     char when[64];
     std::snprintf(when, sizeof when, "%.9f", static_cast<double>(time_ns) * 1e-9);
     out << "until time >= " << when << " within 86400\n";
-    const std::string name(vexar::pc::nameOfKey(key));
+    const std::string name(vexar::pc::nameOfKey(vexar::pc::PcKey::of(key)));
     if (!name.empty())
       out << "key " << name << "\n";
     else

@@ -158,7 +158,7 @@ TEST_F(FrontendScenes, MenuTogglePassesDoNotWalk) {
 // Where the menu's keys lead, with the text colour each next screen is entered with.
 TEST_F(FrontendScenes, MenuLeavesForTheInformationPagesAndForPlay) {
   struct Case {
-    std::vector<std::string> keys;
+    std::vector<pc::PcKey> keys;
     Scene next;
     int menuCursorRow;
   };
@@ -173,11 +173,11 @@ TEST_F(FrontendScenes, MenuLeavesForTheInformationPagesAndForPlay) {
   startGame();
   for (const Case& c : cases) {
     game.state.menuCursorRow = 12;
-    for (const std::string& key : c.keys) pc.keyboard.press(key);
-    EXPECT_EQ(runOptionsMenu(game), c.next) << c.keys.back();
-    EXPECT_EQ(game.state.menuCursorRow, c.menuCursorRow) << c.keys.back();
+    for (const pc::PcKey& key : c.keys) pc.keyboard.press(key);
+    EXPECT_EQ(runOptionsMenu(game), c.next) << c.keys.back().text();
+    EXPECT_EQ(game.state.menuCursorRow, c.menuCursorRow) << c.keys.back().text();
     if (c.next == Scene::NewGame) {
-      EXPECT_EQ(pc.screen.textColour(), kWhite) << c.keys.back();
+      EXPECT_EQ(pc.screen.textColour(), kWhite) << c.keys.back().text();
     }
   }
   EXPECT_EQ(game.state.soundEffectsOn, 1);

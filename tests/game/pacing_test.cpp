@@ -65,7 +65,7 @@ struct Pacing : testing::WatchedGame {
   // Runs sector 1's loop for `frames` passes, typing `keys[n]` just before pass n reads its key,
   // and returns the game time at which each pass began (element 0 for pass 1) and the time at
   // which the pass after the last began.
-  std::vector<int64_t> passStarts(int frames, std::vector<std::pair<int64_t, std::string>> keys) {
+  std::vector<int64_t> passStarts(int frames, std::vector<std::pair<int64_t, pc::PcKey>> keys) {
     std::vector<int64_t> starts_ns;
     const int64_t firstFrame = game.frame + 1;
     watch = [&] {
@@ -101,7 +101,7 @@ TEST_F(Pacing, StandingPlayFrame) {
 // Walking right from x 80 over the floor before the gap: the hero's step on top of the bug's.
 TEST_F(Pacing, WalkingPlayFrame) {
   startSector1();
-  const auto starts_ns = passStarts(9, {{1, "p"}});
+  const auto starts_ns = passStarts(9, {{1, pc::PcKey{"p"}}});
   ASSERT_EQ(starts_ns.size(), 10U);
   EXPECT_EQ(s.heroX, 98);
   EXPECT_EQ(s.outcome, Outcome::Playing);
@@ -117,7 +117,7 @@ TEST_F(Pacing, WalkingPlayFrame) {
 // inside the one pass that read SPACE.
 TEST_F(Pacing, WholeJumpInRoom1) {
   startSector1();
-  const auto starts_ns = passStarts(3, {{2, " "}});
+  const auto starts_ns = passStarts(3, {{2, pc::PcKey{" "}}});
   ASSERT_EQ(starts_ns.size(), 4U);
   EXPECT_EQ(s.jumpRequested, 0);
   EXPECT_EQ(s.heroY, 184);
@@ -173,7 +173,8 @@ TEST_F(Pacing, GameOverPause) {
     }
     previousCheckpoint_ns = pc.clock.now_ns();
   };
-  for (const char* key : {"p", " ", "\x1b"}) pc.keyboard.press(key);
+  for (const pc::PcKey key : {pc::PcKey{"p"}, pc::PcKey{" "}, pc::keys::kEscape})
+    pc.keyboard.press(key);
   EXPECT_EQ(run(gameOver), Scene::Menu);
   ASSERT_TRUE(boxDone_ns && wipeStart_ns);
   EXPECT_EQ(pc.keyboard.waiting(), 0U) << "keys typed in the pause are swallowed";

@@ -115,7 +115,8 @@ TEST_F(LifeTest, RestartAfterTwoLossesInOneFrameRemovesBothIcons) {
 
 TEST_F(LifeTest, GameOverPausesForSixHundredPollsSwallowingKeys) {
   s.outcome = Outcome::GameOver;
-  for (const char* key : {"p", " ", "\r"}) pc.keyboard.press(key);
+  for (const pc::PcKey key : {pc::PcKey{"p"}, pc::PcKey{" "}, pc::keys::kEnter})
+    pc.keyboard.press(key);
   const int64_t start_ns = pc.clock.now_ns();
   EXPECT_EQ(gameOver(game), Scene::Menu);
   EXPECT_EQ(s.outcome, Outcome::Playing);

@@ -54,7 +54,7 @@ struct PlayerTest : testing::PlayFixture, ::testing::Test, pc::ClockListener {
   }
 
   void frameWithKey(const std::string& key) {
-    if (!key.empty()) pc.keyboard.press(key);
+    if (!key.empty()) pc.keyboard.press(pc::PcKey::of(key));
     playerFrame(game);
   }
 
@@ -82,9 +82,9 @@ TEST_F(PlayerTest, EachKeySetsItsRequestsAndTheFrameStepsAndDrains) {
       {"W", 152, 0, 0, 8, 0},
       {"", 150, 0, 0, 8, 0},
       {"x", 150, 0, 0, 8, 0},
-      {keys::kCursorDown, 150, 0, 0, 8, 0},  // code 0 + "P": not a P
-      {keys::kCursorUp, 150, 0, 0, 8, 0},
-      {keys::kEscape, 150, 0, 0, 0, 1},
+      {keys::kCursorDown.text(), 150, 0, 0, 8, 0},  // code 0 + "P": not a P
+      {keys::kCursorUp.text(), 150, 0, 0, 8, 0},
+      {keys::kEscape.text(), 150, 0, 0, 0, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "key code " << (c.key.empty() ? -1 : int(c.key.back())));
@@ -109,7 +109,7 @@ TEST_F(PlayerTest, EscWhileWalkingNeitherMovesNorDrains) {
   ASSERT_EQ(s.heroX, 152);
   const int power = s.power;
   const int64_t frame = game.frame;
-  frameWithKey(keys::kEscape);
+  frameWithKey(keys::kEscape.text());
   EXPECT_EQ(game.frame, frame + 1);
   EXPECT_EQ(s.heroX, 152);
   EXPECT_EQ(s.power, power);
@@ -152,7 +152,7 @@ TEST_F(PlayerTest, JumpOnTheSpotRisesElevenPixelsAndRunsSeventeenBugSteps) {
   standHeroAt(150);
   const int bugX = s.bugX;
   heroXs.clear();
-  frameWithKey(keys::kSpace);
+  frameWithKey(keys::kSpace.text());
   EXPECT_EQ(lowestHeroY, 184 - 11);
   EXPECT_EQ(heroXs, std::vector<int>{150});
   EXPECT_EQ(s.heroY, 184);
@@ -166,11 +166,11 @@ TEST_F(PlayerTest, JumpOnTheSpotRisesElevenPixelsAndRunsSeventeenBugSteps) {
 TEST_F(PlayerTest, JumpToneFollowsTheHeightOnlyWithSoundOn) {
   standHeroAt(150);
   s.soundEffectsOn = 0;
-  frameWithKey(keys::kSpace);
+  frameWithKey(keys::kSpace.text());
   EXPECT_TRUE(pc.speaker.timeline().empty());
 
   s.soundEffectsOn = 1;
-  frameWithKey(keys::kSpace);
+  frameWithKey(keys::kSpace.text());
   std::vector<double> wanted;
   for (int height : {0, 3, 6, 8, 10, 11, 11, 11, 11, 11, 10, 8, 6, 3, 0, 0, 0}) {
     wanted.push_back(pc::Speaker::speakerFrequency(100 + 20 * height));
@@ -195,7 +195,7 @@ TEST_F(PlayerTest, WalkingJumpsStopAtTheEdgesAndStopTheWalk) {
     s.walkingRight = c.walkingRight;
     const int bugX = s.bugX;
     const int power = s.power;
-    frameWithKey(keys::kSpace);
+    frameWithKey(keys::kSpace.text());
     EXPECT_EQ(s.heroX, c.endX);
     EXPECT_EQ(s.heroY, s.heroFloorY);
     EXPECT_EQ(s.walkingLeft + s.walkingRight, 0);
@@ -210,18 +210,18 @@ TEST_F(PlayerTest, JumpEndsOnTheChamberSpot) {
   standHeroAt(310);
   s.walkingRight = 1;
   int bugX = s.bugX;
-  frameWithKey(keys::kSpace);
+  frameWithKey(keys::kSpace.text());
   EXPECT_EQ(s.bugX, bugX - 1);
   EXPECT_EQ(s.walkingRight, 1);
   EXPECT_EQ(s.jumpRequested, 0);
   EXPECT_EQ(s.jumpStop, 0);
-  EXPECT_EQ(s.lastKey, keys::kSpace);
+  EXPECT_EQ(s.lastKey, keys::kSpace.text());
 
   // Landing there from a walking jump: at the first step back at floor level on the spot.
   standHeroAt(300);
   s.walkingRight = 1;
   bugX = s.bugX;
-  frameWithKey(keys::kSpace);
+  frameWithKey(keys::kSpace.text());
   EXPECT_EQ(s.heroX, 310);
   EXPECT_EQ(s.heroY, 184);
   EXPECT_EQ(s.bugX, bugX - 15);  // steps 0 to 14
@@ -236,7 +236,7 @@ TEST_F(PlayerTest, HitDuringAJumpEndsItWithoutStepOrDrain) {
   s.bugStep = -1;
   s.walkingRight = 1;
   const int power = s.power;
-  frameWithKey(keys::kSpace);
+  frameWithKey(keys::kSpace.text());
   EXPECT_EQ(s.outcome, Outcome::LifeLost);
   EXPECT_EQ(s.lives, 1);
   EXPECT_EQ(s.heroX, 202);

@@ -218,7 +218,7 @@ TEST_F(Sector1RoomsTest, DiskCodesAreCollectedOnceOnTheirSpot) {
 
 TEST_F(Sector1RoomsTest, SpaceInTheBottomChamberVaporizesToTheMiddleFloor) {
   standHeroAt(310);
-  s.lastKey = keys::kSpace;
+  s.lastKey = keys::kSpace.text();
   runRoom1(game);
   EXPECT_EQ(s.room, 2);
   EXPECT_EQ(s.heroX, 310);
@@ -267,7 +267,7 @@ TEST_F(Sector1RoomsTest, HitAndChamberInOneFrameBothHappen) {
   s.bugX = 300;
   s.bugStep = +1;
   screen.captureBlock(300, 184, 308, 192, game.images.bugBackground);
-  s.lastKey = keys::kSpace;
+  s.lastKey = keys::kSpace.text();
   runRoom1(game);
   EXPECT_EQ(s.outcome, Outcome::LifeLost);
   EXPECT_EQ(s.lives, 1);
@@ -278,7 +278,7 @@ TEST_F(Sector1RoomsTest, HitAndChamberInOneFrameBothHappen) {
 TEST_F(Sector1RoomsTest, RoomBugsSetOffAtTheGameSpeed) {
   s.gameSpeed = 2;
   standHeroAt(310);
-  s.lastKey = keys::kSpace;
+  s.lastKey = keys::kSpace.text();
   runRoom1(game);
   EXPECT_EQ(s.bugStep, +2);
   runRoom2(game);
@@ -291,7 +291,7 @@ TEST_F(Sector1RoomsTest, SpaceInTheMiddleChamberVaporizesToTheTopFloor) {
   s.heroX = 100;
   s.heroY = 134;
   s.bugX = 240;
-  s.lastKey = keys::kSpace;
+  s.lastKey = keys::kSpace.text();
   screen.captureBlock(310, 50, 317, 58, game.images.bugBackground);
   runRoom2(game);
   EXPECT_EQ(s.room, 3);
@@ -351,7 +351,7 @@ TEST_F(Sector1RoomsTest, TopChamberLetsTheHeroOutOnlyWithFourDiskCodes) {
   screen.captureBlock(80, 74, 88, 82, game.images.bugBackground);
   standHeroAt(310);
   s.diskCodes = 3;
-  s.lastKey = keys::kSpace;
+  s.lastKey = keys::kSpace.text();
   runRoom3(game);
   EXPECT_EQ(s.sector, Sector::One);
   EXPECT_EQ(s.room, 3);
@@ -359,7 +359,7 @@ TEST_F(Sector1RoomsTest, TopChamberLetsTheHeroOutOnlyWithFourDiskCodes) {
 
   s.diskCodes = 4;
   s.power = 1234;
-  s.lastKey = keys::kSpace;
+  s.lastKey = keys::kSpace.text();
   runRoom3(game);
   EXPECT_EQ(s.sector, Sector::Two);
   EXPECT_EQ(s.score, 12300);

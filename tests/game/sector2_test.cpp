@@ -75,11 +75,11 @@ class Sector2Test : public ::testing::Test {
     s.heroFloorY = 184;
     s.heroY = 184;
     s.heroX = 310;
-    s.lastKey = pc::keys::kSpace;
+    s.lastKey = pc::keys::kSpace.text();
     if (number >= 23) sector2::vaporizeToRoom23(game);
     if (number >= 24) {
       s.heroX = 252;
-      s.lastKey = pc::keys::kSpace;
+      s.lastKey = pc::keys::kSpace.text();
       sector2::vaporizeToRoom24(game);
     }
   }
@@ -371,7 +371,7 @@ TEST_F(Sector2Test, VaporizeTransfersMakeTheNextRoomCurrent) {
   s.gameSpeed = 2;
   enterRoom(22);
   standHeroAt(310);
-  s.lastKey = pc::keys::kSpace;
+  s.lastKey = pc::keys::kSpace.text();
   s.walkingLeft = 1;
   sector2::runRoom22(game);
   EXPECT_EQ(s.room, 23);
@@ -386,7 +386,7 @@ TEST_F(Sector2Test, VaporizeTransfersMakeTheNextRoomCurrent) {
   EXPECT_EQ(pixel(310, 134), kWhite);  // the hero's picture at the arrival
 
   standHeroAt(252);
-  s.lastKey = pc::keys::kSpace;
+  s.lastKey = pc::keys::kSpace.text();
   sector2::runRoom23(game);
   EXPECT_EQ(s.room, 24);
   EXPECT_EQ(s.heroX, 252);
@@ -400,7 +400,7 @@ TEST_F(Sector2Test, SpaceOffTheChamberSpotDoesNothing) {
   auto& s = game.state;
   enterRoom(22);
   standHeroAt(308);
-  s.lastKey = pc::keys::kSpace;
+  s.lastKey = pc::keys::kSpace.text();
   sector2::runRoom22(game);
   EXPECT_EQ(s.room, 22);
 }
@@ -445,14 +445,14 @@ TEST_F(Sector2Test, TheTopRightChamberLetsTheHeroOutOnlyWithFourCodes) {
   standHeroAt(310);
 
   s.diskCodes = 3;
-  s.lastKey = pc::keys::kSpace;
+  s.lastKey = pc::keys::kSpace.text();
   sector2::runRoom24(game);
   EXPECT_EQ(s.sector, Sector::Two);
   EXPECT_EQ(s.score, 0);
 
   s.diskCodes = 4;
   s.power = 995;
-  s.lastKey = pc::keys::kSpace;
+  s.lastKey = pc::keys::kSpace.text();
   sector2::runRoom24(game);
   EXPECT_EQ(s.sector, Sector::Three);
   EXPECT_EQ(s.score, 9900);           // 99 bonus steps of 100 points
@@ -474,8 +474,8 @@ TEST_F(Sector2Test, TheFirstPatrolStepErasesTheStillBug) {
 }
 
 // Runs sector2Loop on `keys` followed by ESC, which ends it after the next pass.
-Scene runLoopOn(Game& game, const std::vector<std::string>& keys) {
-  for (const std::string& key : keys) game.pc.keyboard.press(key);
+Scene runLoopOn(Game& game, const std::vector<pc::PcKey>& keys) {
+  for (const pc::PcKey& key : keys) game.pc.keyboard.press(key);
   game.pc.keyboard.press(pc::keys::kEscape);
   return sector2Loop(game);
 }

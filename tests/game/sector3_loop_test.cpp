@@ -33,7 +33,7 @@ struct Sector3Loop : Sector3Test {
 
 // Walking right along the ledge the hero still stands at 100 and falls at 102 in the same frame.
 TEST_F(Sector3Loop, WalkingOffTheLedgeFallsInTheSameFrame) {
-  pressAtFrames({{1, "p"}});
+  pressAtFrames({{1, pc::PcKey{"p"}}});
   EXPECT_EQ(sector3Loop(game), Scene::RestartAfterLoss);
   EXPECT_EQ(game.frame, 11);  // 80 to 102 in eleven 2-pixel steps
   EXPECT_EQ(state.heroX, 102);
@@ -43,7 +43,7 @@ TEST_F(Sector3Loop, WalkingOffTheLedgeFallsInTheSameFrame) {
 }
 
 struct PlatformCase {
-  std::string secondKey;  // pressed in the frame after the step off the platform
+  pc::PcKey secondKey;  // pressed in the frame after the step off the platform
   int heroXAtFall;
 };
 
@@ -51,12 +51,12 @@ struct PlatformCase {
 // pass after its playerFrame, wherever the hero walks meanwhile.
 TEST_F(Sector3Loop, SteppingOffThePlatformFallsInTheNextFrame) {
   for (const PlatformCase& c : {PlatformCase{"o", 279}, PlatformCase{"p", 283}}) {
-    SCOPED_TRACE(c.secondKey);
+    SCOPED_TRACE(c.secondKey.text());
     state.outcome = Outcome::Playing;  // as restartAfterLoss leaves it
     setUpSector3(game);
     game.frame = 0;
     standOnPlatform(279);
-    pressAtFrames({{1, "p"}, {2, c.secondKey}});
+    pressAtFrames({{1, pc::PcKey{"p"}}, {2, c.secondKey}});
     EXPECT_EQ(sector3Loop(game), Scene::RestartAfterLoss);
     EXPECT_EQ(game.frame, 2);
     EXPECT_EQ(state.heroX, c.heroXAtFall);
@@ -68,7 +68,7 @@ TEST_F(Sector3Loop, SteppingOffThePlatformFallsInTheNextFrame) {
 // survives the restart and the restarted sector leaves for the menu in its first frame.
 TEST_F(Sector3Loop, EscapeAfterSteppingOffThePlatformLosesTheLifeThenLeaves) {
   standOnPlatform(279);
-  pressAtFrames({{1, "p"}, {2, "\x1b"}});
+  pressAtFrames({{1, pc::PcKey{"p"}}, {2, pc::PcKey{"\x1b"}}});
   EXPECT_EQ(sector3Loop(game), Scene::RestartAfterLoss);
   EXPECT_EQ(state.lives, 1);
   EXPECT_EQ(state.quitToMenu, 1);
@@ -85,7 +85,7 @@ TEST_F(Sector3Loop, EscapeAfterSteppingOffThePlatformLosesTheLifeThenLeaves) {
 TEST_F(Sector3Loop, JumpOffThePlatformFallsInItsOwnFrame) {
   standOnPlatform(277);
   state.walkingRight = 1;
-  pressAtFrames({{1, " "}});
+  pressAtFrames({{1, pc::PcKey{" "}}});
   EXPECT_EQ(sector3Loop(game), Scene::RestartAfterLoss);
   EXPECT_EQ(game.frame, 1);
   EXPECT_EQ(state.heroX, 309);  // the whole jump, 32 pixels, then straight down
@@ -100,7 +100,7 @@ TEST_F(Sector3Loop, WalkingJumpEndingOnAChamberSpot) {
   state.bugX = 70;
   state.secondBugX = 150;  // out of reach, turning on the spot
   state.walkingRight = 1;
-  pressAtFrames({{1, " "}, {2, "\x1b"}});
+  pressAtFrames({{1, pc::PcKey{" "}}, {2, pc::PcKey{"\x1b"}}});
   EXPECT_EQ(sector3Loop(game), Scene::Menu);
   EXPECT_EQ(state.room, 33);
   EXPECT_EQ(state.heroX, 277);
@@ -110,7 +110,7 @@ TEST_F(Sector3Loop, WalkingJumpEndingOnAChamberSpot) {
   state.heroX = 100;
   screen.captureBlock(100, 64, 108, 72, game.images.heroBackground);
   state.walkingLeft = 1;
-  pressAtFrames({{1, " "}, {2, "\x1b"}});
+  pressAtFrames({{1, pc::PcKey{" "}}, {2, pc::PcKey{"\x1b"}}});
   EXPECT_EQ(sector3Loop(game), Scene::Menu);
   EXPECT_EQ(state.room, 31);
   EXPECT_EQ(state.heroX, 68);
@@ -136,7 +136,7 @@ TEST_F(Sector3Loop, WalkingThroughThePlatformChamberDoesNotWin) {
     state.diskCodes = 4;
     state.walkingLeft = c.walkingLeft;
     state.walkingRight = c.walkingRight;
-    pressAtFrames({{1, " "}, {2, "\x1b"}});
+    pressAtFrames({{1, pc::PcKey{" "}}, {2, pc::PcKey{"\x1b"}}});
     EXPECT_EQ(sector3Loop(game), c.next);
     EXPECT_EQ(static_cast<int>(state.sector), c.sector);
     EXPECT_EQ(state.heroX, c.heroX);

@@ -70,7 +70,7 @@ struct Sector3Test : ::testing::Test, GameOnPc {
   }
 
   // Presses `keys[n]` when frame n begins (before its key is read).
-  void pressAtFrames(std::map<int64_t, std::string> keys) {
+  void pressAtFrames(std::map<int64_t, pc::PcKey> keys) {
     watcher_ = std::make_unique<Watcher>([this, keys = std::move(keys)]() mutable {
       const auto due = keys.find(game.frame);
       if (due == keys.end()) return;

@@ -162,7 +162,7 @@ TEST(Keyboard, ReadKeyReturnsNothingOneCharacterOrCodeZeroAndScanCode) {
   EXPECT_EQ(clock.now_ns(), clock.costs().keyPoll_ns) << "a poll costs its time and no more";
 
   struct Case {
-    std::string key;
+    PcKey key;
     std::string read;
   };
   const Case cases[] = {
@@ -188,7 +188,7 @@ TEST(Keyboard, TypeAheadHoldsFifteenKeysAndDropsTheSixteenth) {
   const std::string typed = "abcdefghijklmnopq";
   std::string kept;
   for (const char c : typed) {
-    if (keyboard.press(std::string(1, c))) kept += c;
+    if (keyboard.press(*PcKey::typing(c))) kept += c;
   }
   EXPECT_EQ(kept, typed.substr(0, 15));
   EXPECT_EQ(keyboard.waiting(), 15u);
@@ -200,12 +200,14 @@ TEST(Keyboard, TypeAheadHoldsFifteenKeysAndDropsTheSixteenth) {
   EXPECT_EQ(read, "bcdefghijklmnoz");
 }
 
-TEST(Keyboard, MalformedKeysArePlatformErrors) {
-  Clock clock;
-  Keyboard keyboard(clock);
+TEST(Keyboard, NoKeyTypesAMalformedText) {
   const std::string cases[] = {"", std::string(1, '\0'), "ab", std::string("H\0", 2), "abc"};
-  for (const std::string& key : cases) EXPECT_THROW(keyboard.press(key), PlatformError);
-  EXPECT_EQ(keyboard.waiting(), 0u);
+  for (const std::string& text : cases) {
+    EXPECT_EQ(PcKey::fromText(text), std::nullopt) << text.size() << " bytes";
+    EXPECT_THROW(PcKey::of(text), PlatformError) << text.size() << " bytes";
+  }
+  EXPECT_EQ(PcKey::fromText(std::string("\0H", 2)), keys::kCursorUp);
+  EXPECT_EQ(PcKey::fromText("p"), PcKey{"p"});
 }
 
 // --- Random ---

@@ -9,23 +9,18 @@ namespace {
 
 struct TextCase {
   std::string text;
-  std::optional<std::string> key;
+  std::optional<PcKey> key;
 };
 
 TEST(GameKeyFromText, TakesOnePrintableCharacterAsTyped) {
-  const TextCase cases[] = {
-      {"p", "p"},
-      {"P", "P"},
-      {"8", "8"},
-      {"2", "2"},
-      {" ", " "},
-      {"~", "~"},
-      {"\xC3\xA9", std::nullopt},  // é: not a key the PC game can be given
-      {"ab", std::nullopt},        // several characters from an input method
-      {"\x7F", std::nullopt},
-      {"\t", std::nullopt},
-      {"", std::nullopt},
-  };
+  const TextCase cases[] =
+      {
+          {"p", PcKey{"p"}},          {"P", PcKey{"P"}},    {"8", PcKey{"8"}},
+          {"2", PcKey{"2"}},          {" ", PcKey{" "}},    {"~", PcKey{"~"}},
+          {"\xC3\xA9", std::nullopt},  // é: not a key the PC game can be given
+          {"ab", std::nullopt},        // several characters from an input method
+          {"\x7F", std::nullopt},     {"\t", std::nullopt}, {"", std::nullopt},
+      };
   for (const TextCase& c : cases) {
     EXPECT_EQ(gameKeyFromText(c.text), c.key) << "text \"" << c.text << "\"";
   }
@@ -34,7 +29,7 @@ TEST(GameKeyFromText, TakesOnePrintableCharacterAsTyped) {
 struct KeyDownCase {
   SDL_Keycode key;
   Uint16 modifiers;
-  std::optional<std::string> gameKey;
+  std::optional<PcKey> gameKey;
   PortKey port;
 };
 
@@ -44,10 +39,10 @@ TEST(KeyDown, GivesKeysWithoutACharacterAndThePortKeys) {
       {SDLK_KP_ENTER, KMOD_NONE, keys::kEnter, PortKey::None},
       {SDLK_RETURN, KMOD_LCTRL, keys::kEnter, PortKey::None},
       {SDLK_ESCAPE, KMOD_NONE, keys::kEscape, PortKey::None},
-      {SDLK_UP, KMOD_NONE, std::string("\0H", 2), PortKey::None},
-      {SDLK_DOWN, KMOD_NONE, std::string("\0P", 2), PortKey::None},
-      {SDLK_LEFT, KMOD_NONE, std::string("\0K", 2), PortKey::None},
-      {SDLK_RIGHT, KMOD_NONE, std::string("\0M", 2), PortKey::None},
+      {SDLK_UP, KMOD_NONE, keys::kCursorUp, PortKey::None},
+      {SDLK_DOWN, KMOD_NONE, keys::kCursorDown, PortKey::None},
+      {SDLK_LEFT, KMOD_NONE, keys::kCursorLeft, PortKey::None},
+      {SDLK_RIGHT, KMOD_NONE, keys::kCursorRight, PortKey::None},
       // Printable keys type through text input, never twice.
       {SDLK_p, KMOD_NONE, std::nullopt, PortKey::None},
       {SDLK_SPACE, KMOD_NONE, std::nullopt, PortKey::None},
@@ -107,17 +102,17 @@ TEST(GameKeyForKeyDown, BoundKeysAndCursorKeysByContext) {
     SDL_Keycode key;
     ControlContext context;
     bool cursorWalk;
-    std::optional<std::string> typed;
+    std::optional<PcKey> typed;
     bool bound;
   };
   const Case cases[] = {
-      {SDLK_d, ControlContext::Play, true, "p", true},
+      {SDLK_d, ControlContext::Play, true, PcKey{"p"}, true},
       {SDLK_d, ControlContext::Menu, true, std::nullopt, false},  // types "d" as text
-      {SDLK_RCTRL, ControlContext::Play, true, " ", true},
+      {SDLK_RCTRL, ControlContext::Play, true, PcKey{" "}, true},
       {SDLK_RCTRL, ControlContext::WaitsForEnter, true, std::nullopt, false},
       {SDLK_KP_5, ControlContext::WaitsForEnter, true, keys::kEnter, true},
-      {SDLK_LEFT, ControlContext::Play, true, "o", false},
-      {SDLK_RIGHT, ControlContext::Play, true, "p", false},
+      {SDLK_LEFT, ControlContext::Play, true, PcKey{"o"}, false},
+      {SDLK_RIGHT, ControlContext::Play, true, PcKey{"p"}, false},
       {SDLK_RIGHT, ControlContext::Play, false, keys::kCursorRight, false},
       {SDLK_RIGHT, ControlContext::Menu, true, keys::kCursorRight, false},
       {SDLK_UP, ControlContext::Play, true, keys::kCursorUp, false},

@@ -165,7 +165,6 @@ TEST(GameActions, TableIsInTheEnumsOrderAndNamesAreUnique) {
     const ActionInfo& info = gameActions()[i];
     EXPECT_EQ(static_cast<std::size_t>(info.action), i);
     EXPECT_EQ(findAction(info.name), info.action);
-    EXPECT_FALSE(info.key.empty());
     EXPECT_THAT(seen, ::testing::Not(::testing::Contains(info.name)));
     seen.push_back(info.name);
     for (std::string_view own : info.ownKeys) {

@@ -13,10 +13,10 @@ namespace keys = pc::keys;
 using testing::FakeKeyNames;
 using enum ControlContext;
 
-std::string describe(const std::optional<std::string>& key) {
+std::string describe(const std::optional<pc::PcKey>& key) {
   if (!key) return "nothing";
   std::string out;
-  for (char c : *key) out += c == '\0' ? "\\0" : std::string(1, c);
+  for (char c : key->text()) out += c == '\0' ? "\\0" : std::string(1, c);
   return "\"" + out + "\"";
 }
 
@@ -42,7 +42,7 @@ TEST(ContextOf, CreditsAndInfoPagesWaitForEnterThePlayScenesArePlay) {
 struct PadCase {
   PadButton button;
   ControlContext context;
-  std::optional<std::string> key;
+  std::optional<pc::PcKey> key;
 };
 
 void expectPadKeys(const ControlsConfig& config, std::span<const PadCase> cases) {
@@ -69,10 +69,10 @@ TEST(PadGameKey, TheDefaultsByContext) {
       {PadButton::X, Menu, std::nullopt},
       {PadButton::Start, Menu, std::nullopt},
       // Play.
-      {PadButton::DPadLeft, Play, "o"},
-      {PadButton::DPadRight, Play, "p"},
-      {PadButton::LeftShoulder, Play, "q"},
-      {PadButton::RightShoulder, Play, "w"},
+      {PadButton::DPadLeft, Play, pc::PcKey{"o"}},
+      {PadButton::DPadRight, Play, pc::PcKey{"p"}},
+      {PadButton::LeftShoulder, Play, pc::PcKey{"q"}},
+      {PadButton::RightShoulder, Play, pc::PcKey{"w"}},
       {PadButton::A, Play, keys::kSpace},
       {PadButton::B, Play, keys::kEscape},
       {PadButton::Back, Play, keys::kEscape},
@@ -91,10 +91,8 @@ TEST(PadGameKey, ABoundButtonTakesThePlaceOfTheDefaultWhereItsActionIsRead) {
   const PadCase cases[] = {
       {PadButton::B, Play, keys::kSpace},   // jump in play, in place of ESC
       {PadButton::B, Menu, keys::kEscape},  // the menu reads no jump: B is ESC there still
-      {PadButton::X, Menu, "s"},
-      {PadButton::X, Play, std::nullopt},
-      {PadButton::Y, Play, keys::kEscape},
-      {PadButton::Y, Menu, keys::kEscape},
+      {PadButton::X, Menu, pc::PcKey{"s"}},        {PadButton::X, Play, std::nullopt},
+      {PadButton::Y, Play, keys::kEscape},         {PadButton::Y, Menu, keys::kEscape},
       {PadButton::Y, WaitsForEnter, keys::kEnter},  // any button goes on
       {PadButton::Back, Play, keys::kEscape},
   };
@@ -113,9 +111,9 @@ TEST(KeyboardKeys, BoundKeysAndTheCursorKeysThatWalk) {
 
   struct Case {
     bool cursorWalk;
-    const std::string& key;
+    pc::PcKey key;
     ControlContext context;
-    const std::string& given;
+    pc::PcKey given;
   };
   const Case cases[] = {
       {true, keys::kCursorLeft, Play, actionInfo(GameAction::WalkLeft).key},

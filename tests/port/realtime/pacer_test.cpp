@@ -435,7 +435,9 @@ TEST(Pacer, AJumpOfGameTimeIsTakenUpFromThereWithoutRacingOrWaiting) {
 TEST(Pacer, TypesTheHostsKeysAndTheirRepeatsAtGameTimes) {
   PacerOptions options;
   std::vector<std::pair<std::string, int64_t>> told;
-  options.onKeyTyped = [&](const std::string& key, int64_t t_ns) { told.emplace_back(key, t_ns); };
+  options.onKeyTyped = [&](const pc::PcKey& key, int64_t t_ns) {
+    told.emplace_back(key.text(), t_ns);
+  };
   PacedPc m(options);
   std::vector<std::pair<std::string, int64_t>> read;
   m.host.at(kHostStart_ns + 300 * kMs, [&] { m.pacer.keyDown(PhysicalKey{7}, "p"); });

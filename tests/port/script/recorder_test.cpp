@@ -24,12 +24,13 @@ TEST(KeyRecorder, EveryKeyComesBackFromItsScriptLine) {
                                    std::string("\0\0", 2)};
   for (int code = 1; code < 256; ++code) keys.emplace_back(1, static_cast<char>(code));
   for (const std::string& key : keys) {
-    const std::string line = keyCommand(key);
+    const std::string line = keyCommand(pc::PcKey::of(key));
     std::vector<ScriptError> errors;
     const Script script = parseScript(line, "r.vxs", errors);
     ASSERT_TRUE(errors.empty()) << line << ": " << errors[0].message;
     ASSERT_EQ(script.commands.size(), 1u) << line;
-    EXPECT_EQ(script.commands[0].keys, std::vector<std::string>{key}) << line;
+    ASSERT_EQ(script.commands[0].keys.size(), 1u) << line;
+    EXPECT_EQ(script.commands[0].keys[0].text(), key) << line;
   }
   EXPECT_EQ(keyCommand("p"), "key p");
   EXPECT_EQ(keyCommand("\r"), "key ENTER");

@@ -75,7 +75,7 @@ class Player : public WatchedRuns, public pc::ClockListener {
       } else if (step.key == "stop") {
         throw pc::RunStopped{};
       } else {
-        pc_.keyboard.press(step.key);
+        pc_.keyboard.press(pc::PcKey::of(step.key));
       }
     }
     scores_->checkpoint();

@@ -26,6 +26,13 @@ Command parseOne(const std::string& line) {
   return script.commands.empty() ? Command{} : script.commands[0];
 }
 
+// The keys' texts, as readKey returns them.
+std::vector<std::string> textsOf(const std::vector<pc::PcKey>& keys) {
+  std::vector<std::string> texts;
+  for (const pc::PcKey& key : keys) texts.push_back(key.text());
+  return texts;
+}
+
 TEST(ScriptParser, KeysByNameAndCharacter) {
   // `"` and `#` are no key words (a text, a comment): `type` gives them.
   const Command command = parseOne("key ENTER ESC SPACE UP DOWN LEFT RIGHT p P 8 \\ ~");
@@ -42,7 +49,7 @@ TEST(ScriptParser, KeysByNameAndCharacter) {
                                              "8",
                                              "\\",
                                              "~"};
-  EXPECT_EQ(command.keys, expected);
+  EXPECT_EQ(textsOf(command.keys), expected);
 }
 
 TEST(ScriptParser, TypeDecodesEscapesAndPairsCodeZeroWithItsScanCode) {
@@ -63,7 +70,7 @@ TEST(ScriptParser, TypeDecodesEscapesAndPairsCodeZeroWithItsScanCode) {
   for (const Case& c : cases) {
     const Command command = parseOne(c.line);
     EXPECT_EQ(command.kind, Kind::Keys) << c.line;
-    EXPECT_EQ(command.keys, c.keys) << c.line;
+    EXPECT_EQ(textsOf(command.keys), c.keys) << c.line;
   }
 }
 
@@ -298,7 +305,7 @@ TEST(ScriptParser, CommandsAreReadBackFromTheirLinesWhateverTheLineEnds) {
   EXPECT_EQ(wait.line, 4);
   EXPECT_EQ(wait.source, "wait 2\r");
   EXPECT_EQ(script.commands[2].path, "a b.png");
-  EXPECT_EQ(script.commands[0].keys, std::vector<std::string>{"p"});
+  EXPECT_EQ(textsOf(script.commands[0].keys), std::vector<std::string>{"p"});
   const Script copy = script;
   int lines = 0;
   for (const Command& command : copy.commands) lines += command.line;

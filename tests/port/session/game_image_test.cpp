@@ -58,7 +58,7 @@ TEST(GameImage, PutsBackEverythingTheGameOwns) {
   pc.speaker.playTone(300, 5);
   pc.random.randomFraction();
   pc.keyboard.press("p");
-  pc.keyboard.press(std::string("\0H", 2));
+  pc.keyboard.press(pc::keys::kCursorUp);
   game.state.score = 1234;
   game.state.lastKey = "q";
   game.frame = 77;

@@ -30,7 +30,7 @@ struct Player : pc::ClockListener {
     if (!saved && save_ns >= 0 && now_ns >= save_ns) saved = session->save();
     if (now_ns >= stop_ns) throw pc::RunStopped{};
     while (next < plan.size() && plan[next].first <= now_ns) {
-      session->game().pc.keyboard.press(plan[next++].second);
+      session->game().pc.keyboard.press(pc::PcKey::of(plan[next++].second));
     }
   }
   std::vector<std::pair<int64_t, std::string>> plan;

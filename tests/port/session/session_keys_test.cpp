@@ -101,7 +101,7 @@ class FakeWindow : public pc::ClockListener, public SessionHost {
       const HostStep& step = plan_[next_++];
       switch (step.kind) {
         case HostStep::Kind::GameKey:
-          pc_.keyboard.press(step.key);
+          pc_.keyboard.press(pc::PcKey::of(step.key));
           break;
         case HostStep::Kind::Down:
           keys_.keyDown(step.sessionKey);

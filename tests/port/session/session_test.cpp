@@ -72,7 +72,7 @@ class Driver : public pc::ClockListener {
       const Step& step = plan_[next_++];
       switch (step.kind) {
         case Step::Kind::Key:
-          pc_.keyboard.press(step.text);
+          pc_.keyboard.press(pc::PcKey::of(step.text));
           break;
         case Step::Kind::Snapshot:
           session_.snapshot(step.text);
@@ -103,10 +103,10 @@ class Driver : public pc::ClockListener {
     o.time_ns = pc_.clock.now_ns();
     o.frame = game_.frame;
     o.scene = game_.scene;
-    for (const std::string& k : pc_.keyboard.waitingKeys()) o.waitingKeys += k;
+    for (const pc::PcKey& k : pc_.keyboard.waitingKeys()) o.waitingKeys += k.text();
     o.tones = pc_.speaker.timeline().size();
     if (o.tones > 0) o.lastToneEnd_ns = pc_.speaker.timeline().back().end_ns;
-    for (const LoggedKey& logged : session_.keys()) o.keysLogged.push_back(logged.key);
+    for (const LoggedKey& logged : session_.keys()) o.keysLogged.push_back(logged.key.text());
     return o;
   }
 
@@ -168,7 +168,7 @@ TEST(Session, KeysTypedAheadAtTheSaveAreWaitingAgainAfterTheRestore) {
   std::string waitingAfterRestore;
   driver.onCheck = [&] {
     if (driver.next_ == driver.plan_.size()) {
-      for (const std::string& k : driver.pc_.keyboard.waitingKeys()) waitingAfterRestore += k;
+      for (const pc::PcKey& k : driver.pc_.keyboard.waitingKeys()) waitingAfterRestore += k.text();
       throw pc::RunStopped{};
     }
   };
@@ -262,7 +262,7 @@ TEST(Session, SaveStatesAreOnlyForTheListenerInACheckpoint) {
 
 class CountingObserver : public SessionObserver {
  public:
-  void keyLogged(const LoggedKey& logged) override { keys += logged.key; }
+  void keyLogged(const LoggedKey& logged) override { keys += logged.key.text(); }
   void restored() override { ++restores; }
   std::string keys;
   int restores = 0;
@@ -284,7 +284,7 @@ TEST(Session, ObserversHearNewKeysAndRestoresButNotTheReplay) {
   EXPECT_GT(driver.session_.lastRestore().checkpointsReplayed, 0u);
   EXPECT_EQ(driver.pc_.speaker.synth(), &synth);
   std::string line;
-  for (const LoggedKey& logged : driver.session_.keys()) line += logged.key;
+  for (const LoggedKey& logged : driver.session_.keys()) line += logged.key.text();
   EXPECT_EQ(line, "\r2e");
 }
 
