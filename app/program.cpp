@@ -9,7 +9,6 @@
 #include <ctime>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -156,42 +155,13 @@ Ending verifyEnding(const std::string& path, std::ostream& out, std::ostream& er
   return endingOf(verdict);
 }
 
-// The path as given, its control characters shown rather than obeyed by the terminal.
-std::string cannot(std::string_view what, const std::string& path, const std::string& reason) {
-  return "vexar: cannot " + std::string(what) + " " + port::files::printable(path) + ": " +
-         port::files::printable(reason);
-}
-
-// A script with many bad lines is reported like a compiler's errors: the first ones, and a count.
-constexpr std::size_t kErrorsShown = script::kErrorsKept;
+using port::files::cannot;
 
 // Reads and parses a script; nothing when it cannot run, and then the verdict says why.
 std::optional<script::Script> loadScript(const std::string& path, Verdict& verdict) {
-  std::string reason;
-  std::vector<script::ScriptError> errors;
-  std::optional<script::Script> script;
-  try {
-    std::optional<std::string> text = script::readWholeFile(path, reason);
-    if (!text) {
-      verdict.fail(Ending::BadInput, cannot("read", path, reason));
-      return std::nullopt;
-    }
-    script = script::parseScript(std::move(*text), path, errors);
-  } catch (const std::bad_alloc&) {
-    // The file is the user's: too large a script is bad input, not the program's fault.
-    verdict.fail(Ending::BadInput, cannot("read", path, "too large to hold in memory"));
-    return std::nullopt;
-  }
-  if (script->badLines == 0) return script;
-  for (std::size_t i = 0; i < errors.size() && i < kErrorsShown; ++i) {
-    verdict.fail(Ending::BadInput,
-                 path + ":" + std::to_string(errors[i].line) + ": " + errors[i].message);
-  }
-  if (script->linesNotChecked > 0) {
-    verdict.fail(Ending::BadInput, path + ": ... and " + std::to_string(script->linesNotChecked) +
-                                       " more line(s) not checked");
-  }
-  return std::nullopt;
+  script::LoadedScript loaded = script::loadScriptFile(path);
+  for (std::string& line : loaded.errors) verdict.fail(Ending::BadInput, std::move(line));
+  return std::move(loaded.script);
 }
 
 // --record: the capsule is opened before the game starts, so that a file that cannot be

@@ -72,4 +72,8 @@ std::string printable(std::string_view text) {
   return out;
 }
 
+std::string cannot(std::string_view what, std::string_view path, std::string_view reason) {
+  return "vexar: cannot " + std::string(what) + " " + printable(path) + ": " + printable(reason);
+}
+
 }  // namespace vexar::port::files

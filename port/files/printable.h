@@ -14,4 +14,8 @@ namespace vexar::port::files {
 // character is \xHH too; well-formed UTF-8 (a name in Greek, an emoji) is kept.
 std::string printable(std::string_view text);
 
+// The line of a file that cannot be read or written: `vexar: cannot WHAT PATH: REASON`, the path
+// and the reason as printable() writes them.
+std::string cannot(std::string_view what, std::string_view path, std::string_view reason);
+
 }  // namespace vexar::port::files

@@ -3,9 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <new>
 
 #include "port/files/file_io.h"
 #include "port/files/file_writer.h"
+#include "port/files/printable.h"
 
 namespace vexar::script {
 
@@ -63,6 +65,36 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& r
       break;
   }
   return std::nullopt;
+}
+
+LoadedScript loadScriptFile(const std::string& path) {
+  LoadedScript loaded;
+  std::string reason;
+  std::vector<ScriptError> errors;
+  try {
+    std::optional<std::string> text = readWholeFile(path, reason);
+    if (!text) {
+      loaded.errors.push_back(port::files::cannot("read", path, reason));
+      return loaded;
+    }
+    loaded.script = parseScript(std::move(*text), path, errors);
+  } catch (const std::bad_alloc&) {
+    // The file is the user's: too large a script is bad input, not the program's fault.
+    loaded.errors.push_back(port::files::cannot("read", path, "too large to hold in memory"));
+    return loaded;
+  }
+  if (loaded.script->badLines == 0) return loaded;
+  for (std::size_t i = 0; i < errors.size() && i < kErrorsKept; ++i) {
+    loaded.errors.push_back(path + ":" + std::to_string(errors[i].line) + ": " +
+                            errors[i].message);
+  }
+  if (loaded.script->linesNotChecked > 0) {
+    loaded.errors.push_back(path + ": ... and " +
+                            std::to_string(loaded.script->linesNotChecked) +
+                            " more line(s) not checked");
+  }
+  loaded.script.reset();
+  return loaded;
 }
 
 }  // namespace vexar::script

@@ -4,6 +4,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "port/script/script.h"
 
 namespace vexar::script {
 
@@ -24,5 +27,14 @@ inline constexpr std::size_t kLargestScript_bytes = 64u << 20;  // 64 MiB
 // returns nothing and sets `reason`.
 std::optional<std::string> readWholeFile(const std::string& path, std::string& reason,
                                          std::size_t largest_bytes = kLargestScript_bytes);
+
+// A script read and parsed for a run: the script, or the lines that say why it cannot run
+// (`vexar: cannot read PATH: ...`, or its bad lines as a compiler's errors, `PATH:LINE: what`,
+// the first kErrorsKept of them and a count of the lines not checked).
+struct LoadedScript {
+  std::optional<Script> script;
+  std::vector<std::string> errors;
+};
+LoadedScript loadScriptFile(const std::string& path);
 
 }  // namespace vexar::script
