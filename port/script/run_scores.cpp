@@ -18,23 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scenes of a game in progress: a run is on from its new game until game over or the menu.
-bool inGame(Scene scene) {
-  switch (scene) {
-    case Scene::NewGame:
-    case Scene::SetUpSector1:
-    case Scene::Sector1Loop:
-    case Scene::RestartAfterLoss:
-    case Scene::SetUpSector2:
-    case Scene::Sector2Loop:
-    case Scene::SetUpSector3:
-    case Scene::Sector3Loop:
-    case Scene::Ending:
-      return true;
-    default:
-      return false;
-  }
-}
+// The scenes of a game in progress: a run is on from its new game until game over or the menu,
+// the ending included (the timer's run ends as the ending begins).
+bool inGame(Scene scene) { return session::inRun(scene) || scene == Scene::Ending; }
 
 // The capsule's name: the run's end in UTC, and -2, -3 ... after another of the same second.
 fs::path capsulePath(const fs::path& folder) {

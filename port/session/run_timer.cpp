@@ -6,9 +6,6 @@
 
 namespace vexar::session {
 
-namespace {
-
-// The scenes of a run in progress, from its new game until game over or the menu.
 bool inRun(Scene scene) {
   switch (scene) {
     case Scene::NewGame:
@@ -24,8 +21,6 @@ bool inRun(Scene scene) {
       return false;
   }
 }
-
-}  // namespace
 
 void RunTimer::observe(const Game& game) {
   const int64_t now_ns = game.pc.clock.now_ns();

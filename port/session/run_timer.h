@@ -23,6 +23,10 @@ struct Split {
   bool operator==(const Split&) const = default;
 };
 
+// The scenes of a run the timer counts, from its new game until the ending, game over or the
+// menu.
+bool inRun(Scene scene);
+
 class RunTimer {
  public:
   // The game at a checkpoint: a run begins at a new game (Play, the menu's P), splits where the
