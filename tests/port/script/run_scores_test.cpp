@@ -248,19 +248,35 @@ std::string winningRoute(const std::string& more) {
   return text.empty() ? text : text + more;
 }
 
+// The winning route with `more` after it, played with the scores watching in a folder of its
+// own, until every run's check is done.
+struct PlayedRoute {
+  static Script parse(const std::string& more) {
+    const std::string text = winningRoute(more);
+    EXPECT_FALSE(text.empty()) << "the route script";
+    std::vector<ScriptError> problems;
+    Script script = parseScript(text, "route.vxs", problems);
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems[0].message);
+    return script;
+  }
+  explicit PlayedRoute(const std::string& more, bool slowMotion = false)
+      : script(parse(more)), player(script, folder.path()) {
+    player.slowMotion = slowMotion;
+    player.play();
+    player.scores_->waitForChecks();
+  }
+
+  TempFolder folder;
+  Script script;
+  ScriptedPlayer player;
+};
+
 TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
   // The ending, a disk code of lap 2, then ESC to the menu: the run is entered at the ending and
   // again at the menu, and the table holds it once, with its last score.
-  const std::string text = winningRoute("key ESC\nwait 4\n");
-  ASSERT_FALSE(text.empty()) << "the route script";
-  std::vector<ScriptError> problems;
-  const Script script = parseScript(text, "route.vxs", problems);
-  ASSERT_TRUE(problems.empty());
-
-  TempFolder folder;
-  ScriptedPlayer player(script, folder.path());
-  player.play();
-  player.scores_->waitForChecks();
+  PlayedRoute route("key ESC\nwait 4\n");
+  const TempFolder& folder = route.folder;
+  ScriptedPlayer& player = route.player;
   EXPECT_EQ(player.errors.str(), "");
 
   ASSERT_EQ(player.results.size(), 2u);
@@ -294,15 +310,9 @@ TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
 }
 
 TEST(RunScores, ARunInSlowMotionIsAssistedAndNeverTheBest) {
-  const std::string text = winningRoute("");
-  std::vector<ScriptError> problems;
-  const Script script = parseScript(text, "route.vxs", problems);
-  ASSERT_TRUE(problems.empty());
-  TempFolder folder;
-  ScriptedPlayer player(script, folder.path());
-  player.slowMotion = true;
-  player.play();
-  player.scores_->waitForChecks();
+  PlayedRoute route("", true);
+  const TempFolder& folder = route.folder;
+  ScriptedPlayer& player = route.player;
   ASSERT_FALSE(player.results.empty());
   EXPECT_TRUE(player.results[0].verified) << player.results[0].problem;
   EXPECT_TRUE(player.results[0].entry.assisted);
@@ -313,17 +323,9 @@ TEST(RunScores, ARunInSlowMotionIsAssistedAndNeverTheBest) {
 TEST(RunScores, ARunHelpedAfterTheEndingKeepsItsEntryAtTheEndingAndIsEnteredApartAfterIt) {
   // A save state loaded in lap 2: the run reached the ending unhelped, and that entry stands;
   // what follows is an assisted run of its own, listed apart. Neither list holds the run twice.
-  const std::string text =
-      winningRoute("snapshot lap2\nkey q\nwait 1\nrestore lap2\nkey ESC\nwait 4\n");
-  ASSERT_FALSE(text.empty()) << "the route script";
-  std::vector<ScriptError> problems;
-  const Script script = parseScript(text, "route.vxs", problems);
-  ASSERT_TRUE(problems.empty()) << problems[0].message;
-
-  TempFolder folder;
-  ScriptedPlayer player(script, folder.path());
-  player.play();
-  player.scores_->waitForChecks();
+  PlayedRoute route("snapshot lap2\nkey q\nwait 1\nrestore lap2\nkey ESC\nwait 4\n");
+  const TempFolder& folder = route.folder;
+  ScriptedPlayer& player = route.player;
   EXPECT_EQ(player.errors.str(), "");
 
   ASSERT_EQ(player.results.size(), 2u);
