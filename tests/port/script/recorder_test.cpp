@@ -7,21 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "game/pc/key_names.h"
 #include "port/script/script.h"
 
 namespace vexar::script {
 namespace {
 
 TEST(KeyRecorder, EveryKeyComesBackFromItsScriptLine) {
-  std::vector<std::string> keys = {"\r",
-                                   "\x1b",
-                                   " ",
-                                   std::string("\0H", 2),
-                                   std::string("\0P", 2),
-                                   std::string("\0K", 2),
-                                   std::string("\0M", 2),
-                                   std::string("\0;", 2),
-                                   std::string("\0\0", 2)};
+  // Every named key, F1 (0 and a scan code no name gives), a code 0 alone, and every byte.
+  std::vector<std::string> keys = {std::string("\0;", 2), std::string("\0\0", 2)};
+  for (const pc::KeyName& named : pc::keyNames()) keys.push_back(named.key);
   for (int code = 1; code < 256; ++code) keys.emplace_back(1, static_cast<char>(code));
   for (const std::string& key : keys) {
     const std::string line = keyCommand(pc::PcKey::of(key));
