@@ -14,8 +14,6 @@ using pc::kMagenta;
 using pc::kWhite;
 constexpr int kCell = Overlay::kCell_px;
 
-int cellY(int row) { return (row - 1) * kCell; }
-
 // The menu's box: the whole picture but a four-pixel margin, so it reads as lying over it.
 constexpr int kBoxMargin_px = 4;
 
@@ -29,7 +27,7 @@ void drawBox(Overlay& overlay, int x, int y, int width, int height) {
 // A magenta rule across the box through the middle of a text row.
 void drawRule(Overlay& overlay, int row) {
   const int x = kBoxMargin_px + 8;
-  overlay.fillBox(x, cellY(row) + kCell / 2 - 1, Overlay::kWidth - 2 * x, 1, kMagenta);
+  overlay.fillBox(x, Overlay::rowY_px(row) + kCell / 2 - 1, Overlay::kWidth - 2 * x, 1, kMagenta);
 }
 
 std::string cut(std::string_view text, std::size_t width) {
@@ -161,7 +159,7 @@ void drawMenu(const PortMenu& menu, Overlay& overlay) {
           Overlay::kHeight - 2 * kBoxMargin_px);
 
   const MenuPage& page = menu.currentPage();
-  overlay.drawTextCentred(cellY(MenuLayout::kTitleRow), page.title(), kWhite);
+  overlay.drawTextCentred(Overlay::rowY_px(MenuLayout::kTitleRow), page.title(), kWhite);
   drawRule(overlay, MenuLayout::kTitleRow + 1);
   drawRule(overlay, MenuLayout::kStatusRow - 1);
 
@@ -208,7 +206,7 @@ void drawTimedMessage(const TimedMessage& message, int64_t now_ns, Overlay& over
   for (const auto& line : lines) widest = std::max(widest, line.size());
 
   // The box around the widest line, where drawTextCentred puts it on the grid.
-  const int firstY = cellY(kLastRow - static_cast<int>(lines.size()) + 1);
+  const int firstY = Overlay::rowY_px(kLastRow - static_cast<int>(lines.size()) + 1);
   const int textWidth = static_cast<int>(widest) * kCell;
   const int textX = (Overlay::kWidth - textWidth) / 2 / kCell * kCell;
   const int x = textX - kPadding_px;

@@ -96,7 +96,7 @@ void Overlay::drawText(int x, int y, std::string_view text, int colour, int back
 
 void Overlay::drawTextAtCell(int row, int column, std::string_view text, int colour,
                              int background) {
-  drawText((column - 1) * kCell_px, (row - 1) * kCell_px, text, colour, background);
+  drawText((column - 1) * kCell_px, rowY_px(row), text, colour, background);
 }
 
 void Overlay::drawTextCentred(int y, std::string_view text, int colour, int background) {

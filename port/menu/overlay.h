@@ -51,6 +51,8 @@ class Overlay {
   // caller can draw each frame afresh into a scratch overlay and copy it here.
   void copyFrom(const Overlay& drawn);
 
+  // The top of a row of the text grid, counted from 1.
+  static constexpr int rowY_px(int row) { return (row - 1) * kCell_px; }
   static int textWidth_px(std::string_view text) {
     return static_cast<int>(text.size()) * kCell_px;
   }

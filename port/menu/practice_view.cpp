@@ -8,16 +8,10 @@ namespace vexar::port {
 
 namespace {
 
-using pc::kBlack;
-using pc::kCyan;
-using pc::kMagenta;
-using pc::kWhite;
-constexpr int kCell = Overlay::kCell_px;
-
 // `text` ending at the plane's right edge, on a black ground, at a row of the text grid.
 void drawRightAligned(Overlay& overlay, int row, std::string_view text, int colour) {
   const int x = Overlay::kWidth - Overlay::textWidth_px(text);
-  overlay.drawText(x, (row - 1) * kCell, text, colour, kBlack);
+  overlay.drawText(x, Overlay::rowY_px(row), text, colour, pc::kBlack);
 }
 
 void drawTimer(const std::vector<TimerLine>& lines, Overlay& overlay) {
@@ -27,11 +21,11 @@ void drawTimer(const std::vector<TimerLine>& lines, Overlay& overlay) {
     const std::string difference = line.difference.empty() ? "" : " " + line.difference;
     const std::string head = line.label + " " + line.time;
     const int x = Overlay::kWidth - Overlay::textWidth_px(head + difference);
-    const int y = (row - 1) * kCell;
-    overlay.drawText(x, y, head, kWhite, kBlack);
+    const int y = Overlay::rowY_px(row);
+    overlay.drawText(x, y, head, pc::kWhite, pc::kBlack);
     if (!difference.empty()) {
       overlay.drawText(x + Overlay::textWidth_px(head), y, difference,
-                       line.ahead ? kCyan : kMagenta, kBlack);
+                       line.ahead ? pc::kCyan : pc::kMagenta, pc::kBlack);
     }
     ++row;
   }
@@ -46,7 +40,7 @@ void drawGhost(const GhostFigure& ghost, Overlay& overlay) {
       const int x = ghost.x + column;
       const int y = ghost.y + row;
       // Dithered: half the hero's pixels, on a checkerboard of the picture's own pixels.
-      if (colour == kBlack || (x + y) % 2 != 0) continue;
+      if (colour == pc::kBlack || (x + y) % 2 != 0) continue;
       overlay.fillBox(x, y, 1, 1, colour);
     }
   }
@@ -60,7 +54,7 @@ void drawPractice(const PracticeView& view, Overlay& overlay) {
   if (view.ghost) drawGhost(*view.ghost, overlay);
   drawTimer(view.timer, overlay);
   if (view.speed_percent != 100) {
-    drawRightAligned(overlay, kSpeedRow, speedText(view.speed_percent), kWhite);
+    drawRightAligned(overlay, kSpeedRow, speedText(view.speed_percent), pc::kWhite);
   }
 }
 
