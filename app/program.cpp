@@ -17,7 +17,6 @@
 
 #include "app/command_line.h"
 #include "app/practice.h"
-#include "port/settings/shown_settings.h"
 #include "app/window_session.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
@@ -45,6 +44,7 @@
 #include "port/settings/settings.h"
 #include "port/settings/settings_file.h"
 #include "port/settings/settings_saver.h"
+#include "port/settings/shown_settings.h"
 #ifdef VEXAR_HAVE_WINDOW
 #include "app/window_module_loader.h"
 #endif
@@ -666,8 +666,8 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   } else if (!options.splitsOfPath.empty()) {
     verdict.fail(endingOf(script::printCapsuleSplits(options.splitsOfPath, out, err)));
   } else if (!options.exportSplitsPath.empty()) {
-    verdict.fail(
-        endingOf(session::exportSplits(options.exportSplitsPath, options.exportGameSpeed, out, err)));
+    verdict.fail(endingOf(
+        session::exportSplits(options.exportSplitsPath, options.exportGameSpeed, out, err)));
   } else if (!options.verifyPath.empty()) {
     verdict.fail(verifyEnding(options.verifyPath, out, err));
   } else {

@@ -18,7 +18,8 @@ CapsuleVerdict printCapsuleSplits(const std::string& path, std::ostream& out, st
   for (const session::Split& split : timer.splits()) {
     char line[96];
     std::snprintf(line, sizeof line, "%-10s %10s  %s\n", split.name.c_str(),
-                  session::timerText(split.time_ns).c_str(), formatSeconds(split.time_ns, 9).c_str());
+                  session::timerText(split.time_ns).c_str(),
+                  formatSeconds(split.time_ns, 9).c_str());
     out << line;
   }
   return verdict;

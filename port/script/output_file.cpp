@@ -85,12 +85,10 @@ LoadedScript loadScriptFile(const std::string& path) {
   }
   if (loaded.script->badLines == 0) return loaded;
   for (std::size_t i = 0; i < errors.size() && i < kErrorsKept; ++i) {
-    loaded.errors.push_back(path + ":" + std::to_string(errors[i].line) + ": " +
-                            errors[i].message);
+    loaded.errors.push_back(path + ":" + std::to_string(errors[i].line) + ": " + errors[i].message);
   }
   if (loaded.script->linesNotChecked > 0) {
-    loaded.errors.push_back(path + ": ... and " +
-                            std::to_string(loaded.script->linesNotChecked) +
+    loaded.errors.push_back(path + ": ... and " + std::to_string(loaded.script->linesNotChecked) +
                             " more line(s) not checked");
   }
   loaded.script.reset();
