@@ -16,7 +16,7 @@ namespace {
 TEST(KeyRecorder, EveryKeyComesBackFromItsScriptLine) {
   // Every named key, F1 (0 and a scan code no name gives), a code 0 alone, and every byte.
   std::vector<std::string> keys = {std::string("\0;", 2), std::string("\0\0", 2)};
-  for (const pc::KeyName& named : pc::keyNames()) keys.push_back(named.key);
+  for (const pc::KeyName& named : pc::keyNames()) keys.push_back(named.key.text());
   for (int code = 1; code < 256; ++code) keys.emplace_back(1, static_cast<char>(code));
   for (const std::string& key : keys) {
     const std::string line = keyCommand(pc::PcKey::of(key));
