@@ -1,10 +1,10 @@
 // The four rooms of sector 2, the drop from the ledge and the three chamber actions.
 #include <array>
 #include <span>
-#include <stdexcept>
 #include <string>
 
 #include "game/pc/keyboard.h"
+#include "game/pc/platform_error.h"
 #include "game/play/play.h"
 #include "game/sector2/sector2.h"
 
@@ -96,14 +96,14 @@ bool spaceInRoomChamber(const Game& game, const Room& r) {
 
 const Room& room(int number) {
   if (number < kFirstRoom || number > kLastRoom) {
-    throw std::out_of_range("sector 2 has no room " + std::to_string(number));
+    throw pc::PlatformError("sector 2 has no room " + std::to_string(number));
   }
   return kRooms[static_cast<std::size_t>(number - kFirstRoom)];
 }
 
 const RoomHazards& roomHazards(int number) {
   if (number <= kFirstRoom || number > kLastRoom) {
-    throw std::out_of_range("sector 2 has no hazard check for room " + std::to_string(number));
+    throw pc::PlatformError("sector 2 has no hazard check for room " + std::to_string(number));
   }
   return kHazards[static_cast<std::size_t>(number - kFirstRoom - 1)];
 }

@@ -11,6 +11,7 @@
 #include "game/flow/game.h"
 #include "game/pc/keyboard.h"
 #include "game/pc/pc.h"
+#include "game/pc/platform_error.h"
 #include "game/play/play.h"
 #include "game/whole_game.h"
 
@@ -87,6 +88,14 @@ class Sector2Test : public ::testing::Test {
   pc::Pc pc;
   Game game;
 };
+
+TEST(Sector2Rooms, ARoomOutsideTheSectorIsAPlatformError) {
+  for (const int number : {20, 25, -1}) {
+    EXPECT_THROW(sector2::room(number), pc::PlatformError) << number;
+    EXPECT_THROW(sector2::roomHazards(number), pc::PlatformError) << number;
+  }
+  EXPECT_THROW(sector2::roomHazards(21), pc::PlatformError) << "room 21 has no hazard check";
+}
 
 TEST_F(Sector2Test, SetUpStartsOnTheLedgeWithEverythingReset) {
   auto& s = game.state;
