@@ -360,12 +360,15 @@ bool openSoundOutputs(const Options& options, const script::Script& script, Soun
 void writeSoundOutputs(const Options& options, const port::Settings& settings, const pc::Pc& pc,
                        SoundOutputs& outputs, Verdict& verdict) {
   const auto& timeline = pc.speaker.timeline();
-  std::string reason;
-  if (outputs.toneStream && !outputs.toneStream->finish(pc.speaker, reason)) {
-    verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
+  if (outputs.toneStream) {
+    if (const Result<void> written = outputs.toneStream->finish(pc.speaker); !written) {
+      verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, written.reason()));
+    }
   }
-  if (outputs.tones && !pc::writeToneList(*outputs.tones, timeline, reason)) {
-    verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, reason));
+  if (outputs.tones) {
+    if (const Result<void> written = pc::writeToneList(*outputs.tones, timeline); !written) {
+      verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, written.reason()));
+    }
   }
   if (outputs.wav) {
     // Up to the end of the last tone, so a tone still sounding at the end is heard whole.
@@ -373,8 +376,9 @@ void writeSoundOutputs(const Options& options, const port::Settings& settings, c
     for (const pc::ToneSegment& segment : timeline) end_ns = std::max(end_ns, segment.end_ns);
     const pc::WavSound sound{.voice = settings.sound.voice,
                              .volume_percent = settings.sound.volume};
-    if (!pc::writeWav(*outputs.wav, timeline, end_ns, reason, sound)) {
-      verdict.fail(Ending::BadInput, cannot("write", options.wavPath, reason));
+    if (const Result<void> written = pc::writeWav(*outputs.wav, timeline, end_ns, sound);
+        !written) {
+      verdict.fail(Ending::BadInput, cannot("write", options.wavPath, written.reason()));
     }
   }
 }

@@ -52,10 +52,9 @@ class Output {
     return written;
   }
   // Everything written and the file put in place; else the reason of the step that failed.
-  bool finish(std::string& reason) {
-    if (flush() && file_.commit()) return true;
-    reason = file_.reason();
-    return false;
+  Result<void> finish() {
+    if (flush() && file_.commit()) return {};
+    return Failure{file_.reason()};
   }
 
  private:
@@ -76,12 +75,12 @@ constexpr std::string_view kToneListHeader = "start_s,end_s,frequency_hz\n";
 
 }  // namespace
 
-bool writeToneList(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
-                   std::string& reason) {
+Result<void> writeToneList(port::files::FileWriter& file,
+                           const std::vector<ToneSegment>& timeline) {
   Output out(file);
   out.put(kToneListHeader);
   for (const ToneSegment& segment : timeline) out.put(toneRow(segment));
-  return out.finish(reason);
+  return out.finish();
 }
 
 namespace {
@@ -131,38 +130,32 @@ void ToneListStream::follow(const Speaker& speaker, int64_t now_ns) {
   }
 }
 
-bool ToneListStream::finish(const Speaker& speaker, std::string& reason) {
+Result<void> ToneListStream::finish(const Speaker& speaker) {
   take(speaker, INT64_MAX);
   if (lost_) {
-    reason = "the tones were let go before they were written (a fault of this program's)";
-    return false;
+    return Failure{"the tones were let go before they were written (a fault of this program's)"};
   }
-  if (flush() && file_.commit()) return true;
-  reason = file_.reason();
-  return false;
+  if (flush() && file_.commit()) return {};
+  return Failure{file_.reason()};
 }
 
-bool writeToneList(const std::string& path, const std::vector<ToneSegment>& timeline,
-                   std::string& reason) {
+Result<void> writeToneList(const std::string& path, const std::vector<ToneSegment>& timeline) {
   port::files::FileWriter file(path);
-  return writeToneList(file, timeline, reason);
+  return writeToneList(file, timeline);
 }
 
 bool wavHolds(int64_t end_ns) { return wavSampleCount(end_ns) <= kMaxWavSamples; }
 
-bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline, int64_t end_ns,
-              std::string& reason, const WavSound& sound) {
+Result<void> writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
+                      int64_t end_ns, const WavSound& sound) {
   port::files::FileWriter file(path);
-  return writeWav(file, timeline, end_ns, reason, sound);
+  return writeWav(file, timeline, end_ns, sound);
 }
 
-bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
-              int64_t end_ns, std::string& reason, const WavSound& sound) {
+Result<void> writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
+                      int64_t end_ns, const WavSound& sound) {
   const int64_t sampleCount = wavSampleCount(end_ns);
-  if (sampleCount > kMaxWavSamples) {
-    reason = "the sound is too long for a WAV file";
-    return false;
-  }
+  if (sampleCount > kMaxWavSamples) return Failure{"the sound is too long for a WAV file"};
   Output out(file);
 
   const auto dataBytes = static_cast<uint32_t>(sampleCount * 2);
@@ -195,7 +188,7 @@ bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& tim
     if (!file.ok()) break;  // a full disk: no use rendering the rest
     done += static_cast<int64_t>(count);
   }
-  return out.finish(reason);
+  return out.finish();
 }
 
 }  // namespace vexar::pc

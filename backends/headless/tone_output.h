@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/pc/result.h"
 #include "game/pc/speaker.h"
 #include "port/files/file_writer.h"
 #include "port/sound/timeline_sound.h"
@@ -13,13 +14,11 @@ namespace vexar::pc {
 
 // Writes the timeline as CSV: the header `start_s,end_s,frequency_hz`, then one segment a row,
 // times in seconds with 6 decimals, frequency in Hz with 3. When the file cannot be written,
-// returns false with the cause in `reason` (e.g. "No such file or directory"); never throws.
-bool writeToneList(const std::string& path, const std::vector<ToneSegment>& timeline,
-                   std::string& reason);
+// fails with the cause (e.g. "No such file or directory"); never throws.
+Result<void> writeToneList(const std::string& path, const std::vector<ToneSegment>& timeline);
 // The same into a file opened before the run (so that a path that cannot be written stops the
 // run before it starts); commits it.
-bool writeToneList(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
-                   std::string& reason);
+Result<void> writeToneList(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline);
 
 // The tone list of a run written as it goes (--tones), as a recording's keys are: each segment
 // once it has ended (it never changes after that), a block every 100 ms of game time, into
@@ -35,8 +34,8 @@ class ToneListStream {
 
   // At a checkpoint: writes the segments that ended by `now_ns`.
   void follow(const Speaker& speaker, int64_t now_ns);
-  // Writes the rest and puts the file in place; false with the cause in `reason`.
-  bool finish(const Speaker& speaker, std::string& reason);
+  // Writes the rest and puts the file in place, or fails with the cause.
+  Result<void> finish(const Speaker& speaker);
 
  private:
   void take(const Speaker& speaker, int64_t until_ns);
@@ -58,13 +57,13 @@ struct WavSound {
 // The square wave's height against full scale in a WAV file at volume 100.
 inline constexpr double kWavAmplitude = port::TimelineSound::kAmplitude;
 
-// Renders the timeline from game time 0 to `end_ns` (port::TimelineSound) in the chosen voice and writes
-// it as a WAV file (48 kHz, 16-bit mono PCM). When the file cannot be written, returns false with
-// the cause in `reason`; never throws.
-bool writeWav(const std::string& path, const std::vector<ToneSegment>& timeline, int64_t end_ns,
-              std::string& reason, const WavSound& sound = {});
-bool writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
-              int64_t end_ns, std::string& reason, const WavSound& sound = {});
+// Renders the timeline from game time 0 to `end_ns` (port::TimelineSound) in the chosen voice and
+// writes it as a WAV file (48 kHz, 16-bit mono PCM). When the file cannot be written, fails with
+// the cause; never throws.
+Result<void> writeWav(const std::string& path, const std::vector<ToneSegment>& timeline,
+                      int64_t end_ns, const WavSound& sound = {});
+Result<void> writeWav(port::files::FileWriter& file, const std::vector<ToneSegment>& timeline,
+                      int64_t end_ns, const WavSound& sound = {});
 
 // Whether a WAV file can hold the sound up to game time `end_ns` (its sizes are 32-bit: about
 // 6 hours at 48 kHz).

@@ -83,8 +83,7 @@ class Capsules : public ::testing::Test {
     recordedEnded = pc.ended();
     recordedFrames = game.frame;
     recordedDump = dumpStateJson(game);
-    std::string reason;
-    ASSERT_TRUE(pc::writeToneList(path("recorded.csv"), pc.speaker.timeline(), reason));
+    ASSERT_TRUE(pc::writeToneList(path("recorded.csv"), pc.speaker.timeline()));
     capsule = file("run.vxs").value_or("");
   }
 

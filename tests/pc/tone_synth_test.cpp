@@ -479,15 +479,16 @@ TEST(ToneList, OneRowPerSegmentWithSixAndThreeDecimals) {
       {1'234'567'890, 1'234'568'500, 1'193'182.0 / 1000},
       {3'600 * kSecond_ns, 3'600 * kSecond_ns + 499, 66.0},
   };
-  std::string reason;
-  ASSERT_TRUE(writeToneList(path, timeline, reason)) << reason;
+  const Result<void> written = writeToneList(path, timeline);
+  ASSERT_TRUE(written) << written.reason();
   EXPECT_EQ(readText(path),
             "start_s,end_s,frequency_hz\n"
             "0.000000,1.000000,300.021\n"
             "1.234568,1.234569,1193.182\n"
             "3600.000000,3600.000000,66.000\n");
 
-  ASSERT_TRUE(writeToneList(path, {}, reason)) << reason;
+  const Result<void> empty = writeToneList(path, {});
+  ASSERT_TRUE(empty) << empty.reason();
   EXPECT_EQ(readText(path), "start_s,end_s,frequency_hz\n");
 }
 
@@ -496,8 +497,8 @@ TEST(ToneList, FromTheSpeakersTimeline) {
   Speaker speaker(clock);
   speaker.playTune("t130 o4 l16 d e d");
   const std::string path = outputPath(".csv");
-  std::string reason;
-  ASSERT_TRUE(writeToneList(path, speaker.timeline(), reason)) << reason;
+  const Result<void> written = writeToneList(path, speaker.timeline());
+  ASSERT_TRUE(written) << written.reason();
   std::istringstream lines(readText(path));
   std::string line;
   std::vector<std::string> rows;
@@ -516,12 +517,12 @@ TEST(ToneOutput, UnwritablePathsAreReportedNotThrown) {
   };
   const Case cases[] = {{"/nonexistent-vexar-dir/out", ENOENT}, {::testing::TempDir(), EISDIR}};
   for (const Case& c : cases) {
-    std::string reason;
-    EXPECT_FALSE(writeToneList(c.path, {{0, 1, 440.0}}, reason));
-    EXPECT_EQ(reason, std::strerror(c.cause)) << c.path;
-    reason.clear();
-    EXPECT_FALSE(writeWav(c.path, {{0, 1, 440.0}}, kSecond_ns, reason));
-    EXPECT_EQ(reason, std::strerror(c.cause)) << c.path;
+    const Result<void> list = writeToneList(c.path, {{0, 1, 440.0}});
+    EXPECT_FALSE(list);
+    EXPECT_EQ(list.reason(), std::strerror(c.cause)) << c.path;
+    const Result<void> wav = writeWav(c.path, {{0, 1, 440.0}}, kSecond_ns);
+    EXPECT_FALSE(wav);
+    EXPECT_EQ(wav.reason(), std::strerror(c.cause)) << c.path;
   }
 }
 
@@ -549,8 +550,8 @@ struct Wav {
 
 Wav writeAndRead(const std::vector<ToneSegment>& timeline, int64_t end_ns) {
   const std::string path = outputPath(".wav");
-  std::string reason;
-  EXPECT_TRUE(writeWav(path, timeline, end_ns, reason)) << reason;
+  const Result<void> written = writeWav(path, timeline, end_ns);
+  EXPECT_TRUE(written) << written.reason();
   return Wav{readText(path)};
 }
 

@@ -41,8 +41,8 @@ std::vector<float> wavOf(const std::vector<ToneSegment>& timeline, int64_t end_n
                          const pc::WavSound& sound) {
   const std::string path =
       outputPath(nameOf(sound.voice) + "_" + std::to_string(sound.volume_percent) + ".wav");
-  std::string reason;
-  EXPECT_TRUE(pc::writeWav(path, timeline, end_ns, reason, sound)) << reason;
+  const Result<void> written = pc::writeWav(path, timeline, end_ns, sound);
+  EXPECT_TRUE(written) << written.reason();
   return readWav(path);
 }
 
