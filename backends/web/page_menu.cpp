@@ -161,6 +161,9 @@ class PageMenu {
     // No rebinding and no practice in the page yet: their pages are left out.
     port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
     for (const char* page : {"Controls", "Practice"}) main.remove(page);
+    // The Keys help lists the keys that work here: slow motion and the frame step are the
+    // window's only.
+    menu_.page(port::kKeysPage).remove("Slow motion; paused: a frame");
     savesPage_ = std::make_unique<port::SavesPage>(menu_, pageSavesHooks());
     addSettingsFilePage();
     applyPicture();
