@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "port/script/capsule_check.h"
 #include "port/script/recorder.h"
@@ -20,6 +21,7 @@ const Game* runGame = nullptr;
 const session::Session* runSession = nullptr;
 std::string endedCapsule;  // the last run's, once it has ended
 std::string answer;        // what the last call returned, alive until the next
+std::optional<WatchedRun> watched;
 
 // A JSON string's body: the verdict's reason may hold quotes and, from a file, anything.
 std::string jsonText(const std::string& text) {
@@ -63,9 +65,19 @@ std::string runCapsule() {
   return endedCapsule;
 }
 
+std::optional<WatchedRun> takeWatchedRun() { return std::exchange(watched, std::nullopt); }
+
 }  // namespace vexar::pc::web
 
 extern "C" {
+
+// The next run of the program plays the capsule `text` (a shared run, verified or not) at
+// `speed` x real time instead of the player's game.
+EMSCRIPTEN_KEEPALIVE void vexar_watch_run(const char* text, const char* name, double speed) {
+  using namespace vexar::pc::web;
+  watched = WatchedRun{text == nullptr ? "" : text, name == nullptr ? "" : name,
+                       speed > 0.0 ? speed : 1.0};
+}
 
 // The capsule of the run being played, or of the last one ("" before any): "Share this run"
 // and "Download recording".

@@ -44,7 +44,10 @@ WebBackend::~WebBackend() {
 void WebBackend::attach(Pc& pc) {
   pc_ = &pc;
   active_ = this;
-  pacer_.emplace(pc, *this, *this, pageLimits());
+  port::PacerOptions options = pageLimits();
+  options.speed = speed_;
+  options.typeHostKeys = typeHostKeys_;
+  pacer_.emplace(pc, *this, *this, options);
   pc.clock.setListener(this);
   if (synth_) pc.speaker.setSynth(&*synth_);
   if (sessionControls_ != nullptr) sessionControls_->attach(*this);

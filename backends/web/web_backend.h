@@ -64,6 +64,12 @@ class WebBackend final : public Backend,
   // The session keys (F5, F9, F8) and the Save / Load page's loads, told of every checkpoint
   // after the pacer; set before attach.
   void setSessionControls(session::SessionControls* controls) { sessionControls_ = controls; }
+  // A shared run watched: game time at `speed` x the page's clock, and the player's keys not
+  // typed (the run's own are); set before attach.
+  void watchRun(double speed) {
+    speed_ = speed;
+    typeHostKeys_ = false;
+  }
 
   void attach(Pc& pc) override;
   void finish() override;
@@ -132,6 +138,8 @@ class WebBackend final : public Backend,
   bool soundHeld_ = false;  // a rewind stands: silent
   int pageHold_ = 0;
   bool quitWanted_ = false;
+  double speed_ = 1.0;
+  bool typeHostKeys_ = true;
   int64_t sleeps_ = 0;
 
   double audioRate_hz_ = 0.0;  // 0: no sound output

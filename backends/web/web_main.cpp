@@ -5,7 +5,10 @@
 // credits first.
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "backends/web/page.h"
 #include "backends/web/page_hooks.h"
@@ -15,6 +18,8 @@
 #include "game/pc/pc.h"
 #include "game/pc/platform_error.h"
 #include "game/whole_game.h"
+#include "port/script/script.h"
+#include "port/script/script_runner.h"
 #include "port/session/session.h"
 
 namespace {
@@ -51,12 +56,37 @@ vexar::pc::RunEnd runOnce() {
   return end;
 }
 
+// A shared run watched at 1x or 4x: the capsule's keys played on a new PC by the script runner,
+// in front of the page's backend, as the window's --replay plays them; the player's keys are
+// not typed. The run's closing lines are checked at its end (the verdict was said before).
+vexar::pc::RunEnd watchOnce(const vexar::pc::web::WatchedRun& run) {
+  using namespace vexar;
+  std::vector<script::ScriptError> errors;
+  const script::Script replay = script::parseScript(run.text, run.name, errors);
+  // (A capsule that does not parse was said so by its verdict: nothing to watch.)
+  if (!errors.empty()) return pc::RunEnd{pc::RunEnd::How::Stopped, pc::StopReason::CheckFailed, {}};
+  auto pc = std::make_unique<pc::Pc>();
+  auto game = std::make_unique<Game>(*pc);
+  session::Session session(*game, session::SessionOptions{.keepImages = false});
+  pc::web::WebBackend backend;
+  backend.watchRun(run.speed);
+  pc::web::applyPageHold(backend);
+  pc::web::setPageGame(game.get());
+  std::ostringstream notes;
+  const pc::RunEnd end = script::playInWindow(*game, backend, &replay, session, nullptr, notes);
+  if (!notes.str().empty()) std::fprintf(stderr, "vexar: %s", notes.str().c_str());
+  pc::web::setPageGame(nullptr);
+  pc->clock.setListener(nullptr);
+  return end;
+}
+
 }  // namespace
 
 int main() {
   using namespace vexar::pc;
   for (;;) {
-    const RunEnd end = runOnce();
+    const std::optional<web::WatchedRun> watched = web::takeWatchedRun();
+    const RunEnd end = watched ? watchOnce(*watched) : runOnce();
     if (end.how == RunEnd::How::InternalError) {
       std::fprintf(stderr, "vexar: internal error: %s\n", end.error.c_str());
       web::showEnd("VEXAR stopped: internal error: " + end.error);

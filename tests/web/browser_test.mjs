@@ -870,6 +870,20 @@ async function shareOnDesktop(browser, server, reference, errors) {
     check(
         result.verdict && result.verdict.verified && /^Verified: score \d+, sector 1$/.test(result.title) && !result.started,
         `the link in a fresh profile: "${result.title}"`);
+    // Watched at 4x: the run's own keys play it again (to sector 1), four times as fast, and its
+    // verdict shows again at its end.
+    await look.click('#overlay-watch-4');
+    await waitFor('the watched run on its credits', 10, async () => await scene(look) === 'credits');
+    const watchPace = await pace(look, 500);  // the credits last 9.6 s of game time
+    const watched = await waitFor('the watched run in sector 1', 30, async () => await scene(look) === 'sector1');
+    await waitFor('the watched run\'s end', 30, () => look.evaluate(() =>
+        !document.getElementById('overlay').hidden &&
+        /^Verified/.test(document.getElementById('overlay-title').textContent)));
+    await look.screenshot({path: join(out, 'desktop-17-watched.png')});
+    check(
+        watched && watchPace.game_s / watchPace.page_s > 3 &&
+            /^Verified/.test(await look.evaluate(() => document.getElementById('overlay-title').textContent)),
+        `"Watch it (4x)" replays the run at ${(watchPace.game_s / watchPace.page_s).toFixed(1)} x and says its verdict again`);
     await look.click('#overlay-play');
     await look.click('#screen');
     check(

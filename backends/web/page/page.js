@@ -510,16 +510,39 @@ var VexarPage = (function() {
       setTimeout(() => {
         const verdict = verify(text, name);
         sharedRun.verified = verdict.verified;
+        sharedRun.verdict = verdict;
         if (verdict.verified) {
-          showOverlay(
-              'Verified: score ' + verdict.score + ', sector ' + verdict.sector,
-              from + ', replayed: ' + playTime(verdict.play_ms) + ' of play.', false, verdict);
+          sharedRun.title = 'Verified: score ' + verdict.score + ', sector ' + verdict.sector;
+          sharedRun.line = from + ', replayed: ' + playTime(verdict.play_ms) + ' of play.';
         } else {
-          showOverlay('Not verified: ' + verdict.reason, from + ', replayed.', false, verdict);
+          sharedRun.title = 'Not verified: ' + verdict.reason;
+          sharedRun.line = from + ', replayed.';
         }
+        showOverlay(sharedRun.title, sharedRun.line, false, verdict);
         stats.verdict = verdict;
       }, 30);
     });
+  }
+
+  // Watching a shared run at 1x or 4x: the next run of the program plays its keys; at its end
+  // the verdict shows again.
+  let watching = null;
+  function watch(speed) {
+    if (!sharedRun) return;
+    const textPointer = heapString(sharedRun.text);
+    const namePointer = heapString(sharedRun.name);
+    Module['_vexar_watch_run'](textPointer, namePointer, speed);
+    Module['_free'](textPointer);
+    Module['_free'](namePointer);
+    watching = sharedRun;
+    sharedRun = null;
+    hideOverlay();
+    stats.watched = speed;
+    if (!started) {
+      requestStart();
+    } else if (ended && !stopped) {
+      playAgain();
+    }
   }
 
   function playAfterRun() {
@@ -681,6 +704,8 @@ var VexarPage = (function() {
     elements.overlayShare.hidden = !playAgain;
     elements.overlayDownload.hidden = !playAgain && !(verdict && verdict.verified);
     elements.overlayPlay.hidden = !verdict;
+    elements.overlayWatch1.hidden = !verdict;
+    elements.overlayWatch4.hidden = !verdict;
     elements.overlayCheck.hidden = !playAgain;
     elements.overlay.hidden = false;
     if (playAgain) elements.playAgain.focus();
@@ -925,6 +950,12 @@ var VexarPage = (function() {
     updateAudioRunning();
     document.title = 'VEXAR';
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    if (watching) {  // the watched run's end: its verdict again
+      sharedRun = watching;
+      watching = null;
+      showOverlay(sharedRun.title, sharedRun.line, false, sharedRun.verdict);
+      return;
+    }
     showOverlay('Thanks for playing', 'VEXAR has ended.', true);
   }
 
@@ -963,6 +994,10 @@ var VexarPage = (function() {
     elements.overlayShare = document.getElementById('overlay-share');
     elements.overlayDownload = document.getElementById('overlay-download');
     elements.overlayPlay = document.getElementById('overlay-play');
+    elements.overlayWatch1 = document.getElementById('overlay-watch-1');
+    elements.overlayWatch4 = document.getElementById('overlay-watch-4');
+    elements.overlayWatch1.addEventListener('click', () => watch(1));
+    elements.overlayWatch4.addEventListener('click', () => watch(4));
     elements.overlayCheck = document.getElementById('overlay-check');
     elements.overlayShare.addEventListener('click', share);
     elements.overlayDownload.addEventListener('click', downloadRecording);
