@@ -11,19 +11,12 @@ The tones after the first are counted, not judged: a machine loaded enough to ho
 thread up breaks the sound wherever it is, and re-places it in the sweep's short silences.
 Prints what it found; exit status 1 when the first tone was cut or nothing sounded.
 """
-import array
 import sys
 
-samples = array.array("f")
-with open(sys.argv[1], "rb") as f:
-    samples.frombytes(f.read())
-runs = []
-for i, value in enumerate(samples):
-    if abs(value) > 1e-4:
-        if runs and i - runs[-1][1] <= 20:
-            runs[-1][1] = i
-        else:
-            runs.append([i, i])
+sys.path.insert(0, __import__("os").path.dirname(__file__))
+from tone_lengths import sound_runs  # noqa: E402
+
+_, runs = sound_runs(sys.argv[1], 20)
 first_ms = (runs[0][1] - runs[0][0] + 1) / 48 if runs else 0.0
 print(f"{len(runs)} tones heard after the wake (26 played), the first {first_ms:.1f} ms")
 if not runs or first_ms < 5.0:
