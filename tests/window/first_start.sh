@@ -10,7 +10,6 @@ set -euo pipefail
 window_test_start "$0" "$@"
 
 export SDL_AUDIODRIVER=dummy
-settings=$XDG_CONFIG_HOME/vexar/vexar.toml
 rm -f "$settings"
 
 # The hint's box: its cyan frame's top at picture y 180 (x 100-211), black inside; the credits

@@ -39,7 +39,8 @@ window_test_start() {  # "$0" "$@"
   printf 'XDG_PICTURES_DIR="%s/pictures"\n' "$out" >"$XDG_CONFIG_HOME/user-dirs.dirs"
   # A player who has started the game before: a settings file of its version line alone (the
   # first start's hint is first_start.sh's).
-  echo 'version = 1' >"$XDG_CONFIG_HOME/vexar/vexar.toml"
+  settings=$XDG_CONFIG_HOME/vexar/vexar.toml  # the settings file, for the tests that write it
+  echo 'version = 1' >"$settings"
   # X11 and SDL keep allocations until exit on purpose: leak reports would only be noise.
   export ASAN_OPTIONS=detect_leaks=0
 }

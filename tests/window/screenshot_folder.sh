@@ -11,8 +11,6 @@ set -euo pipefail
 window_test_start "$0" "$@"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-settings=$XDG_CONFIG_HOME/vexar/vexar.toml
-mkdir -p "$(dirname "$settings")"
 stop_game() {
   kill "$pid"
   wait "$pid" || true

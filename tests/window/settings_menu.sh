@@ -12,8 +12,6 @@ set -euo pipefail
 window_test_start "$0" "$@"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-settings=$XDG_CONFIG_HOME/vexar/vexar.toml
-mkdir -p "$(dirname "$settings")"
 cat >"$settings" <<'EOF'
 # Written by hand: every byte but the palette's value stays.
 version = 1

@@ -11,7 +11,6 @@ window_test_screen=800x600x24
 window_test_start "$0" "$@"
 
 export SDL_AUDIODRIVER=dummy
-settings=$XDG_CONFIG_HOME/vexar/vexar.toml
 
 # The window is WIDTHxHEIGHT and wholly on the 800 x 600 screen.
 fits() {  # WIDTHxHEIGHT
