@@ -8,6 +8,7 @@
 #   bench/libretro.sh [BUILD] [FRAMES] [RUNS]     (BUILD: a Release build, build/bench)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tests/libretro/retroarch.bash"
 build=${1:-$root/build/bench}
 frames=${2:-3600}
 runs=${3:-3}
@@ -16,21 +17,11 @@ core=$build/backends/libretro/vexar_libretro.so
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 mkdir -p "$out/home"
-cat >"$out/retroarch.cfg" <<CFG
-audio_driver = "null"
-video_driver = "gl"
-video_gpu_screenshot = "false"
-menu_enable_widgets = "false"
-video_font_enable = "false"
-libretro_info_path = "$(dirname "$core")"
-core_info_cache_enable = "false"
-CFG
+retroarch_settings "$core" >"$out/retroarch.cfg"
 
 # One run: user+system CPU seconds, wall seconds and peak KiB of RetroArch for N frames.
 run() {
-  HOME="$out/home" XDG_CONFIG_HOME="$out/home/.config" XDG_RUNTIME_DIR="$out/home" \
-    dbus-run-session -- xvfb-run -a -n 190 -s "-screen 0 1024x768x24 -nolisten tcp" \
-    /usr/bin/time -f "%U %S %e %M" -o "$out/time" \
+  in_virtual_display "$out/home" 190 0 /usr/bin/time -f "%U %S %e %M" -o "$out/time" \
     retroarch -L "$core" --appendconfig="$out/retroarch.cfg" --max-frames="$1" >/dev/null 2>&1
   awk '{ printf "%.3f %.3f %d\n", $1 + $2, $3, $4 }' "$out/time"
 }

@@ -8,6 +8,7 @@
 set -euo pipefail
 core=$1 golden=$2 out=$3
 here=$(cd "$(dirname "$0")" && pwd)
+. "$here/retroarch.bash"
 rm -rf "$out" && mkdir -p "$out"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # ./test installs RetroArch (tools/packages.sh); a build without it (the Debian package's) skips.
@@ -19,27 +20,14 @@ preload=
 asan=$(ldd "$core" | awk '/libasan/ { print $3 }')
 [ -n "$asan" ] && preload="LD_PRELOAD=$asan ASAN_OPTIONS=detect_leaks=0"
 
-# play NAME [SETTING...]: RetroArch with no sound device, OpenGL on the virtual display, the core
-# and its info file found where it is (as Debian's folders have them once installed), the core's
-# picture as it gave it (not the window's) with nothing drawn over it.
+# play NAME [SETTING...]: RetroArch on the core (retroarch.bash's settings, then SETTINGs), its
+# picture of the last frame compared with the golden.
 play() {
   local name=$1 dir=$out/$1
   shift
   mkdir -p "$dir/home"
-  {
-    echo 'audio_driver = "null"'
-    echo 'video_driver = "gl"'
-    echo 'video_gpu_screenshot = "false"'
-    echo 'menu_enable_widgets = "false"'
-    echo 'video_font_enable = "false"'
-    echo "libretro_directory = \"$(dirname "$core")\""
-    echo "libretro_info_path = \"$(dirname "$core")\""
-    echo 'core_info_cache_enable = "false"'
-    printf '%s\n' "$@"
-  } >"$dir/retroarch.cfg"
-  HOME="$dir/home" XDG_CONFIG_HOME="$dir/home/.config" XDG_RUNTIME_DIR="$dir/home" \
-    timeout 120 dbus-run-session -- \
-    xvfb-run -a -n "${VEXAR_XVFB_SERVER:-180}" -s "-screen 0 1024x768x24 -nolisten tcp" \
+  retroarch_settings "$core" "$@" >"$dir/retroarch.cfg"
+  in_virtual_display "$dir/home" "${VEXAR_XVFB_SERVER:-180}" 120 \
     env $preload retroarch -L "$core" --appendconfig="$dir/retroarch.cfg" --verbose \
     --max-frames=531 --max-frames-ss --max-frames-ss-path="$dir/credits.png" \
     >"$dir/retroarch.log" 2>&1 || { tail -30 "$dir/retroarch.log" >&2; fail "$name: retroarch failed"; }
