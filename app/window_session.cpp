@@ -65,10 +65,9 @@ std::string WindowSession::saveToSlot(int number) {
   } catch (const pc::PlatformError&) {
     return "Nothing to save yet";  // the game has not begun
   }
-  const std::string reason = slots_.save(number, *state);
-  if (!reason.empty()) {
-    warnings_ << "vexar: " << reason << std::endl;
-    return reason;
+  if (const Result<void> saved = slots_.save(number, *state); !saved) {
+    warnings_ << "vexar: " << saved.reason() << std::endl;
+    return saved.reason();
   }
   return "Saved in slot " + std::to_string(number);
 }

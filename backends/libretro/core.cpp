@@ -447,8 +447,8 @@ bool Core::unserialize(std::span<const uint8_t> bytes) {
   // A state from elsewhere (another run of the program, a file) is replayed in a game of its own
   // first: only one whose keys lead where it says may replace the game being played.
   if (!from.madeHere) {
-    if (std::optional<std::string> wrong = session::checkSaveState(*state)) {
-      frontend_.say(RETRO_LOG_WARN, "the state was not loaded: " + *wrong);
+    if (const Result<void> replayed = session::checkSaveState(*state); !replayed) {
+      frontend_.say(RETRO_LOG_WARN, "the state was not loaded: " + replayed.reason());
       return false;
     }
   }

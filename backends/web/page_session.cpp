@@ -86,7 +86,9 @@ std::string PageSession::loadFromSlot(int number) {
   std::shared_ptr<const session::SaveState> state = parsedSlot(number, problem);
   if (!state && problem.empty()) problem = "it is empty";
   if (state) {
-    if (std::optional<std::string> wrong = session::checkSaveState(*state)) problem = *wrong;
+    if (const Result<void> replayed = session::checkSaveState(*state); !replayed) {
+      problem = replayed.reason();
+    }
   }
   if (!problem.empty()) {
     std::fprintf(stderr, "vexar: slot %d: %s\n", number, problem.c_str());

@@ -179,7 +179,7 @@ std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileEr
   return state;
 }
 
-std::optional<std::string> checkSaveState(const SaveState& state) {
+Result<void> checkSaveState(const SaveState& state) {
   pc::Pc pc;
   Game game(pc);
   Session session(game);
@@ -208,27 +208,30 @@ std::optional<std::string> checkSaveState(const SaveState& state) {
   } catch (const pc::RunStopped&) {
   } catch (const pc::PlatformError& error) {
     pc.clock.setListener(nullptr);
-    return std::string("its keys do not lead to the saved moment (") + error.what() + ")";
+    return Failure{std::string("its keys do not lead to the saved moment (") + error.what() + ")"};
   }
   pc.clock.setListener(nullptr);
-  if (!checker.reached) return std::string("the game ended before the saved moment");
+  if (!checker.reached) return Failure{"the game ended before the saved moment"};
   if (stateHash(game) != state.hash) {
-    return "its keys lead to another state than the saved one (hash " + hashText(stateHash(game)) +
-           ", saved " + hashText(state.hash) + ")";
+    return Failure{"its keys lead to another state than the saved one (hash " +
+                   hashText(stateHash(game)) + ", saved " + hashText(state.hash) + ")"};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::filesystem::path saveSlotPath(const std::filesystem::path& dataFolder, int slot) {
   return dataFolder / "saves" / ("slot-" + std::to_string(slot) + ".vxsave");
 }
 
-std::string writeSaveSlot(const std::filesystem::path& file, const SaveState& state) {
+Result<void> writeSaveSlot(const std::filesystem::path& file, const SaveState& state) {
   const std::string text = saveFileText(state);
   // Another copy of the game saving into the same slot waits: the slot is one save or the other.
   const port::files::FileLock lock(file);
-  if (!lock.held()) return lock.reason();
-  return port::files::replaceFile(file, text);
+  if (!lock.held()) return Failure{lock.reason()};
+  if (std::string failed = port::files::replaceFile(file, text); !failed.empty()) {
+    return Failure{std::move(failed)};
+  }
+  return {};
 }
 
 std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file, std::string& error,
@@ -255,8 +258,8 @@ std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file,
     return refuse(":" + std::to_string(bad.line) + ": " + bad.message,
                   "is not a save: it is damaged");
   }
-  if (std::optional<std::string> wrong = checkSaveState(*state)) {
-    return refuse(": does not replay to its picture: " + *wrong,
+  if (const Result<void> replayed = checkSaveState(*state); !replayed) {
+    return refuse(": does not replay to its picture: " + replayed.reason(),
                   "does not replay to its picture: it was changed or damaged");
   }
   return state;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/pc/result.h"
 #include "port/session/session.h"
 
 namespace vexar::session {
@@ -37,17 +38,17 @@ struct SaveFileError {
 // where it says.
 std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileError& error);
 
-// Replays the save state headless in a game of its own: nothing when its keys lead to its
-// checkpoint at its time with its state hash, else what went wrong, in one line. A file that was
-// damaged or edited is refused here, before it replaces the game being played.
-std::optional<std::string> checkSaveState(const SaveState& state);
+// Replays the save state headless in a game of its own: done when its keys lead to its
+// checkpoint at its time with its state hash, else a failure saying what went wrong, in one line.
+// A file that was damaged or edited is refused here, before it replaces the game being played.
+Result<void> checkSaveState(const SaveState& state);
 
 // saves/slot-N.vxsave in the data folder (N 1-10).
 std::filesystem::path saveSlotPath(const std::filesystem::path& dataFolder, int slot);
 
-// Writes the slot atomically (a new file renamed over the old one). Returns an empty string, or
-// the one-line reason it could not be written.
-std::string writeSaveSlot(const std::filesystem::path& file, const SaveState& state);
+// Writes the slot atomically (a new file renamed over the old one), or fails with the one-line
+// reason it could not be written.
+Result<void> writeSaveSlot(const std::filesystem::path& file, const SaveState& state);
 
 // Reads, parses and checks a slot; `error` says why there is nothing ("PATH:LINE: what", or the
 // replay's complaint with its details, for the error output), and `reason`, when given, says it

@@ -60,12 +60,12 @@ void SaveSlots::read(int number) {
   if (!summary.state) summary.problem = "line " + std::to_string(bad.line) + ": " + bad.message;
 }
 
-std::string SaveSlots::save(int number, const SaveState& state) {
+Result<void> SaveSlots::save(int number, const SaveState& state) {
   const std::optional<std::filesystem::path> file = path(number);
-  if (!file) return "no data folder to save in (HOME is not set)";
-  std::string reason = writeSaveSlot(*file, state);
+  if (!file) return Failure{"no data folder to save in (HOME is not set)"};
+  Result<void> written = writeSaveSlot(*file, state);
   read(number);
-  return reason;
+  return written;
 }
 
 std::shared_ptr<const SaveState> SaveSlots::load(int number, std::string& error,

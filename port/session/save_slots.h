@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/flow/scene.h"
+#include "game/pc/result.h"
 #include "port/session/session.h"
 
 namespace vexar::session {
@@ -34,9 +35,9 @@ class SaveSlots {
   const SlotSummary& slot(int number) const;
   std::optional<std::filesystem::path> path(int number) const;
 
-  // Writes `state` into the slot; an empty string, or the one-line reason it was not written
-  // (then the slot is as it was).
-  std::string save(int number, const SaveState& state);
+  // Writes `state` into the slot, or fails with the one-line reason it was not written (then
+  // the slot is as it was).
+  Result<void> save(int number, const SaveState& state);
   // The slot's save state, checked; nothing with the reason in `error`.
   std::shared_ptr<const SaveState> load(int number, std::string& error,
                                         std::string* reason = nullptr) const;

@@ -84,7 +84,7 @@ TEST_F(SaveFiles, ASlotLoadsIntoAFreshGameAndPlaysOnAsTheRunItCameFrom) {
   ASSERT_NE(saved, nullptr);
   const fs::path slot = saveSlotPath(dir_, 3);
   EXPECT_EQ(slot, dir_ / "saves" / "slot-3.vxsave");
-  ASSERT_EQ(writeSaveSlot(slot, *saved), "");
+  ASSERT_TRUE(writeSaveSlot(slot, *saved));
   std::string error;
   const std::shared_ptr<const SaveState> loaded = readSaveSlot(slot, error);
   ASSERT_NE(loaded, nullptr) << error;

@@ -60,7 +60,7 @@ TEST(SaveSlots, ASavedSlotShowsItsMomentAndLoadsChecked) {
   }
   const std::shared_ptr<const SaveState> state = savedInPlay();
   ASSERT_NE(state, nullptr);
-  EXPECT_EQ(slots.save(3, *state), "");
+  EXPECT_TRUE(slots.save(3, *state));
   EXPECT_TRUE(fs::exists(folder.path() / "saves" / "slot-3.vxsave"));
 
   // A fresh look at the folder (the next start) finds it, with its time, scene and picture.
@@ -102,7 +102,7 @@ TEST(SaveSlots, ADamagedSlotSaysWhyAndCanBeSavedOver) {
   EXPECT_EQ(slots.load(2, error), nullptr);
   EXPECT_NE(error.find("slot-2.vxsave"), std::string::npos) << error;
 
-  EXPECT_EQ(slots.save(1, *state), "");
+  EXPECT_TRUE(slots.save(1, *state));
   EXPECT_EQ(slots.slot(1).problem, "");
   EXPECT_NE(slots.load(1, error), nullptr) << error;
 }
@@ -110,7 +110,7 @@ TEST(SaveSlots, ADamagedSlotSaysWhyAndCanBeSavedOver) {
 TEST(SaveSlots, WithoutADataFolderNothingIsSavedAndItSaysWhy) {
   SaveSlots slots(std::nullopt);
   const std::shared_ptr<const SaveState> state = savedInPlay();
-  EXPECT_NE(slots.save(1, *state).find("no data folder"), std::string::npos);
+  EXPECT_NE(slots.save(1, *state).reason().find("no data folder"), std::string::npos);
   EXPECT_EQ(slots.slot(1).state, nullptr);
 }
 
