@@ -124,7 +124,7 @@ void WindowSession::addMenuEntries(port::PortMenu& menu) {
 }
 
 void WindowSession::drawOverMenu(port::Overlay& overlay) const {
-  if (savesPage_) savesPage_->drawThumbnail(overlay);
+  if (savesPage_) savesPage_->drawPicture(overlay);
 }
 
 // --- The High scores page ---

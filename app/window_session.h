@@ -19,7 +19,7 @@ namespace vexar::app {
 // The sessions in the window: F5, F9 and F8 held (session_keys.h), the menu's Save / Load page
 // with the ten slots of the data folder, and the verified high scores of the runs played, with
 // the menu's page that lists them. The window gets controls(); its menu gets addMenuEntries()
-// and, over the open menu, drawOverMenu() (the slots' thumbnails).
+// and, over the open menu, drawOverMenu() (the slot's picture, laid over the plane).
 class WindowSession {
  public:
   static constexpr std::string_view kScoresPage = "scores";

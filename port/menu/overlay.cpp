@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game/pc/pc_font.h"
 #include "game/pc/platform_error.h"
@@ -39,7 +40,7 @@ uint8_t Overlay::pixel(int x, int y) const {
 }
 
 bool Overlay::isClear() const {
-  return std::all_of(pixels_.begin(), pixels_.end(), [](uint8_t p) { return p == kClear; });
+  return !inset_ && std::all_of(pixels_.begin(), pixels_.end(), [](uint8_t p) { return p == kClear; });
 }
 
 void Overlay::put(int x, int y, uint8_t colour) {
@@ -50,7 +51,30 @@ void Overlay::put(int x, int y, uint8_t colour) {
   }
 }
 
-void Overlay::clear() { fillBox(0, 0, kWidth, kHeight, kClear); }
+void Overlay::clear() {
+  if (inset_) {
+    inset_.reset();
+    changed_ = true;
+  }
+  fillBox(0, 0, kWidth, kHeight, kClear);
+}
+
+void Overlay::setInset(OverlayInset inset) {
+  const PlaneRect& place = inset.place;
+  if (inset.picture.size() != pixels_.size() ||
+      std::any_of(inset.picture.begin(), inset.picture.end(), [](uint8_t p) { return p > 3; })) {
+    throw pc::PlatformError("Overlay::setInset: the picture is not 320 x 200 colours 0-3");
+  }
+  if (place.width <= 0 || place.height <= 0 || place.x < 0 || place.y < 0 ||
+      place.x + place.width > kWidth || place.y + place.height > kHeight) {
+    throw pc::PlatformError("Overlay::setInset: the place is not inside the plane");
+  }
+  if (inset_ != inset) {
+    inset_ = std::move(inset);
+    changed_ = true;
+  }
+  finishCall();
+}
 
 void Overlay::fillBox(int x, int y, int width, int height, int colour) {
   const uint8_t c = checkedColour("fillBox", colour);
@@ -106,8 +130,9 @@ void Overlay::drawTextCentred(int y, std::string_view text, int colour, int back
 }
 
 void Overlay::copyFrom(const Overlay& drawn) {
-  if (pixels_ != drawn.pixels_) {
+  if (pixels_ != drawn.pixels_ || inset_ != drawn.inset_) {
     pixels_ = drawn.pixels_;
+    inset_ = drawn.inset_;
     ++version_;
   }
 }

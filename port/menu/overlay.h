@@ -7,11 +7,31 @@
 // game's screenshots, dumps and replays are the same with or without it.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
 
 namespace vexar::port {
+
+// A rectangle of the plane's pixels.
+struct PlaneRect {
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  friend bool operator==(const PlaneRect&, const PlaneRect&) = default;
+};
+
+// A whole 320 x 200 picture shown small over the plane, in `place`, above the plane's own pixels:
+// a save's picture. The backend draws it at its output's resolution, scaled as it scales the
+// game's picture, so that it stays sharp at any size the plane cannot show it at (a backend that
+// cannot leaves it out, and draws a reduction on the plane instead).
+struct OverlayInset {
+  std::vector<uint8_t> picture;  // 320 x 200 colour indices 0-3, row by row
+  PlaneRect place;
+  friend bool operator==(const OverlayInset&, const OverlayInset&) = default;
+};
 
 class Overlay {
  public:
@@ -28,14 +48,15 @@ class Overlay {
   // Reading, for backends and tests.
   uint8_t pixel(int x, int y) const;  // 0-3 or kClear; throws PlatformError off the plane
   std::span<const uint8_t> pixels() const { return pixels_; }  // row by row, top first
-  bool isClear() const;  // nothing drawn: a backend may skip the plane
+  bool isClear() const;  // nothing drawn, no inset: a backend may skip the plane
+  const std::optional<OverlayInset>& inset() const { return inset_; }
   // Moves on whenever a call changed at least one pixel, and only then: a backend presents when
   // it differs from the version it presented last.
   uint64_t version() const { return version_; }
 
   // Drawing. Colours are 0-3 or kClear (anything else throws PlatformError); shapes and text
   // may reach past the edges and are cut there.
-  void clear();
+  void clear();  // the inset too
   void fillBox(int x, int y, int width, int height, int colour);
   void drawFrame(int x, int y, int width, int height, int colour);  // a one-pixel outline
   // Text in the PC's 8 x 8 font with its top-left corner at pixel (x, y): set glyph pixels in
@@ -47,7 +68,11 @@ class Overlay {
   // The same centred across the plane on the text grid's columns, at pixel row y.
   void drawTextCentred(int y, std::string_view text, int colour, int background = kClear);
 
-  // Takes every pixel of `drawn`; the version moves only if that changed something, so a
+  // Shows `inset` over the plane (one at a time: it replaces the last). A picture that is not
+  // 320 x 200 indices 0-3, or a place not inside the plane or empty, throws PlatformError.
+  void setInset(OverlayInset inset);
+
+  // Takes every pixel and the inset of `drawn`; the version moves only if that changed something, so a
   // caller can draw each frame afresh into a scratch overlay and copy it here.
   void copyFrom(const Overlay& drawn);
 
@@ -65,6 +90,7 @@ class Overlay {
   }
 
   std::vector<uint8_t> pixels_;
+  std::optional<OverlayInset> inset_;
   uint64_t version_ = 0;
   bool changed_ = false;
 };

@@ -5,6 +5,7 @@
 
 #include "game/pc/platform_error.h"
 #include "game/pc/screen.h"
+#include "port/menu/menu_drawing.h"
 #include "port/menu/standard_pages.h"
 
 namespace vexar::port {
@@ -15,31 +16,20 @@ constexpr int kPictureWidth = Overlay::kWidth;
 constexpr int kPictureHeight = Overlay::kHeight;
 constexpr std::size_t kPicturePixels = static_cast<std::size_t>(kPictureWidth) * kPictureHeight;
 
+// The slot's line beside the list's picture: its number and game time (the picture shows the
+// place, and its name is written below it).
 std::string slotLabel(int number, const SlotView& view) {
-  char label[64];
+  char label[32];
   if (view.used) {
-    std::snprintf(label, sizeof label, "%2d  %s  %s", number, view.time.c_str(),
-                  view.place.c_str());
+    std::snprintf(label, sizeof label, "%2d  %s", number, view.time.c_str());
   } else if (!view.problem.empty()) {
     std::snprintf(label, sizeof label, "%2d  not a save", number);
   } else {
     std::snprintf(label, sizeof label, "%2d  empty", number);
   }
-  return label;
-}
-
-// A picture `scale` times smaller, with a cyan frame around it.
-void drawPicture(Overlay& overlay, const std::vector<uint8_t>& picture, int scale, int x, int y) {
-  const int width = kPictureWidth / scale;
-  const int height = kPictureHeight / scale;
-  if (picture.size() != static_cast<std::size_t>(width) * height) return;
-  overlay.drawFrame(x - 1, y - 1, width + 2, height + 2, pc::kCyan);
-  for (int row = 0; row < height; ++row) {
-    for (int column = 0; column < width; ++column) {
-      overlay.fillBox(x + column, y + row, 1, 1,
-                      picture[static_cast<std::size_t>(row) * width + column]);
-    }
-  }
+  constexpr auto kRoom =
+      static_cast<std::size_t>(SavesPage::kLastListColumn - MenuLayout::kLabelColumn + 1);
+  return std::string(label).substr(0, kRoom);
 }
 
 }  // namespace
@@ -88,12 +78,13 @@ std::string SavesPage::slotPageId(int number) {
 
 void SavesPage::refresh() {
   views_.clear();
-  small_.clear();
-  large_.clear();
+  thumbnails_.clear();
   for (int number = 1; number <= hooks_.slots; ++number) {
     views_.push_back(hooks_.view(number));
-    small_.push_back(shrinkPicture(views_.back().picture, kSmallScale));
-    large_.push_back(shrinkPicture(views_.back().picture, kLargeScale));
+    std::vector<uint8_t>& picture = views_.back().picture;
+    if (picture.size() != kPicturePixels) picture.clear();
+    for (uint8_t& pixel : picture) pixel &= 3;
+    thumbnails_.push_back(shrinkPicture(views_.back().picture, kThumbnailScale));
   }
   fillSavesPage();
   for (int number = 1; number <= hooks_.slots; ++number) fillSlotPage(number);
@@ -148,40 +139,67 @@ void SavesPage::fillSlotPage(int number) {
   }
 }
 
-int SavesPage::shownSlot(int& scale) const {
+int SavesPage::shownSlot(PlaneRect& place) const {
   if (!menu_.isOpen()) return 0;
   const MenuPage& page = menu_.currentPage();
+  int number = 0;
   if (page.id() == kSavesPage) {
     const std::optional<std::size_t> cursor = menu_.cursor();
     if (!cursor) return 0;
     const auto* link = std::get_if<LinkEntry>(&page.entries()[*cursor].kind);
     if (link == nullptr) return 0;
-    for (int number = 1; number <= hooks_.slots; ++number) {
-      if (link->page == slotPageId(number)) {
-        scale = kSmallScale;
-        return number;
-      }
+    for (int slot = 1; slot <= hooks_.slots; ++slot) {
+      if (link->page == slotPageId(slot)) number = slot;
     }
-    return 0;
-  }
-  for (int number = 1; number <= hooks_.slots; ++number) {
-    if (page.id() == slotPageId(number)) {
-      scale = kLargeScale;
-      return number;
+    place = kListPicture;
+  } else {
+    for (int slot = 1; slot <= hooks_.slots; ++slot) {
+      if (page.id() == slotPageId(slot)) number = slot;
     }
+    place = kSlotPagePicture;
   }
-  return 0;
+  if (number == 0 || views_[static_cast<std::size_t>(number - 1)].picture.empty()) return 0;
+  return number;
+}
+
+int SavesPage::drawFrame(Overlay& overlay, PlaneRect& place) const {
+  const int number = shownSlot(place);
+  if (number == 0) return 0;
+  overlay.fillBox(place.x, place.y, place.width, place.height, pc::kBlack);
+  overlay.drawFrame(place.x - 1, place.y - 1, place.width + 2, place.height + 2, pc::kCyan);
+  if (place == kListPicture) {
+    // The place's name centred below the picture on the text grid, in the row above the menu's
+    // lower rule.
+    const std::string shown = views_[static_cast<std::size_t>(number - 1)].place.substr(
+        0, static_cast<std::size_t>(place.width / Overlay::kCell_px));
+    const int x = place.x + (place.width - Overlay::textWidth_px(shown)) / 2;
+    overlay.drawText(x - x % Overlay::kCell_px, place.y + place.height + 2, shown, pc::kWhite);
+  }
+  return number;
+}
+
+void SavesPage::drawPicture(Overlay& overlay) const {
+  PlaneRect place;
+  const int number = drawFrame(overlay, place);
+  if (number == 0) return;
+  overlay.setInset({views_[static_cast<std::size_t>(number - 1)].picture, place});
 }
 
 void SavesPage::drawThumbnail(Overlay& overlay) const {
-  int scale = 0;
-  const int number = shownSlot(scale);
+  PlaneRect place;
+  const int number = drawFrame(overlay, place);
   if (number == 0) return;
-  const auto index = static_cast<std::size_t>(number - 1);
-  if (scale == kSmallScale) {
-    drawPicture(overlay, small_[index], scale, kSmallX, kSmallY);
-  } else {
-    drawPicture(overlay, large_[index], scale, kLargeX, kLargeY);
+  // The reduction centred in the place (it is the reduction's size, or larger).
+  const std::vector<uint8_t>& thumbnail = thumbnails_[static_cast<std::size_t>(number - 1)];
+  const int width = kPictureWidth / kThumbnailScale;
+  const int height = kPictureHeight / kThumbnailScale;
+  const int left = place.x + (place.width - width) / 2;
+  const int top = place.y + (place.height - height) / 2;
+  for (int row = 0; row < height; ++row) {
+    for (int column = 0; column < width; ++column) {
+      overlay.fillBox(left + column, top + row, 1, 1,
+                      thumbnail[static_cast<std::size_t>(row) * width + column]);
+    }
   }
 }
 

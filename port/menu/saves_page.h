@@ -1,9 +1,9 @@
 #pragma once
 
 // The port menu's Save / Load page: quick save and quick load, the ten slots with their game
-// time and place, and a page for each slot (load it, save over it) with its thumbnail, the
-// picture as it was, drawn small on the overlay. The page holds only what is shown: the program
-// gives the slots and does the saving and loading through the hooks.
+// time, and a page for each slot (load it, save over it), with the picture the slot was saved
+// at shown at half the screen's size over the menu. The page holds only what is shown: the
+// program gives the slots and does the saving and loading through the hooks.
 
 #include <cstdint>
 #include <functional>
@@ -38,14 +38,15 @@ struct SavesPageHooks {
 
 class SavesPage {
  public:
-  // The thumbnails: a quarter of the picture on the Save / Load page (the slot under the
-  // cursor), half of it on a slot's own page.
-  static constexpr int kSmallScale = 4;
-  static constexpr int kLargeScale = 2;
-  static constexpr int kSmallX = 224;
-  static constexpr int kSmallY = 56;
-  static constexpr int kLargeX = 80;
-  static constexpr int kLargeY = 64;
+  // Where the picture of the slot shown goes, half the screen's size in a cyan frame: beside the
+  // slots on the Save / Load page (the slot under the cursor, its place written below it), and
+  // below the entries on a slot's own page.
+  static constexpr PlaneRect kListPicture{148, 58, 160, 100};
+  static constexpr PlaneRect kSlotPagePicture{80, 62, 160, 100};
+  // The slots' lines end left of the list's picture: the last text column they may reach.
+  static constexpr int kLastListColumn = (kListPicture.x - 1) / Overlay::kCell_px;
+  // The reduction the plane shows when the picture cannot be laid over it (drawThumbnail).
+  static constexpr int kThumbnailScale = 2;
 
   // Fills the menu's Save / Load page (kSavesPage) and adds a page per slot. Every hook must be
   // set (PlatformError otherwise).
@@ -56,7 +57,11 @@ class SavesPage {
   // Reads the slots again through `view` and renews their lines (after a save made elsewhere).
   void refresh();
 
-  // The thumbnail of what the menu shows now, if any: drawn over the menu on the overlay.
+  // The picture of the slot the menu shows now, if any, over the menu: its frame and place on
+  // the plane, the picture itself as the overlay's inset (sharp at the output's resolution).
+  void drawPicture(Overlay& overlay) const;
+  // The same with the picture reduced on the plane itself (kThumbnailScale times smaller), for a
+  // backend that draws no inset.
   void drawThumbnail(Overlay& overlay) const;
 
   // The page id of slot `number`.
@@ -65,14 +70,15 @@ class SavesPage {
  private:
   void fillSavesPage();
   void fillSlotPage(int number);
-  // The slot whose thumbnail shows now (0: none), and at which scale.
-  int shownSlot(int& scale) const;
+  // The slot whose picture shows now (0: none), and where.
+  int shownSlot(PlaneRect& place) const;
+  // The frame, and the place's name below the list's picture; gives the slot shown (0: none).
+  int drawFrame(Overlay& overlay, PlaneRect& place) const;
 
   PortMenu& menu_;
   SavesPageHooks hooks_;
-  std::vector<SlotView> views_;              // slot 1 first
-  std::vector<std::vector<uint8_t>> small_;  // the views' pictures a quarter size
-  std::vector<std::vector<uint8_t>> large_;  // and half size
+  std::vector<SlotView> views_;                  // slot 1 first
+  std::vector<std::vector<uint8_t>> thumbnails_;  // the views' pictures kThumbnailScale smaller
 };
 
 // `picture` (320 x 200) made `scale` times smaller: each block of scale x scale pixels takes

@@ -119,5 +119,52 @@ TEST(Overlay, VersionMovesOnlyWhenAPixelChanges) {
   EXPECT_EQ(glyphAt(overlay, 1, 1), '!');
 }
 
+TEST(Overlay, AnInsetIsPartOfWhatItShowsAndMustFitThePlane) {
+  const std::vector<uint8_t> picture(320u * 200u, 2);
+  const PlaneRect place{148, 58, 160, 100};
+  Overlay overlay;
+  const uint64_t start = overlay.version();
+  overlay.setInset({picture, place});
+  EXPECT_FALSE(overlay.isClear());
+  ASSERT_TRUE(overlay.inset().has_value());
+  EXPECT_EQ(overlay.inset()->place, place);
+  EXPECT_EQ(overlay.version(), start + 1);
+  overlay.setInset({picture, place});  // the same again
+  EXPECT_EQ(overlay.version(), start + 1);
+
+  // Drawn afresh without it, the copy loses it; with another picture, it moves on.
+  Overlay drawn;
+  overlay.copyFrom(drawn);
+  EXPECT_FALSE(overlay.inset().has_value());
+  EXPECT_TRUE(overlay.isClear());
+  EXPECT_EQ(overlay.version(), start + 2);
+  std::vector<uint8_t> other = picture;
+  other[0] = 3;
+  drawn.setInset({other, place});
+  overlay.copyFrom(drawn);
+  EXPECT_EQ(overlay.inset()->picture[0], 3);
+  EXPECT_EQ(overlay.version(), start + 3);
+  overlay.clear();
+  EXPECT_TRUE(overlay.isClear());
+
+  const struct {
+    std::vector<uint8_t> picture;
+    PlaneRect place;
+  } refused[] = {
+      {std::vector<uint8_t>(320u * 100u, 1), place},  // not a whole picture
+      {std::vector<uint8_t>(320u * 200u, 4), place},  // not a colour
+      {picture, {0, 0, 0, 100}},                      // empty
+      {picture, {-1, 0, 160, 100}},                   // off the plane
+      {picture, {161, 0, 160, 100}},
+      {picture, {0, 101, 160, 100}},
+  };
+  for (const auto& bad : refused) {
+    EXPECT_THROW(overlay.setInset({bad.picture, bad.place}), pc::PlatformError)
+        << bad.place.x << "," << bad.place.y << " " << bad.place.width << " x "
+        << bad.place.height;
+  }
+  EXPECT_TRUE(overlay.isClear());
+}
+
 }  // namespace
 }  // namespace vexar::port

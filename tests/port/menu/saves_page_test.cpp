@@ -1,5 +1,6 @@
 // The Save / Load page as a player meets it: the slots with their moments, a slot's page to load
-// it or save over it, the status after each, and the thumbnail of the slot under the cursor.
+// it or save over it, the status after each, and the picture of the slot shown: its frame and
+// place on the plane, the picture itself laid over it whole, or reduced on the plane.
 #include "port/menu/saves_page.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "port/menu/menu_drawing.h"
+#include "overlay_reading.h"
 #include "port/menu/standard_pages.h"
 
 namespace vexar::port {
@@ -95,15 +97,22 @@ TEST(SavesPage, ListsTheSlotsWithTheirMoments) {
              {7, SlotView{false, "", "", "line 2: not a save", {}}}});
   ASSERT_EQ(f.menu.currentPage().id(), kSavesPage);
   const std::vector<std::string> expected = {
-      "Quick save (F5)", "Quick load (F9)", "Rewind",   "Slots",         " 1  empty",
-      " 2  4:05  Sector 2", " 3  empty",    " 4  empty", " 5  empty",    " 6  empty",
+      "Quick save (F5)", "Quick load (F9)", "Rewind",    "Slots",     " 1  empty",
+      " 2  4:05",        " 3  empty",       " 4  empty", " 5  empty", " 6  empty",
       " 7  not a save",  " 8  empty",       " 9  empty", "10  empty"};
   EXPECT_EQ(f.labels(), expected);
-  // Each slot line fits beside the thumbnail.
-  for (const std::string& label : f.labels()) {
-    EXPECT_LE(MenuLayout::kLabelColumn + static_cast<int>(label.size()) - 1,
-              SavesPage::kSmallX / Overlay::kCell_px - 1)
-        << label;
+
+  // Every slot's line stays left of the picture's frame, a long game time too.
+  Fixture g({{10, SlotView{true, "123:04:05", "Sector 3", "", {}}}});
+  EXPECT_EQ(g.labels()[13], "10  123:04:05");
+  for (const Fixture* fixture : {&f, &g}) {
+    const std::vector<std::string> labels = fixture->labels();
+    for (std::size_t i = 4; i < labels.size(); ++i) {
+      const std::string& label = labels[i];
+      EXPECT_LE((MenuLayout::kLabelColumn - 1 + static_cast<int>(label.size())) * Overlay::kCell_px,
+                SavesPage::kListPicture.x - 1)
+          << label;
+    }
   }
 }
 
@@ -120,13 +129,13 @@ TEST(SavesPage, SavingIntoASlotRenewsItsLineAndSaysSo) {
   EXPECT_EQ(f.labels(),
             (std::vector<std::string>{"Load this save", "Save over it", "Game time", "Place"}));
   f.menu.act(MenuAction::Back);
-  EXPECT_EQ(f.menu.currentPage().entries()[7].label, " 4  0:20  Sector 1");
+  EXPECT_EQ(f.menu.currentPage().entries()[7].label, " 4  0:20");
   EXPECT_TRUE(f.menu.isOpen());
 }
 
 TEST(SavesPage, ALoadThatGoesAheadClosesTheMenuAndOneThatCannotSaysWhy) {
   Fixture f({{1, SlotView{true, "1:00", "Sector 1", "", {}}}});
-  f.goTo(f.menu.currentPage(), " 1  1:00  Sector 1");
+  f.goTo(f.menu.currentPage(), " 1  1:00");
   f.menu.act(MenuAction::Choose);
   f.slots.loadFails = true;
   f.menu.act(MenuAction::Choose);  // Load this save
@@ -148,36 +157,75 @@ TEST(SavesPage, ALoadThatGoesAheadClosesTheMenuAndOneThatCannotSaysWhy) {
   EXPECT_EQ(g.slots.quickLoads, 1);
 }
 
-TEST(SavesPage, TheSlotUnderTheCursorShowsItsPictureSmallAndItsPageLarge) {
-  Fixture f({{5, SlotView{true, "0:30", "Sector 1", "", testPicture()}}});
+TEST(SavesPage, TheSlotShownLaysItsWholePictureOverTheMenuAtHalfTheScreensSize) {
+  Fixture f({{5, SlotView{true, "0:30", "Sector 1", "", testPicture()}},
+             {6, SlotView{true, "0:40", "Sector 2", "", {}}}});  // saved without a picture
   const auto drawn = [&] {
     Overlay overlay;
     drawMenu(f.menu, overlay);
-    f.page->drawThumbnail(overlay);
+    f.page->drawPicture(overlay);
     return overlay;
   };
-  // The line across row 100 comes out at row 25 of the quarter picture; the sparse dots not.
-  const auto lineRow = [](int y, int scale) { return y + 100 / scale; };
-  Overlay plain = drawn();  // the cursor on Quick save: no thumbnail
-  EXPECT_EQ(plain.pixel(SavesPage::kSmallX + 10, lineRow(SavesPage::kSmallY, 4)), 0);
+  const PlaneRect list = SavesPage::kListPicture;
+  const PlaneRect own = SavesPage::kSlotPagePicture;
+  for (const PlaneRect& place : {list, own}) {
+    EXPECT_GE(place.width, Overlay::kWidth / 2);
+    EXPECT_GE(place.height, Overlay::kHeight / 2);
+    EXPECT_EQ(place.width * Overlay::kHeight, place.height * Overlay::kWidth);  // its shape
+  }
+  EXPECT_FALSE(drawn().inset().has_value());  // the cursor on Quick save: no picture
 
-  f.goTo(f.menu.currentPage(), " 5  0:30  Sector 1");
-  Overlay small = drawn();
-  EXPECT_EQ(small.pixel(SavesPage::kSmallX + 10, lineRow(SavesPage::kSmallY, 4)), 2);
-  EXPECT_EQ(small.pixel(SavesPage::kSmallX + 10, lineRow(SavesPage::kSmallY, 4) + 1), 0);
-  EXPECT_EQ(small.pixel(SavesPage::kSmallX, SavesPage::kSmallY), 0);  // a lone dot is gone
-  EXPECT_EQ(small.pixel(SavesPage::kSmallX - 1, SavesPage::kSmallY), 1);  // the cyan frame
+  f.goTo(f.menu.currentPage(), " 5  0:30");
+  Overlay beside = drawn();
+  ASSERT_TRUE(beside.inset().has_value());
+  EXPECT_EQ(beside.inset()->place, list);
+  EXPECT_EQ(beside.inset()->picture, testPicture());  // whole: every dot is there
+  EXPECT_EQ(beside.pixel(list.x - 1, list.y + 50), 1);  // the cyan frame
+  EXPECT_EQ(beside.pixel(list.x + list.width, list.y - 1), 1);
+  EXPECT_EQ(beside.pixel(list.x + 10, list.y + 50), 0);  // black below the picture
+  // The place's name centred below the picture, left of the menu's value column.
+  const int nameRow = (list.y + list.height + 2) / Overlay::kCell_px + 1;
+  EXPECT_EQ((list.y + list.height + 2) % Overlay::kCell_px, 0);
+  const int nameColumn = (list.x + (list.width - 64) / 2) / Overlay::kCell_px + 1;
+  EXPECT_EQ(testing::textAt(beside, nameRow, nameColumn, 8), "Sector 1");
 
-  f.menu.act(MenuAction::Down);  // an empty slot: nothing to show
-  EXPECT_EQ(drawn().pixel(SavesPage::kSmallX + 10, lineRow(SavesPage::kSmallY, 4)), 0);
+  f.menu.act(MenuAction::Down);  // a save without a picture: none, and no frame
+  Overlay none = drawn();
+  EXPECT_FALSE(none.inset().has_value());
+  EXPECT_EQ(none.pixel(list.x - 1, list.y + 50), 0);
+  f.menu.act(MenuAction::Down);  // an empty slot
+  EXPECT_FALSE(drawn().inset().has_value());
+
+  f.menu.act(MenuAction::Up);
   f.menu.act(MenuAction::Up);
   f.menu.act(MenuAction::Choose);
-  Overlay large = drawn();
-  EXPECT_EQ(large.pixel(SavesPage::kLargeX + 100, lineRow(SavesPage::kLargeY, 2)), 2);
-  // At half size a dot in four pixels stays.
-  EXPECT_EQ(large.pixel(SavesPage::kLargeX, SavesPage::kLargeY), 3);
+  ASSERT_EQ(f.menu.currentPage().title(), "Slot 5");
+  Overlay page = drawn();
+  ASSERT_TRUE(page.inset().has_value());
+  EXPECT_EQ(page.inset()->place, own);
+  EXPECT_EQ(page.pixel(own.x - 1, own.y - 1), 1);
+  // The page's entries end above the frame.
+  EXPECT_LE((MenuLayout::kFirstEntryRow - 1 +
+             static_cast<int>(f.menu.currentPage().entries().size())) *
+                Overlay::kCell_px,
+            own.y - 1);
   f.menu.close();
   EXPECT_TRUE(drawn().isClear());
+}
+
+TEST(SavesPage, WithoutAnInsetTheReducedPictureIsDrawnOnThePlaneInItsPlace) {
+  Fixture f({{5, SlotView{true, "0:30", "Sector 1", "", testPicture()}}});
+  f.goTo(f.menu.currentPage(), " 5  0:30");
+  Overlay overlay;
+  drawMenu(f.menu, overlay);
+  f.page->drawThumbnail(overlay);
+  const PlaneRect list = SavesPage::kListPicture;
+  EXPECT_FALSE(overlay.inset().has_value());
+  // Half size: the magenta line across row 100 at row 50; a white dot in four pixels stays.
+  EXPECT_EQ(overlay.pixel(list.x + 100, list.y + 50), 2);
+  EXPECT_EQ(overlay.pixel(list.x + 100, list.y + 51), 0);
+  EXPECT_EQ(overlay.pixel(list.x, list.y), 3);
+  EXPECT_EQ(overlay.pixel(list.x - 1, list.y), 1);  // the cyan frame
 }
 
 TEST(SavesPage, ShrinkingKeepsLinesAndTheCommonestColour) {
