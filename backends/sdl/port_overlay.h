@@ -115,6 +115,10 @@ class PortOverlay {
   // overlay is clear).
   const Screen::Pixels& compose(const Screen::Pixels& picture);
   const port::Overlay& overlay() const { return overlay_; }
+  // The picture laid over the plane (a save's), which the window draws at its own resolution.
+  const port::OverlayInset* inset() const {
+    return overlay_.inset() ? &*overlay_.inset() : nullptr;
+  }
 
  private:
   // The run's values of the settings the menu shows.

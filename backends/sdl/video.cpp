@@ -1,5 +1,6 @@
 #include "backends/sdl/video.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -212,15 +213,15 @@ void Video::openSourceTexture() {
   SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
 }
 
-void Video::ensurePrescaled(const OutputGeometry& geometry) {
+void Video::ensurePrescaled(Prescaled& prescaled, const OutputGeometry& geometry) {
   const int width = geometry.prescaleX * Screen::kWidth;
   const int height = geometry.prescaleY * Screen::kHeight;
-  if (prescaled_ && prescaledWidth_ == width && prescaledHeight_ == height) return;
-  prescaled_.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
-                                     SDL_TEXTUREACCESS_TARGET, width, height));
-  prescaledWidth_ = width;
-  prescaledHeight_ = height;
-  if (prescaled_) SDL_SetTextureScaleMode(prescaled_.get(), SDL_ScaleModeLinear);
+  if (prescaled.texture && prescaled.width == width && prescaled.height == height) return;
+  prescaled.texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_ARGB8888,
+                                            SDL_TEXTUREACCESS_TARGET, width, height));
+  prescaled.width = width;
+  prescaled.height = height;
+  if (prescaled.texture) SDL_SetTextureScaleMode(prescaled.texture.get(), SDL_ScaleModeLinear);
 }
 
 void Video::ensureScanlines(int height) {
@@ -248,52 +249,101 @@ void Video::setPicture(const port::PictureOptions& picture) {
   dirty_ = true;
 }
 
-void Video::present(const Screen::Pixels& pixels) {
+void Video::present(const Screen::Pixels& pixels, const port::OverlayInset* inset) {
   if (renderer_) {
-    presentWithRenderer(pixels);
+    presentWithRenderer(pixels, inset);
   } else {
-    presentToSurface(pixels);
+    presentToSurface(pixels, inset);
   }
   dirty_ = false;
 }
 
-void Video::presentToSurface(const Screen::Pixels& pixels) {
+OutputGeometry Video::insetPlace(const OutputGeometry& screen, const port::OverlayInset& inset,
+                                 bool scanlines) const {
+  if (inset.picture.size() != insetPixels_.size()) return {};
+  const port::PlaneRect& place = inset.place;
+  return port::insetGeometry(screen, {place.x, place.y, place.width, place.height},
+                             picture_.scaling, scanlines);
+}
+
+void Video::presentToSurface(const Screen::Pixels& pixels, const port::OverlayInset* inset) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_.get());
   if (surface == nullptr || surface->format->BytesPerPixel != 4) return;
+  const bool scanlines = picture_.scanlines;
   if (surface != surface_ || surface->w != surfaceWidth_ || surface->h != surfaceHeight_ ||
       !scalerConfigured_) {
     surface_ = surface;
     surfaceWidth_ = surface->w;
     surfaceHeight_ = surface->h;
-    const OutputGeometry geometry =
+    surfaceGeometry_ =
         port::computeOutputGeometry(surfaceWidth_, surfaceHeight_, picture_.scaling);
     port::SharpScaler::Colours colours;
-    if (picture_.scanlines && port::scanlinesShown(geometry)) {
+    if (scanlines && port::scanlinesShown(surfaceGeometry_)) {
       const port::ScanlinePalettes palettes = port::scanlinePalettes(picture_.palette);
       colours.rows = mapColours(surface->format, palettes.bright);
       colours.scanlines = mapColours(surface->format, palettes.dark);
     } else {
       colours.rows = mapColours(surface->format, picture_.palette);
     }
-    scaler_.configure(geometry, surfaceWidth_, surfaceHeight_, colours);
+    scaler_.configure(surfaceGeometry_, surfaceWidth_, surfaceHeight_, colours);
+    surfaceColours_ = colours;
     scalerConfigured_ = true;
+    insetConfigured_ = false;
   }
-  if (dirty_) scaler_.invalidate();
+  if (dirty_) {
+    scaler_.invalidate();
+    insetScaler_.invalidate();
+  }
+
+  // The inset's rectangle in the window. Where it was and is no more, the screen is drawn again.
+  std::optional<OutputGeometry> insetAt;
+  if (inset != nullptr) {
+    const OutputGeometry at =
+        insetPlace(surfaceGeometry_, *inset, surfaceColours_.scanlines.has_value());
+    if (at.rect.width > 0 && at.rect.height > 0) insetAt = at;
+  }
+  if (insetShownAt_ && (!insetAt || insetAt->rect != insetShownAt_->rect)) scaler_.invalidate();
 
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
-  const auto& drawn =
-      scaler_.draw(pixels, static_cast<uint32_t*>(surface->pixels), surface->pitch / 4);
-  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
-  if (drawn.empty()) return;
+  auto* target = static_cast<uint32_t*>(surface->pixels);
+  const int pitch = surface->pitch / 4;
   updateRects_.clear();
-  for (const port::DrawnRect& rect : drawn) {
+  bool coversInset = false;
+  for (const port::DrawnRect& rect : scaler_.draw(pixels, target, pitch)) {
     updateRects_.push_back({rect.x, rect.y, rect.width, rect.height});
+    if (insetAt) {
+      const port::OutputRect& at = insetAt->rect;
+      coversInset = coversInset || (rect.x < at.x + at.width && at.x < rect.x + rect.width &&
+                                    rect.y < at.y + at.height && at.y < rect.y + rect.height);
+    }
   }
+  if (insetAt) {
+    // Drawn by a scaler of its own, into its rectangle as if that were a window of its size:
+    // again whole where the screen's was drawn over it.
+    const port::OutputRect at = insetAt->rect;
+    if (!insetConfigured_ || !insetShownAt_ || *insetShownAt_ != *insetAt) {
+      OutputGeometry own = *insetAt;
+      own.rect.x = 0;
+      own.rect.y = 0;
+      insetScaler_.configure(own, at.width, at.height, surfaceColours_);
+      insetConfigured_ = true;
+    } else if (coversInset) {
+      insetScaler_.invalidate();
+    }
+    std::copy(inset->picture.begin(), inset->picture.end(), insetPixels_.begin());
+    uint32_t* origin = target + static_cast<std::ptrdiff_t>(at.y) * pitch + at.x;
+    for (const port::DrawnRect& rect : insetScaler_.draw(insetPixels_, origin, pitch)) {
+      updateRects_.push_back({at.x + rect.x, at.y + rect.y, rect.width, rect.height});
+    }
+  }
+  insetShownAt_ = insetAt;
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (updateRects_.empty()) return;
   SDL_UpdateWindowSurfaceRects(window_.get(), updateRects_.data(),
                                static_cast<int>(updateRects_.size()));
 }
 
-void Video::presentWithRenderer(const Screen::Pixels& pixels) {
+void Video::presentWithRenderer(const Screen::Pixels& pixels, const port::OverlayInset* inset) {
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetRendererOutputSize(renderer_.get(), &outputWidth, &outputHeight);
@@ -308,33 +358,59 @@ void Video::presentWithRenderer(const Screen::Pixels& pixels) {
   }
   SDL_UpdateTexture(source_.get(), nullptr, argb_.data(),
                     static_cast<int>(Screen::kWidth * sizeof(uint32_t)));
-  const SDL_Rect target{geometry.rect.x, geometry.rect.y, geometry.rect.width,
-                        geometry.rect.height};
 
   SDL_Renderer* renderer = renderer_.get();
   SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
   SDL_RenderClear(renderer);
-  SDL_Texture* shown = source_.get();
-  if (geometry.needsLinear) {
-    // Sharp scaling: whole factors with nearest-neighbour, then linear to the final size. Smooth
-    // scaling (no whole factor), or no render targets: linear from the screen itself.
-    const bool prescale = geometry.prescaleX > 1 || geometry.prescaleY > 1;
-    if (prescale) ensurePrescaled(geometry);
-    if (prescale && prescaled_ && SDL_SetRenderTarget(renderer, prescaled_.get()) == 0) {
-      SDL_RenderCopy(renderer, source_.get(), nullptr, nullptr);
-      SDL_SetRenderTarget(renderer, nullptr);
-      shown = prescaled_.get();
-    } else {
-      SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeLinear);
+  drawScaled(source_.get(), prescaled_, geometry);
+  const OutputGeometry insetAt =
+      inset != nullptr ? insetPlace(geometry, *inset, scanlines) : OutputGeometry{};
+  if (insetAt.rect.width > 0 && insetAt.rect.height > 0) {
+    if (!insetSource_) {
+      insetSource_.reset(SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+                                           SDL_TEXTUREACCESS_STREAMING, Screen::kWidth,
+                                           Screen::kHeight));
+      if (insetSource_) SDL_SetTextureScaleMode(insetSource_.get(), SDL_ScaleModeNearest);
+    }
+    if (insetSource_) {
+      for (std::size_t i = 0; i < inset->picture.size(); ++i) {
+        argb_[i] = 0xFF000000u | colours[inset->picture[i] & 3u];
+      }
+      SDL_UpdateTexture(insetSource_.get(), nullptr, argb_.data(),
+                        static_cast<int>(Screen::kWidth * sizeof(uint32_t)));
+      drawScaled(insetSource_.get(), insetPrescaled_, insetAt);
     }
   }
-  SDL_RenderCopy(renderer, shown, nullptr, &target);
-  SDL_SetTextureScaleMode(source_.get(), SDL_ScaleModeNearest);
   if (scanlines) {
+    const SDL_Rect target{geometry.rect.x, geometry.rect.y, geometry.rect.width,
+                          geometry.rect.height};
     ensureScanlines(geometry.rect.height);
     if (scanlines_) SDL_RenderCopy(renderer, scanlines_.get(), nullptr, &target);
   }
   SDL_RenderPresent(renderer);
+}
+
+void Video::drawScaled(SDL_Texture* source, Prescaled& prescaled, const OutputGeometry& geometry) {
+  SDL_Renderer* renderer = renderer_.get();
+  SDL_Texture* shown = source;
+  if (geometry.needsLinear) {
+    // Sharp scaling: whole factors with nearest-neighbour, then linear to the final size. Smooth
+    // scaling (no whole factor), or no render targets: linear from the picture itself.
+    const bool prescale = geometry.prescaleX > 1 || geometry.prescaleY > 1;
+    if (prescale) ensurePrescaled(prescaled, geometry);
+    if (prescale && prescaled.texture &&
+        SDL_SetRenderTarget(renderer, prescaled.texture.get()) == 0) {
+      SDL_RenderCopy(renderer, source, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer, nullptr);
+      shown = prescaled.texture.get();
+    } else {
+      SDL_SetTextureScaleMode(source, SDL_ScaleModeLinear);
+    }
+  }
+  const SDL_Rect target{geometry.rect.x, geometry.rect.y, geometry.rect.width,
+                        geometry.rect.height};
+  SDL_RenderCopy(renderer, shown, nullptr, &target);
+  SDL_SetTextureScaleMode(source, SDL_ScaleModeNearest);
 }
 
 bool Video::displayMayHaveEvents() const {

@@ -26,6 +26,7 @@
 #include "port/display/output_geometry.h"
 #include "port/display/picture_options.h"
 #include "port/display/sharp_scaler.h"
+#include "port/menu/overlay.h"
 
 namespace vexar::pc::sdl {
 
@@ -46,14 +47,17 @@ class Video {
   // Opens the window, or throws std::runtime_error with a one-line message.
   explicit Video(const VideoOptions& options);
 
-  // Draws the pixels scaled into the window and shows them.
-  void present(const Screen::Pixels& pixels);
+  // Draws the pixels scaled into the window and shows them; with `inset` (a save's picture the
+  // port menu lays over the screen) that picture too, at the window's own resolution in its
+  // place, scaled as the screen is.
+  void present(const Screen::Pixels& pixels, const port::OverlayInset* inset = nullptr);
 
   // The next present is needed even if the screen did not change (the window was resized,
   // uncovered, or its render targets were lost).
   void markDirty() { dirty_ = true; }
   void dropRenderTargets() {
-    prescaled_.reset();
+    prescaled_.texture.reset();
+    insetPrescaled_.texture.reset();
     scanlines_.reset();
     dirty_ = true;
   }
@@ -100,10 +104,23 @@ class Video {
   bool openGpuRenderer();
   bool openWindowSurface();
   void openSoftwareRenderer();
+  // A 320 x 200 picture blown up by whole factors, for sharp scaling.
+  struct Prescaled {
+    TextureHandle texture;
+    int width = 0;
+    int height = 0;
+  };
+
   void openSourceTexture();
-  void presentWithRenderer(const Screen::Pixels& pixels);
-  void presentToSurface(const Screen::Pixels& pixels);
-  void ensurePrescaled(const port::OutputGeometry& geometry);
+  void presentWithRenderer(const Screen::Pixels& pixels, const port::OverlayInset* inset);
+  void presentToSurface(const Screen::Pixels& pixels, const port::OverlayInset* inset);
+  // `source` (320 x 200) drawn into `geometry`'s rectangle, through `prescaled` when it is
+  // scaled sharp.
+  void drawScaled(SDL_Texture* source, Prescaled& prescaled, const port::OutputGeometry& geometry);
+  void ensurePrescaled(Prescaled& prescaled, const port::OutputGeometry& geometry);
+  // The inset's place in a screen at `screen`; empty when it has none there.
+  port::OutputGeometry insetPlace(const port::OutputGeometry& screen,
+                                  const port::OverlayInset& inset, bool scanlines) const;
   void ensureScanlines(int height);
   // Whether a fullscreen request was carried out, for a window of size `before` (in pixels).
   bool fullscreenTaken(const PixelSize& before) const;
@@ -115,10 +132,10 @@ class Video {
   Subsystem subsystem_{videoNamedForDesktop()};
   WindowHandle window_;
   RendererHandle renderer_;
-  TextureHandle source_;     // 320 x 200, the screen in its colours
-  TextureHandle prescaled_;  // the screen blown up by whole factors, for sharp scaling
-  int prescaledWidth_ = 0;
-  int prescaledHeight_ = 0;
+  TextureHandle source_;  // 320 x 200, the screen in its colours
+  Prescaled prescaled_;
+  TextureHandle insetSource_;  // 320 x 200, the inset's picture, made when one is first shown
+  Prescaled insetPrescaled_;
   TextureHandle scanlines_;  // 1 x the picture's height: the dark rows, laid over the picture
   int scanlinesHeight_ = 0;
   port::PictureOptions picture_;
@@ -141,9 +158,16 @@ class Video {
   SDL_Surface* surface_ = nullptr;  // owned by the window; changes when the window does
   int surfaceWidth_ = 0;
   int surfaceHeight_ = 0;
+  port::OutputGeometry surfaceGeometry_;
+  port::SharpScaler::Colours surfaceColours_;
   bool scalerConfigured_ = false;
   port::SharpScaler scaler_;
   std::vector<SDL_Rect> updateRects_;
+  // The inset, drawn after the screen into its own rectangle of the window.
+  port::SharpScaler insetScaler_;
+  bool insetConfigured_ = false;
+  std::optional<port::OutputGeometry> insetShownAt_;
+  Screen::Pixels insetPixels_{};
 };
 
 }  // namespace vexar::pc::sdl

@@ -60,8 +60,11 @@ class WindowBackend final : public Backend,
   void timeJumped(bool silent) override;
   void showMessage(const std::string& text, int64_t shownFor_ns) override;
   // port::PacerOutput
-  // The picture with the port's overlay (the menu, "Paused", a message) laid over it.
-  void present(const Screen::Pixels& pixels) override { video_.present(overlay_->compose(pixels)); }
+  // The picture with the port's overlay (the menu, "Paused", a message, a save's picture) laid
+  // over it.
+  void present(const Screen::Pixels& pixels) override {
+    video_.present(overlay_->compose(pixels), overlay_->inset());
+  }
   int64_t refreshPeriod_ns() const override { return video_.refreshPeriod_ns(); }
   void followSound(const port::SoundTimeline& timeline) override;
   void holdChanged(const port::HoldState& state) override;

@@ -94,6 +94,26 @@ OutputGeometry computeOutputGeometry(int outputWidth, int outputHeight, ScalingM
   return geometry;
 }
 
+OutputGeometry insetGeometry(const OutputGeometry& screen, const OutputRect& place,
+                             ScalingMode mode, bool evenRows) {
+  const OutputRect& at = screen.rect;
+  const auto column = [&](int x) {
+    return at.x + static_cast<int>(int64_t{x} * at.width / kSourceWidth);
+  };
+  const auto row = [&](int y) {
+    return at.y + static_cast<int>(int64_t{y} * at.height / kSourceHeight);
+  };
+  OutputRect rect{column(place.x), row(place.y), 0, 0};
+  rect.width = column(place.x + place.width) - rect.x;
+  rect.height = row(place.y + place.height) - rect.y;
+  if (evenRows && (rect.y - at.y) % 2 != 0) {
+    --rect.y;
+    ++rect.height;
+  }
+  if (rect.width <= 0 || rect.height <= 0) return {};
+  return mode == ScalingMode::Smooth ? filteredTo(rect) : prescaledTo(rect);
+}
+
 WindowSize initialWindowSize(int scale) {
   if (scale <= 0) return {960, 720};
   return {scale * kAspectWidth, scale * kAspectHeight};

@@ -46,6 +46,15 @@ inline constexpr int kAspectHeight = 240;
 // gets an empty rectangle.
 OutputGeometry computeOutputGeometry(int outputWidth, int outputHeight, ScalingMode mode);
 
+// A picture of the screen's size laid over the screen at `place`, in the screen's own pixels (a
+// save's picture over the port menu): where it lands in the output, the screen being at
+// `screen`, and how it is scaled there, as the screen is in `mode`: whole factors to at least its
+// rectangle, then linear (sharp, integer, square), or linear from the pixels themselves
+// (smooth). With `evenRows` it starts an even number of output rows below the screen's top (one
+// row higher if it must), so that scanlines fall on both alike.
+OutputGeometry insetGeometry(const OutputGeometry& screen, const OutputRect& place,
+                             ScalingMode mode, bool evenRows = false);
+
 struct WindowSize {
   int width = 0;
   int height = 0;

@@ -141,6 +141,38 @@ TEST(OutputGeometryShape, NeverChangesWithTheWindowSize) {
   }
 }
 
+TEST(InsetGeometry, LandsWhereItsPlaceOfTheScreenIsAndIsScaledAsTheScreenIs) {
+  struct Case {
+    const char* name;
+    int outputWidth;
+    int outputHeight;
+    ScalingMode mode;
+    OutputRect place;
+    bool evenRows;
+    OutputGeometry expected;
+  };
+  const OutputRect half{148, 58, 160, 100};
+  const Case cases[] = {
+      // 3 x 3.6 output pixels a screen pixel: 1.5 x 1.8 a pixel of the inset, from 2 x 2.
+      {"sharp 960 x 720", 960, 720, kSharp, half, false, {{444, 208, 480, 360}, 2, 2, true}},
+      // The screen at 4 x 4 from y 80: the inset exactly 2 x 2 a pixel.
+      {"square 1280 x 960", 1280, 960, kSquare, half, false, {{592, 312, 640, 400}, 2, 2, false}},
+      {"smooth 960 x 720", 960, 720, kSmooth, half, false, {{444, 208, 480, 360}, 1, 1, true}},
+      // Row 273.6 from the top: one row higher, so that it starts on a bright scanline.
+      {"even rows", 1280, 960, kSharp, {148, 57, 160, 100}, true, {{592, 272, 640, 481}, 2, 3, true}},
+      {"already even", 1280, 960, kSharp, half, true, {{592, 278, 640, 480}, 2, 3, true}},
+      {"the whole screen", 640, 400, kSquare, {0, 0, 320, 200}, false, {{0, 0, 640, 400}, 2, 2, false}},
+      {"no screen", 0, 0, kSharp, half, false, {}},
+  };
+  for (const Case& c : cases) {
+    const OutputGeometry screen = computeOutputGeometry(c.outputWidth, c.outputHeight, c.mode);
+    const OutputGeometry got = insetGeometry(screen, c.place, c.mode, c.evenRows);
+    EXPECT_EQ(got, c.expected) << c.name << ": " << got.rect.x << "," << got.rect.y << " "
+                               << got.rect.width << " x " << got.rect.height << " from "
+                               << got.prescaleX << " x " << got.prescaleY;
+  }
+}
+
 TEST(InitialWindowSize, IsAMultipleOfTheFourByThreeFrame) {
   EXPECT_EQ(initialWindowSize(0), (WindowSize{960, 720}));
   EXPECT_EQ(initialWindowSize(1), (WindowSize{320, 240}));
