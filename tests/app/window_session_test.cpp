@@ -107,7 +107,7 @@ TEST(WindowSession, ASlotSavedFromThePageLoadsBackAtTheNextCheckpoint) {
       loadAsked = true;
       menu.open();
       choose(menu, "Save / Load / Rewind");
-      choose(menu, " 2  0:14  Sector 1");
+      choose(menu, " 2  0:14");
       choose(menu, "Load this save");
       EXPECT_FALSE(menu.isOpen());
     }
