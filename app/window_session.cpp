@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "game/pc/platform_error.h"
 #include "port/files/printable.h"
 #include "port/menu/standard_pages.h"
 #include "port/session/game_image.h"
@@ -18,8 +17,7 @@ std::string speedName(int gameSpeed) { return gameSpeed == 2 ? "Fast" : "Slow"; 
 WindowSession::WindowSession(session::Session& session,
                              std::optional<std::filesystem::path> dataFolder,
                              std::ostream& warnings)
-    : session_(session),
-      warnings_(warnings),
+    : warnings_(warnings),
       keys_(session),
       slots_(dataFolder),
       scores_(session, dataFolder),
@@ -51,20 +49,14 @@ port::SlotView WindowSession::slotView(int number) const {
   view.used = true;
   view.time = session::gameTimeText(slot.state->time_ns);
   view.place = session::placeText(slot.state->scene);
-  pc::Screen::Pixels pixels{};
-  session::unpackPixels(slot.state->picture, pixels);
-  view.picture.assign(pixels.begin(), pixels.end());
+  view.picture = session::unpackedPicture(slot.state->picture);
   return view;
 }
 
 std::string WindowSession::saveToSlot(int number) {
   if (!haveFolder_) return "No data folder to save in (HOME is not set)";
-  std::shared_ptr<const session::SaveState> state;
-  try {
-    state = session_.save();
-  } catch (const pc::PlatformError&) {
-    return "Nothing to save yet";  // the game has not begun
-  }
+  const std::shared_ptr<const session::SaveState> state = keys_.stateToSave();
+  if (!state) return "Nothing to save yet";
   if (const Result<void> saved = slots_.save(number, *state); !saved) {
     warnings_ << "vexar: " << saved.reason() << std::endl;
     return saved.reason();
@@ -85,22 +77,6 @@ std::string WindowSession::loadFromSlot(int number) {
   return {};
 }
 
-std::string WindowSession::quickSaveNow() {
-  try {
-    session_.quickSave();
-  } catch (const pc::PlatformError&) {
-    return "Nothing to save yet";
-  }
-  return "Saved: F9 or Quick load goes back here";
-}
-
-std::string WindowSession::quickLoadNow() {
-  std::shared_ptr<const session::SaveState> state = session_.quickSaved();
-  if (!state) return "No quick save yet";
-  keys_.load(std::move(state), "Loaded");
-  return {};
-}
-
 void WindowSession::addMenuEntries(port::PortMenu& menu) {
   menu_ = &menu;
   port::SavesPageHooks hooks;
@@ -108,8 +84,8 @@ void WindowSession::addMenuEntries(port::PortMenu& menu) {
   hooks.view = [this](int number) { return slotView(number); };
   hooks.save = [this](int number) { return saveToSlot(number); };
   hooks.load = [this](int number) { return loadFromSlot(number); };
-  hooks.quickSave = [this] { return quickSaveNow(); };
-  hooks.quickLoad = [this] { return quickLoadNow(); };
+  hooks.quickSave = [this] { return keys_.quickSaveNow(); };
+  hooks.quickLoad = [this] { return keys_.quickLoadNow(); };
   savesPage_ = std::make_unique<port::SavesPage>(menu, std::move(hooks));
 
   menu.addPage(std::string(kScoresPage), "High scores");

@@ -43,18 +43,15 @@ class WindowSession {
   void drawOverMenu(port::Overlay& overlay) const;
 
   // The page's work, for the menu and for tests: each returns the menu's status line (empty: a
-  // load goes ahead, and the menu closes).
+  // load goes ahead, and the menu closes). Quick save and load are the keys' (SessionKeys).
   std::string saveToSlot(int number);
   std::string loadFromSlot(int number);
-  std::string quickSaveNow();
-  std::string quickLoadNow();
   port::SlotView slotView(int number) const;
 
  private:
   void fillScoresPage();
   void scoreChecked(const script::RunScores::Result& result);
 
-  session::Session& session_;
   std::ostream& warnings_;
   session::SessionKeys keys_;
   session::SaveSlots slots_;

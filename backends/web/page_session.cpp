@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/pc/platform_error.h"
 #include "port/menu/standard_pages.h"
 #include "port/session/game_image.h"
 #include "port/session/save_file.h"
@@ -55,7 +54,7 @@ std::shared_ptr<const session::SaveState> parsedSlot(int number, std::string& pr
 
 void setPageSession(PageSession* session) { pageSession = session; }
 
-PageSession::PageSession(session::Session& session) : session_(session), keys_(session) {}
+PageSession::PageSession(session::Session& session) : keys_(session) {}
 
 port::SlotView PageSession::slotView(int number) const {
   port::SlotView view;
@@ -64,19 +63,13 @@ port::SlotView PageSession::slotView(int number) const {
   view.used = true;
   view.time = session::gameTimeText(state->time_ns);
   view.place = session::placeText(state->scene);
-  Screen::Pixels pixels{};
-  session::unpackPixels(state->picture, pixels);
-  view.picture.assign(pixels.begin(), pixels.end());
+  view.picture = session::unpackedPicture(state->picture);
   return view;
 }
 
 std::string PageSession::saveToSlot(int number) {
-  std::shared_ptr<const session::SaveState> state;
-  try {
-    state = session_.save();
-  } catch (const PlatformError&) {
-    return "Nothing to save yet";  // the game has not begun
-  }
+  const std::shared_ptr<const session::SaveState> state = keys_.stateToSave();
+  if (!state) return "Nothing to save yet";
   vexar_page_keep_slot(number, session::saveFileText(*state).c_str());
   return "Saved in slot " + std::to_string(number);
 }
@@ -98,22 +91,6 @@ std::string PageSession::loadFromSlot(int number) {
   return {};
 }
 
-std::string PageSession::quickSaveNow() {
-  try {
-    session_.quickSave();
-  } catch (const PlatformError&) {
-    return "Nothing to save yet";
-  }
-  return "Saved: F9 or Quick load goes back here";
-}
-
-std::string PageSession::quickLoadNow() {
-  std::shared_ptr<const session::SaveState> state = session_.quickSaved();
-  if (!state) return "No quick save yet";
-  keys_.load(std::move(state), "Loaded");
-  return {};
-}
-
 port::SavesPageHooks pageSavesHooks() {
   port::SavesPageHooks hooks;
   hooks.slots = PageSession::kSlots;
@@ -127,10 +104,10 @@ port::SavesPageHooks pageSavesHooks() {
     return pageSession ? pageSession->loadFromSlot(number) : std::string("No game to load into");
   };
   hooks.quickSave = [] {
-    return pageSession ? pageSession->quickSaveNow() : std::string("Nothing to save yet");
+    return pageSession ? pageSession->keys().quickSaveNow() : std::string("Nothing to save yet");
   };
   hooks.quickLoad = [] {
-    return pageSession ? pageSession->quickLoadNow() : std::string("No quick save yet");
+    return pageSession ? pageSession->keys().quickLoadNow() : std::string("No quick save yet");
   };
   return hooks;
 }

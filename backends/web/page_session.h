@@ -26,17 +26,15 @@ class PageSession {
   PageSession& operator=(const PageSession&) = delete;
 
   session::SessionControls& controls() { return keys_; }
+  session::SessionKeys& keys() { return keys_; }
 
   // The page's work: each returns the menu's status line (empty: a load goes ahead, and the
-  // menu closes).
+  // menu closes). Quick save and load are the keys' (SessionKeys).
   std::string saveToSlot(int number);
   std::string loadFromSlot(int number);
-  std::string quickSaveNow();
-  std::string quickLoadNow();
   port::SlotView slotView(int number) const;
 
  private:
-  session::Session& session_;
   session::SessionKeys keys_;
 };
 

@@ -77,6 +77,12 @@ void unpackPixels(const std::array<uint8_t, GameImage::kPackedPixels>& packed, P
   }
 }
 
+std::vector<uint8_t> unpackedPicture(const std::array<uint8_t, GameImage::kPackedPixels>& packed) {
+  Pixels pixels{};
+  unpackPixels(packed, pixels);
+  return {pixels.begin(), pixels.end()};
+}
+
 void applyImage(const GameImage& image, Game& game) {
   pc::Pc& pc = game.pc;
   game.state = image.state;

@@ -62,6 +62,8 @@ void packPixels(const pc::Screen::Pixels& pixels,
 void unpackPixels(const std::array<uint8_t, GameImage::kPackedPixels>& packed,
                   pc::Screen::Pixels& pixels);
 void unpackPixels(const GameImage& image, pc::Screen::Pixels& pixels);
+// The same as colour indices 0-3 row by row, as a slot's thumbnail takes them.
+std::vector<uint8_t> unpackedPicture(const std::array<uint8_t, GameImage::kPackedPixels>& packed);
 
 // The copy every run starts from: a fresh game on a fresh PC, before its first scene.
 std::shared_ptr<const GameImage> startImage();

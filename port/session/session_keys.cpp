@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "game/pc/platform_error.h"
+
 namespace vexar::session {
 
 namespace {
@@ -116,6 +118,30 @@ void SessionKeys::restored() {
 
 void SessionKeys::message(const std::string& text, int64_t shownFor_ns) {
   host_->showMessage(text, shownFor_ns);
+}
+
+std::shared_ptr<const SaveState> SessionKeys::stateToSave() {
+  try {
+    return session_.save();
+  } catch (const pc::PlatformError&) {
+    return nullptr;  // the game has not begun
+  }
+}
+
+std::string SessionKeys::quickSaveNow() {
+  try {
+    session_.quickSave();
+  } catch (const pc::PlatformError&) {
+    return "Nothing to save yet";
+  }
+  return "Saved: F9 or Quick load goes back here";
+}
+
+std::string SessionKeys::quickLoadNow() {
+  std::shared_ptr<const SaveState> state = session_.quickSaved();
+  if (!state) return "No quick save yet";
+  load(std::move(state), "Loaded");
+  return {};
 }
 
 }  // namespace vexar::session

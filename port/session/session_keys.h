@@ -81,6 +81,12 @@ class SessionKeys final : public SessionControls, public SessionObserver {
   // The Save / Load page: the game goes back to `state` at the next checkpoint, and `message`
   // shows once it is there.
   void load(std::shared_ptr<const SaveState> state, std::string message);
+  // The state to keep in a slot now; nothing before the game has begun.
+  std::shared_ptr<const SaveState> stateToSave();
+  // The page's Quick save and Quick load, for every host: each returns the menu's status line
+  // (empty: the load goes ahead at the next checkpoint, and the menu closes).
+  std::string quickSaveNow();
+  std::string quickLoadNow();
 
   // Called at every checkpoint after the keys' own work (the verified scores watch the run).
   void setEveryCheckpoint(std::function<void(SessionHost&)> watcher) {
