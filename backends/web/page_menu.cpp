@@ -18,6 +18,7 @@
 
 #include "backends/web/page.h"
 #include "backends/web/page_session.h"
+#include "backends/web/web_backend.h"
 #include "port/display/palette.h"
 #include "port/menu/menu_action.h"
 #include "port/menu/menu_drawing.h"
@@ -157,17 +158,23 @@ class PageMenu {
     hooks.voice = {namesOf(kVoices, port::voiceName),
                    {[this] { return std::string(port::voiceName(settings_.sound.voice)); },
                     [this](const std::string& name) { save("sound.voice", name); }}};
+    hooks.gameSpeed = {[this] { return settings_.play.speed_percent; },
+                       [this](const int& percent) {
+                         save("play.speed_percent", std::to_string(percent));
+                         applySpeed();
+                       }};
     port::addStandardPages(menu_, hooks);
-    // No rebinding and no practice in the page yet: their pages are left out.
+    // No rebinding in the page yet: its page is left out.
     port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
-    for (const char* page : {"Controls", "Practice"}) main.remove(page);
-    // The Keys help lists the keys that work here: slow motion and the frame step are the
-    // window's only.
+    main.remove("Controls");
+    // The Keys help lists the keys that work here: the page slows the game from its Practice
+    // page, and F6 and F7 are the window's only.
     menu_.page(port::kKeysPage).remove("Slow motion; paused: a frame");
     savesPage_ = std::make_unique<port::SavesPage>(menu_, pageSavesHooks());
     addSettingsFilePage();
     applyPicture();
     applySound();
+    applySpeed();
   }
 
   bool isOpen() const { return menu_.isOpen(); }
@@ -304,6 +311,9 @@ class PageMenu {
     content.menu = &menu_;
     content.message = &message_;
     content.now_ns = pageNow_ns();
+    // Slow motion shows in its corner while it is on.
+    practice_.speed_percent = settings_.play.speed_percent;
+    content.practice = &practice_;
     port::drawPortOverlay(content, overlay_);
     if (menu_.isOpen()) savesPage_->drawThumbnail(overlay_);
   }
@@ -329,8 +339,10 @@ class PageMenu {
         }));
     port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
     std::size_t at = main.entries().size();
-    for (std::size_t i = 0; i < main.entries().size(); ++i) {
-      if (main.entries()[i].label == "Keys help") at = i;
+    // After the pages of settings, before Practice and Keys help.
+    for (std::size_t i = main.entries().size(); i-- > 0;) {
+      const std::string& label = main.entries()[i].label;
+      if (label == "Keys help" || label == "Practice") at = i;
     }
     main.insert(at, port::MenuEntry::link("Settings file", std::string(kSettingsPage)));
     // The run as a link, or as its capsule (the window's --record's).
@@ -379,6 +391,13 @@ class PageMenu {
                            settings_.display.scanlines ? 1 : 0);
   }
 
+  // The game's speed (slow motion) from the settings, as the backend runs it.
+  void applySpeed() {
+    if (WebBackend* backend = WebBackend::active()) {
+      backend->setSpeedPercent(settings_.play.speed_percent);
+    }
+  }
+
   void applySound() { vexar_page_set_sound(settings_.sound.volume, settings_.sound.mute ? 1 : 0); }
 
   void show(const PictureRect& rect) {
@@ -412,6 +431,7 @@ class PageMenu {
   port::TimedMessage message_;
   bool messageChanged_ = false;
   port::Overlay overlay_;
+  port::PracticeView practice_;
   // What the canvas shows: the game's pixels it was last given, and those pixels as its RGBA.
   Screen::Pixels last_{};
   std::array<uint8_t, Screen::kWidth * Screen::kHeight * 4> rgba_{};
@@ -435,6 +455,8 @@ bool actOnPageMenu(port::MenuAction action) {
   pageMenu().act(action);
   return pageMenu().isOpen();
 }
+
+int pageSpeedPercent() { return pageMenu().settings().play.speed_percent; }
 
 void showPageMessage(const std::string& text, int64_t shownFor_ns) {
   pageMenu().showMessage(text, shownFor_ns);

@@ -35,5 +35,7 @@ const port::Settings& pageSettings();
 
 // The voice the settings choose for the speaker (sound.voice), as the menu last set it.
 port::Voice pageVoice();
+// The game's speed the settings choose (play.speed_percent: slow motion), 25-100.
+int pageSpeedPercent();
 
 }  // namespace vexar::pc::web

@@ -41,6 +41,12 @@ WebBackend::~WebBackend() {
   if (active_ == this) active_ = nullptr;
 }
 
+void WebBackend::setSpeedPercent(int percent) {
+  speedPercent_ = percent;
+  // A shared run watched goes at its own speed, slowed as the player chose.
+  if (pacer_) pacer_->setSpeed(speed_ * percent / 100.0);
+}
+
 void WebBackend::attach(Pc& pc) {
   pc_ = &pc;
   active_ = this;
@@ -48,6 +54,7 @@ void WebBackend::attach(Pc& pc) {
   options.speed = speed_;
   options.typeHostKeys = typeHostKeys_;
   pacer_.emplace(pc, *this, *this, options);
+  setSpeedPercent(pageSpeedPercent());
   pc.clock.setListener(this);
   if (synth_) pc.speaker.setSynth(&*synth_);
   if (sessionControls_ != nullptr) sessionControls_->attach(*this);

@@ -77,8 +77,14 @@ class WebBackend final : public Backend,
   // the pacer).
   void onCheckpoint() override {
     pacer_->checkpoint();
-    if (sessionControls_ != nullptr) sessionControls_->checkpoint();
+    if (sessionControls_ != nullptr) {
+      // Slow motion helps the run at every moment it is on.
+      if (speedPercent_ != 100) sessionControls_->practiceUsed();
+      sessionControls_->checkpoint();
+    }
   }
+  // Slow motion ([play] speed_percent): the game at this percentage of real time, 25-100.
+  void setSpeedPercent(int percent);
   WindowStats stats() const override;
 
   // The page's events, from its handlers. They run only while the game sleeps, so they are
@@ -130,6 +136,7 @@ class WebBackend final : public Backend,
   std::vector<PageEvent> events_;
   bool releaseWanted_ = false;
   session::SessionControls* sessionControls_ = nullptr;
+  int speedPercent_ = 100;
   struct SessionEvent {
     session::SessionKey key;
     bool down = false;

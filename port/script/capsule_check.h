@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "game/flow/game.h"
+namespace vexar {
+struct Game;  // game/flow/game.h: what a watch of the replay looks at
+}
 
 namespace vexar::script {
 

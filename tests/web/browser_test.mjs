@@ -934,6 +934,36 @@ async function shareOnDesktop(browser, server, reference, errors) {
 
 // The other ways in: a key for a start, the port menu, a slow line without Web Audio, and
 // a browser without WebAssembly.
+async function checkSlowMotion(browser, server, errors) {
+  // The menu's Practice page: Game speed to 50 %, kept in vexar.toml, and the game's clock then
+  // runs at half the page's.
+  const context = await browser.newContext({viewport: {width: 800, height: 600}});
+  const page = await context.newPage();
+  watchPage(page, errors);
+  await page.goto(server.url);
+  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await page.click('#screen');
+  await waitFor('the credits drawn', 10, async () => (await canvasColours(page)).length > 1);
+  const keys = async (...list) => {
+    for (const key of list) await page.keyboard.press(key);
+  };
+  // Resume, Display, Sound, Save / Load / Rewind, Settings file, Practice: its Game speed.
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter',
+             'ArrowRight', 'ArrowRight');
+  const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
+  check(/\[play\]\nspeed_percent = 50\n/.test(kept || ''),
+        `the game's speed is kept in vexar.toml (${JSON.stringify(kept)})`);
+  await keys('Escape', 'Escape');
+  const clocks = () => page.evaluate(() => [Module._vexar_game_time_ms(), performance.now()]);
+  await settled(page, '');
+  const [game0, wall0] = await clocks();
+  await page.waitForTimeout(2000);  // a span to measure the clock over
+  const [game1, wall1] = await clocks();
+  const ratio = (game1 - game0) / (wall1 - wall0);
+  check(ratio > 0.35 && ratio < 0.65, `at 50 % the game's clock runs at half the page's (${ratio.toFixed(2)})`);
+  await context.close();
+}
+
 async function otherWaysIn(browser, server, errors) {
   // A key starts the game as well as a click does, and is not the game's.
   const second = await browser.newPage({viewport: {width: 640, height: 480}});
@@ -948,6 +978,7 @@ async function otherWaysIn(browser, server, errors) {
 
   await checkPortMenu(browser, server, errors, out);
   await checkSettingsFile(browser, server, errors, out);
+  await checkSlowMotion(browser, server, errors);
   await touchLaptop(browser, server, errors);
 
   // A slow line: the loading bar counts up while the wasm arrives. No Web Audio: the game
