@@ -947,9 +947,10 @@ async function checkSlowMotion(browser, server, errors) {
   const keys = async (...list) => {
     for (const key of list) await page.keyboard.press(key);
   };
-  // Resume, Display, Sound, Save / Load / Rewind, Settings file, Practice: its Game speed.
-  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter',
-             'ArrowRight', 'ArrowRight');
+  // Resume, Display, Sound, Save / Load / Rewind, Settings file, Share this run, Download
+  // recording, Practice: its Game speed.
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown',
+             'ArrowDown', 'Enter', 'ArrowRight', 'ArrowRight');
   const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
   check(/\[play\]\nspeed_percent = 50\n/.test(kept || ''),
         `the game's speed is kept in vexar.toml (${JSON.stringify(kept)})`);
