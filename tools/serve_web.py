@@ -351,6 +351,16 @@ class Server(http.server.ThreadingHTTPServer):
         except BlockingIOError:
             pass  # a wake-up is pending already
 
+    def handle_error(self, request, client_address):
+        # A browser that drops a connection (a page closed or reloaded while a file was on its
+        # way) is no fault of the server's: nothing to say. Anything else is one line, not a
+        # traceback in the log.
+        error = sys.exc_info()[1]
+        if isinstance(error, (ConnectionResetError, BrokenPipeError, ConnectionAbortedError)):
+            return
+        sys.stderr.write("serve_web: a request failed: %s\n"
+                         % printable("%s: %s" % (type(error).__name__, error)))
+
     def server_close(self):
         super().server_close()
         self.wake_reader.close()

@@ -14,6 +14,7 @@ import select
 import shutil
 import socket
 import subprocess
+import struct
 import sys
 import tempfile
 import time
@@ -337,6 +338,33 @@ class ConnectionsTest(unittest.TestCase):
         for line in lines:
             self.assertNotIn("\x1b", line)
             self.assertNotIn("\x07", line)
+
+    def test_a_dropped_connection_is_no_traceback(self):
+        # A browser that goes away mid-request (a reload, a closed tab) resets its connection:
+        # the log says nothing of it, and the next request is logged as ever.
+        server, port = start_server(self.site, quiet=False)
+        try:
+            for _ in range(3):
+                connection = socket.create_connection(("127.0.0.1", port), timeout=10)
+                connection.sendall(b"GET / HT")
+                connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER,
+                                      struct.pack("ii", 1, 0))
+                connection.close()  # a reset, not a close
+            request(port, "/sw.js")
+            logged = b""
+            # Until the request's line, and a second more for anything a late thread says.
+            deadline = time.monotonic() + 10
+            while time.monotonic() < deadline:
+                ready, _, _ = select.select([server.stderr], [], [], 0.2)
+                if ready:
+                    logged += os.read(server.stderr.fileno(), 4096)
+                if b"/sw.js" in logged:
+                    deadline = min(deadline, time.monotonic() + 1)
+        finally:
+            stop(server)
+        self.assertIn(b'"GET /sw.js" 200', logged)
+        self.assertNotIn(b"Traceback", logged)
+        self.assertNotIn(b"Error", logged)
 
 
 def closed_by_server_after_answer(connection, deadline):
