@@ -265,6 +265,8 @@ struct PlayedRoute {
     player.play();
     player.scores_->waitForChecks();
   }
+  // The run was entered twice, at the ending and back at the menu, with nothing to say.
+  bool enteredTwice() const { return player.errors.str().empty() && player.results.size() == 2; }
 
   TempFolder folder;
   Script script;
@@ -275,11 +277,10 @@ TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
   // The ending, a disk code of lap 2, then ESC to the menu: the run is entered at the ending and
   // again at the menu, and the table holds it once, with its last score.
   PlayedRoute route("key ESC\nwait 4\n");
+  ASSERT_TRUE(route.enteredTwice())
+      << route.player.results.size() << " entries; " << route.player.errors.str();
   const TempFolder& folder = route.folder;
   ScriptedPlayer& player = route.player;
-  EXPECT_EQ(player.errors.str(), "");
-
-  ASSERT_EQ(player.results.size(), 2u);
   const RunScores::Result& atEnding = player.results[0];
   const RunScores::Result& atMenu = player.results[1];
   EXPECT_TRUE(atEnding.verified) << atEnding.problem;
@@ -324,11 +325,10 @@ TEST(RunScores, ARunHelpedAfterTheEndingKeepsItsEntryAtTheEndingAndIsEnteredApar
   // A save state loaded in lap 2: the run reached the ending unhelped, and that entry stands;
   // what follows is an assisted run of its own, listed apart. Neither list holds the run twice.
   PlayedRoute route("snapshot lap2\nkey q\nwait 1\nrestore lap2\nkey ESC\nwait 4\n");
+  ASSERT_TRUE(route.enteredTwice())
+      << route.player.results.size() << " entries; " << route.player.errors.str();
   const TempFolder& folder = route.folder;
   ScriptedPlayer& player = route.player;
-  EXPECT_EQ(player.errors.str(), "");
-
-  ASSERT_EQ(player.results.size(), 2u);
   const RunScores::Result& atEnding = player.results[0];
   const RunScores::Result& atMenu = player.results[1];
   EXPECT_FALSE(atEnding.entry.assisted);
