@@ -61,23 +61,17 @@ TEST_F(SettingsSaverTest, WritesTheChangedLineAloneAndNeverTheCommandLines) {
   EXPECT_EQ(saver.status(), std::nullopt);
 
   EXPECT_EQ(saver.save("display.palette", "amber"), std::nullopt);
-  EXPECT_EQ(read(),
-            "# my settings\n"
-            "[display]\n"
-            "palette = \"amber\"   # the old monitor\n"
-            "\n"
-            "[sound]\n"
-            "volume = 70\n");
-  // A key the file does not have yet goes at the end of its section.
+  const std::string amber =
+      "# my settings\n"
+      "[display]\n"
+      "palette = \"amber\"   # the old monitor\n"
+      "\n"
+      "[sound]\n"
+      "volume = 70\n";
+  EXPECT_EQ(read(), amber);
+  // A key the file does not have yet goes at the end of its section (here the file's end).
   EXPECT_EQ(saver.save("sound.voice", "speaker"), std::nullopt);
-  EXPECT_EQ(read(),
-            "# my settings\n"
-            "[display]\n"
-            "palette = \"amber\"   # the old monitor\n"
-            "\n"
-            "[sound]\n"
-            "volume = 70\n"
-            "voice = \"speaker\"\n");
+  EXPECT_EQ(read(), amber + "voice = \"speaker\"\n");
   EXPECT_EQ(saver.settings().display.palette, "amber");
   EXPECT_TRUE(saver.settings().sound.mute);  // still this run's
   EXPECT_EQ(errors_.str(), "");
