@@ -55,7 +55,7 @@ mapfile -t VEXAR_BUILD_PACKAGES < <(echo g++; build_depends build)
 # for the browser test, RetroArch (and the D-Bus session it wants) for the libretro core's.
 mapfile -t VEXAR_CHECK_PACKAGES < <(build_depends check)
 VEXAR_TEST_PACKAGES=("${VEXAR_CHECK_PACKAGES[@]}" libbenchmark-dev emscripten chromium brotli
-                     retroarch dbus)
+                     node-terser retroarch dbus)
 # What ./package needs on top of the build: debhelper, dpkg-dev and lintian for the Debian
 # package (whose build runs the tests: the check packages too); the mingw-w64 cross compiler,
 # zip and python3 for the Windows zip; wine64 for its test.

@@ -2,7 +2,8 @@
 # and the wasm with a brotli (.br) and a gzip (.gz) copy beside it, and the service worker with
 # the version of this build written in. Run by the build (backends/web/CMakeLists.txt):
 #
-#   cmake -DSITE=DIR -DBUILD=DIR -DPAGE=DIR -DICONS=DIR -DBROTLI=PATH -DGZIP=PATH -P make_site.cmake
+#   cmake -DSITE=DIR -DBUILD=DIR -DPAGE=DIR -DICONS=DIR -DBROTLI=PATH -DGZIP=PATH
+#         [-DNODE=PATH -DTERSER=PATH] -P make_site.cmake
 #
 # BUILD holds the linker's vexar.js and vexar.wasm, PAGE the page's sources, ICONS the hicolor
 # icon theme of the desktop build.
@@ -36,7 +37,21 @@ file(READ ${PAGE}/index.html page_text)
 string(REPLACE "@WASM_BYTES@" "${wasm_bytes}" page_text "${page_text}")
 write_if_different(${SITE}/index.html "${page_text}")
 file(COPY_FILE ${PAGE}/manifest.webmanifest ${SITE}/manifest.webmanifest ONLY_IF_DIFFERENT)
-file(COPY_FILE ${BUILD}/vexar.js ${SITE}/vexar.js ONLY_IF_DIFFERENT)
+# The script, minified by terser where it is installed (it shortens what Emscripten's optimizer
+# left: the local names) into vexar.min.js beside the linker's, remade when that changed.
+set(script ${BUILD}/vexar.js)
+if(TERSER)
+  set(script ${BUILD}/vexar.min.js)
+  if(NOT EXISTS ${script} OR ${BUILD}/vexar.js IS_NEWER_THAN ${script})
+    execute_process(COMMAND ${NODE} ${PAGE}/minify.cjs ${TERSER} ${BUILD}/vexar.js ${script}
+                    RESULT_VARIABLE failed)
+    if(failed)
+      file(REMOVE ${script})
+      message(FATAL_ERROR "make_site.cmake: terser failed on vexar.js")
+    endif()
+  endif()
+endif()
+file(COPY_FILE ${script} ${SITE}/vexar.js ONLY_IF_DIFFERENT)
 file(COPY_FILE ${BUILD}/vexar.wasm ${SITE}/vexar.wasm ONLY_IF_DIFFERENT)
 foreach(size ${icon_sizes})
   file(COPY_FILE ${ICONS}/${size}x${size}/apps/vexar.png ${SITE}/icon-${size}.png ONLY_IF_DIFFERENT)
