@@ -12,6 +12,7 @@
 #include <functional>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "game/pc/pc.h"
@@ -327,14 +328,11 @@ TEST(RunScores, ARunHelpedAfterTheEndingKeepsItsEntryAtTheEndingAndIsEnteredApar
   PlayedRoute route("snapshot lap2\nkey q\nwait 1\nrestore lap2\nkey ESC\nwait 4\n");
   ASSERT_TRUE(route.enteredTwice())
       << route.player.results.size() << " entries; " << route.player.errors.str();
-  const TempFolder& folder = route.folder;
-  ScriptedPlayer& player = route.player;
-  const RunScores::Result& atEnding = player.results[0];
-  const RunScores::Result& atMenu = player.results[1];
+  const auto& [atEnding, atMenu] = std::tie(route.player.results[0], route.player.results[1]);
   EXPECT_FALSE(atEnding.entry.assisted);
   EXPECT_TRUE(atMenu.entry.assisted);
   EXPECT_TRUE(atEnding.listed && atMenu.listed);
-  const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
+  const session::LoadedScores loaded = session::loadScores(route.folder.path() / "scores.toml");
   ASSERT_EQ(loaded.table.list(2, false).size(), 1u);
   EXPECT_EQ(loaded.table.list(2, false)[0].capsule, atEnding.entry.capsule);
   ASSERT_EQ(loaded.table.list(2, true).size(), 1u);
