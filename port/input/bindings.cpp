@@ -78,39 +78,39 @@ std::optional<GameAction> Bindings::actionOfButton(PadButton button, ControlCont
   return std::nullopt;
 }
 
-std::optional<std::string> Bindings::bindKey(GameAction action, const HostKey& key,
-                                             const KeyNames& names) {
-  if (isPortKey(key.code, names)) return key.name + " is a port key and cannot be bound";
+Result<void> Bindings::bindKey(GameAction action, const HostKey& key, const KeyNames& names) {
+  if (isPortKey(key.code, names)) return Failure{key.name + " is a port key and cannot be bound"};
   if (const std::optional<GameAction> owner = ownerOfOwnKey(key.code, names)) {
     // Its own action's key as well: the game's keys type what they always typed.
     if (actionInfo(*owner).key == actionInfo(action).key) {
-      return key.name + " is the game's own key for " + label(action);
+      return Failure{key.name + " is the game's own key for " + label(action)};
     }
-    return key.name + " is the game's own key for " + label(*owner) + " and cannot be moved";
+    return Failure{key.name + " is the game's own key for " + label(*owner) +
+                   " and cannot be moved"};
   }
   for (const ActionInfo& info : gameActions()) {
     if (std::find_if(slot(info.action).keys.begin(), slot(info.action).keys.end(),
                      [&](const HostKey& bound) { return bound.code == key.code; }) !=
         slot(info.action).keys.end()) {
-      return key.name + " is bound to " + std::string(info.label) + " already";
+      return Failure{key.name + " is bound to " + std::string(info.label) + " already"};
     }
   }
   slot(action).keys.push_back(key);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> Bindings::bindButton(GameAction action, PadButton button) {
+Result<void> Bindings::bindButton(GameAction action, PadButton button) {
   const std::string name(padButtonName(button));
-  if (button == PadButton::Start) return name + " opens the port menu and cannot be bound";
-  if (isPortButton(button)) return name + " is the system's button and cannot be bound";
+  if (button == PadButton::Start) return Failure{name + " opens the port menu and cannot be bound"};
+  if (isPortButton(button)) return Failure{name + " is the system's button and cannot be bound"};
   for (const ActionInfo& info : gameActions()) {
     if (std::find(slot(info.action).buttons.begin(), slot(info.action).buttons.end(), button) !=
         slot(info.action).buttons.end()) {
-      return name + " is bound to " + std::string(info.label) + " already";
+      return Failure{name + " is bound to " + std::string(info.label) + " already"};
     }
   }
   slot(action).buttons.push_back(button);
-  return std::nullopt;
+  return {};
 }
 
 std::string Bindings::keysEntryName(GameAction action) {
@@ -150,19 +150,20 @@ ReadBindings readBindings(std::span<const BindingEntry> entries, const KeyNames&
       continue;
     }
     for (const std::string& name : entry.keys) {
-      std::optional<std::string> refused;
+      Result<void> bound;
       if (pad) {
         const std::optional<PadButton> button = findPadButton(name);
-        refused = button ? read.bindings.bindButton(*action, *button)
-                         : shown(name) + " is not a pad button (" + padButtonNameList() + ")";
+        bound = button
+                    ? read.bindings.bindButton(*action, *button)
+                    : Failure{shown(name) + " is not a pad button (" + padButtonNameList() + ")"};
       } else {
         const std::optional<HostKey> key = names.find(name);
-        refused = key ? read.bindings.bindKey(*action, *key, names)
-                      : shown(name) +
-                            " is not the name of a key (such as \"Right\", \"D\", "
-                            "\"Keypad 4\")";
+        bound = key ? read.bindings.bindKey(*action, *key, names)
+                    : Failure{shown(name) +
+                              " is not the name of a key (such as \"Right\", \"D\", "
+                              "\"Keypad 4\")"};
       }
-      if (refused) warn(*refused);
+      if (!bound) warn(bound.reason());
     }
   }
   return read;

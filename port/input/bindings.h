@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "game/pc/result.h"
 #include "port/input/control_context.h"
 #include "port/input/game_actions.h"
 #include "port/input/host_keys.h"
@@ -47,8 +48,8 @@ class Bindings {
   std::optional<GameAction> actionOfButton(PadButton button, ControlContext context) const;
 
   // Binds one more key or button to `action`, or says why not (and changes nothing).
-  std::optional<std::string> bindKey(GameAction action, const HostKey& key, const KeyNames& names);
-  std::optional<std::string> bindButton(GameAction action, PadButton button);
+  Result<void> bindKey(GameAction action, const HostKey& key, const KeyNames& names);
+  Result<void> bindButton(GameAction action, PadButton button);
   // The action's bound keys, or buttons, are gone; its own keys stay.
   void clearKeys(GameAction action) { slot(action).keys.clear(); }
   void clearButtons(GameAction action) { slot(action).buttons.clear(); }

@@ -216,8 +216,8 @@ bool ControlsPage::takeKey(const HostKey& key, bool isEscape, bool isBackspace) 
     return true;
   }
   if (waiting_ != Waiting::Key) return true;  // waiting for a button: keys other than these wait
-  if (std::optional<std::string> refused = config_.bindings.bindKey(action_, key, names_)) {
-    finish(*refused);
+  if (const Result<void> bound = config_.bindings.bindKey(action_, key, names_); !bound) {
+    finish(bound.reason());
     return true;
   }
   saveBinding(Bindings::keysEntryName(action_), config_.bindings.keyNames(action_),
@@ -237,8 +237,8 @@ bool ControlsPage::takeButton(PadButton button) {
   }
   if (waiting_ != Waiting::Button) return true;  // waiting for a key: the pad waits
   const std::string label(actionInfo(action_).label);
-  if (std::optional<std::string> refused = config_.bindings.bindButton(action_, button)) {
-    finish(*refused);
+  if (const Result<void> bound = config_.bindings.bindButton(action_, button); !bound) {
+    finish(bound.reason());
     return true;
   }
   saveBinding(Bindings::buttonsEntryName(action_), config_.bindings.buttonNames(action_),

@@ -92,12 +92,9 @@ TEST(GameKeyForKeyDown, BoundKeysAndCursorKeysByContext) {
   using port::input::GameAction;
   const SdlKeyNames names;
   port::input::ControlsConfig controls;
-  ASSERT_EQ(controls.bindings.bindKey(GameAction::WalkRight, *names.find("D"), names),
-            std::nullopt);
-  ASSERT_EQ(controls.bindings.bindKey(GameAction::Jump, *names.find("Right Ctrl"), names),
-            std::nullopt);
-  ASSERT_EQ(controls.bindings.bindKey(GameAction::Enter, *names.find("Keypad 5"), names),
-            std::nullopt);
+  ASSERT_TRUE(controls.bindings.bindKey(GameAction::WalkRight, *names.find("D"), names));
+  ASSERT_TRUE(controls.bindings.bindKey(GameAction::Jump, *names.find("Right Ctrl"), names));
+  ASSERT_TRUE(controls.bindings.bindKey(GameAction::Enter, *names.find("Keypad 5"), names));
   struct Case {
     SDL_Keycode key;
     ControlContext context;

@@ -109,10 +109,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Bindings, ABoundKeyActsWhereTheGameReadsItsAction) {
   const FakeKeyNames names;
   Bindings bindings;
-  ASSERT_EQ(bindings.bindKey(GameAction::WalkRight, *names.find("D"), names), std::nullopt);
-  ASSERT_EQ(bindings.bindKey(GameAction::Speed, *names.find("X"), names), std::nullopt);
-  ASSERT_EQ(bindings.bindKey(GameAction::Escape, *names.find("Backspace"), names), std::nullopt);
-  ASSERT_EQ(bindings.bindButton(GameAction::Enter, PadButton::Y), std::nullopt);
+  ASSERT_TRUE(bindings.bindKey(GameAction::WalkRight, *names.find("D"), names));
+  ASSERT_TRUE(bindings.bindKey(GameAction::Speed, *names.find("X"), names));
+  ASSERT_TRUE(bindings.bindKey(GameAction::Escape, *names.find("Backspace"), names));
+  ASSERT_TRUE(bindings.bindButton(GameAction::Enter, PadButton::Y));
 
   struct Case {
     KeyCode code;
@@ -141,8 +141,8 @@ TEST(Bindings, ABoundKeyActsWhereTheGameReadsItsAction) {
 TEST(Bindings, ClearingLeavesTheOwnKeysAndSavesAsEmptyLists) {
   const FakeKeyNames names;
   Bindings bindings;
-  ASSERT_EQ(bindings.bindKey(GameAction::Jump, *names.find("J"), names), std::nullopt);
-  ASSERT_EQ(bindings.bindButton(GameAction::Jump, PadButton::X), std::nullopt);
+  ASSERT_TRUE(bindings.bindKey(GameAction::Jump, *names.find("J"), names));
+  ASSERT_TRUE(bindings.bindButton(GameAction::Jump, PadButton::X));
   EXPECT_FALSE(bindings.empty());
   EXPECT_EQ(Bindings::keysEntryName(GameAction::Jump), "jump");
   EXPECT_EQ(Bindings::buttonsEntryName(GameAction::Jump), "pad_jump");
@@ -151,7 +151,7 @@ TEST(Bindings, ClearingLeavesTheOwnKeysAndSavesAsEmptyLists) {
   EXPECT_THAT(bindings.keyNames(GameAction::Jump), IsEmpty());
   EXPECT_THAT(bindings.buttonNames(GameAction::Jump), ElementsAre("X"));
   // The key is free again, for another action.
-  EXPECT_EQ(bindings.bindKey(GameAction::WalkLeft, *names.find("J"), names), std::nullopt);
+  EXPECT_TRUE(bindings.bindKey(GameAction::WalkLeft, *names.find("J"), names));
   bindings.clearButtons(GameAction::Jump);
   EXPECT_THAT(bindings.buttonNames(GameAction::Jump), IsEmpty());
 }

@@ -121,7 +121,7 @@ TEST_F(ControlsPageTest, TheKeysHelpListsTheKeysAndButtonsAsBound) {
 }
 
 TEST_F(ControlsPageTest, RefusedKeysAreShownAndNothingIsSaved) {
-  ASSERT_EQ(config.bindings.bindKey(GameAction::WalkLeft, *names.find("A"), names), std::nullopt);
+  ASSERT_TRUE(config.bindings.bindKey(GameAction::WalkLeft, *names.find("A"), names));
   const std::pair<const char*, const char*> cases[] = {
       {"F1", "F1 is a port key and cannot be bound"},
       {"Space", "Space is the game's own key for Jump"},
@@ -138,7 +138,7 @@ TEST_F(ControlsPageTest, RefusedKeysAreShownAndNothingIsSaved) {
 }
 
 TEST_F(ControlsPageTest, EscKeepsWhatWasBoundBackspaceClearsIt) {
-  ASSERT_EQ(config.bindings.bindKey(GameAction::Jump, *names.find("J"), names), std::nullopt);
+  ASSERT_TRUE(config.bindings.bindKey(GameAction::Jump, *names.find("J"), names));
   choose("Jump");
   EXPECT_TRUE(key("Escape"));
   EXPECT_EQ(menu.status(), "");

@@ -85,9 +85,9 @@ TEST(PadGameKey, TheDefaultsByContext) {
 
 TEST(PadGameKey, ABoundButtonTakesThePlaceOfTheDefaultWhereItsActionIsRead) {
   ControlsConfig config;
-  ASSERT_EQ(config.bindings.bindButton(GameAction::Jump, PadButton::B), std::nullopt);
-  ASSERT_EQ(config.bindings.bindButton(GameAction::Speed, PadButton::X), std::nullopt);
-  ASSERT_EQ(config.bindings.bindButton(GameAction::Escape, PadButton::Y), std::nullopt);
+  ASSERT_TRUE(config.bindings.bindButton(GameAction::Jump, PadButton::B));
+  ASSERT_TRUE(config.bindings.bindButton(GameAction::Speed, PadButton::X));
+  ASSERT_TRUE(config.bindings.bindButton(GameAction::Escape, PadButton::Y));
   const PadCase cases[] = {
       {PadButton::B, Play, keys::kSpace},   // jump in play, in place of ESC
       {PadButton::B, Menu, keys::kEscape},  // the menu reads no jump: B is ESC there still
@@ -102,8 +102,8 @@ TEST(PadGameKey, ABoundButtonTakesThePlaceOfTheDefaultWhereItsActionIsRead) {
 TEST(KeyboardKeys, BoundKeysAndTheCursorKeysThatWalk) {
   const FakeKeyNames names;
   ControlsConfig config;
-  ASSERT_EQ(config.bindings.bindKey(GameAction::WalkRight, *names.find("D"), names), std::nullopt);
-  ASSERT_EQ(config.bindings.bindKey(GameAction::Jump, *names.find("Right"), names), std::nullopt);
+  ASSERT_TRUE(config.bindings.bindKey(GameAction::WalkRight, *names.find("D"), names));
+  ASSERT_TRUE(config.bindings.bindKey(GameAction::Jump, *names.find("Right"), names));
   EXPECT_EQ(describe(boundGameKey(config, KeyCode{'d'}, Play)), "\"p\"");
   EXPECT_EQ(describe(boundGameKey(config, KeyCode{'d'}, Menu)), "nothing");
   // A binding comes before the cursor keys' walking.
