@@ -43,9 +43,16 @@ pad attach
 deadline=$((SECONDS + 30))
 until press_for Start && watch_window --within 2 "${port_menu[@]}" >/dev/null; do
   [ $SECONDS -lt $deadline ] || fail "the window did not take the pad's Start (no port menu)"
+  sleep 0.1  # let go for a moment (see tap)
 done
-press_for Start
-wait_window 20 "Start did not close the port menu" "$(at 4 100)=000000"
+sleep 0.1
+# Start again closes it; on a loaded machine a press can still come in the same look at the pad
+# as the last release and be lost, so it is pressed until the menu is gone.
+deadline=$((SECONDS + 20))
+until press_for Start && watch_window --within 2 "$(at 4 100)=000000" >/dev/null; do
+  [ $SECONDS -lt $deadline ] || fail "Start did not close the port menu"
+  sleep 0.1
+done
 sleep 0.1  # let go for a moment (see tap)
 # Enter pressed while the title tune plays waits, and ends the credits when the prompt shows.
 tap A 1
