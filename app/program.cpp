@@ -16,8 +16,6 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/practice.h"
-#include "app/window_session.h"
 #include "backends/headless/headless_backend.h"
 #include "backends/headless/tone_output.h"
 #include "game/pc/backend.h"
@@ -27,6 +25,8 @@
 #include "port/files/file_writer.h"
 #include "port/files/printable.h"
 #include "port/files/watched_output.h"
+#include "port/play/practice.h"
+#include "port/play/saves_and_scores.h"
 #include "port/script/capsule_check.h"
 #include "port/script/capsule_splits.h"
 #include "port/script/ghost.h"
@@ -573,7 +573,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   // Quick save, quick load, rewind, the Save / Load page and the verified scores are the
   // player's: a replay plays a script's keys.
   // The timer with its splits (and the ghost) serve a replay too: they only look at the game.
-  Practice::Options practiceOptions;
+  play::Practice::Options practiceOptions;
   practiceOptions.timer = settings.play.timer;
   practiceOptions.ghost = ghostSetting(options, settings);
   practiceOptions.warnings = &err;
@@ -581,13 +581,13 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   practiceOptions.save = [&saver](const std::string& name, const std::string& value) {
     return saver.save(name, value);
   };
-  Practice practice(session, std::move(practiceOptions));
+  play::Practice practice(session, std::move(practiceOptions));
   windowOptions.everyCheckpoint = [&practice] { practice.checkpoint(); };
   windowOptions.practiceView = [&practice](port::PracticeView& view) { practice.fillView(view); };
   windowOptions.addMenuEntries = [&practice](port::PortMenu& menu) {
     practice.addMenuEntries(menu);
   };
-  std::optional<WindowSession> sessions;
+  std::optional<play::SavesAndScores> sessions;
   if (!replay) {
     sessions.emplace(session, port::dataFolder(port::processEnvironment()), err);
     windowOptions.sessionControls = &sessions->controls();

@@ -29,8 +29,17 @@ rule port/script 'port/(settings|sound|menu|input|realtime)/' \
   "port/script includes a port folder other than session, display and files"
 for folder in port/*/; do
   folder=${folder%/}
-  [ "$folder" = port/script ] && continue
+  [ "$folder" = port/script ] || [ "$folder" = port/play ] && continue
   rule "$folder" 'port/script/' "$folder includes port/script, which stands above it"
+done
+# What a player does around the game (saves and scores, practice) stands on the script
+# language, the menu, sessions and files, for every host; nothing else under port/ uses it.
+rule port/play 'port/(realtime|sound|input|display)/' \
+  "port/play includes a port folder other than script, menu, session, settings and files"
+for folder in port/*/; do
+  folder=${folder%/}
+  [ "$folder" = port/play ] && continue
+  rule "$folder" 'port/play/' "$folder includes port/play, which stands above it"
 done
 rule backends/headless 'backends/(sdl|web)/|app/|SDL' "the headless backend includes another backend or SDL"
 rule backends/web 'backends/(sdl|headless)/|app/|SDL' "the web backend includes another backend or SDL"

@@ -1,11 +1,11 @@
-#include "app/practice.h"
+#include "port/play/practice.h"
 
 #include <algorithm>
 
 #include "port/files/file_io.h"
 #include "port/menu/standard_pages.h"
 
-namespace vexar::app {
+namespace vexar::play {
 
 namespace {
 
@@ -173,4 +173,4 @@ void Practice::addMenuEntries(port::PortMenu& menu) {
                            }}));
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::play

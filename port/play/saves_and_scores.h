@@ -14,13 +14,14 @@
 #include "port/session/session.h"
 #include "port/session/session_keys.h"
 
-namespace vexar::app {
+namespace vexar::play {
 
-// The sessions in the window: F5, F9 and F8 held (session_keys.h), the menu's Save / Load page
-// with the ten slots of the data folder, and the verified high scores of the runs played, with
-// the menu's page that lists them. The window gets controls(); its menu gets addMenuEntries()
-// and, over the open menu, drawOverMenu() (the slot's picture, laid over the plane).
-class WindowSession {
+// The player's sessions around a game, for any host: F5, F9 and F8 held (session_keys.h), the
+// menu's Save / Load page with the ten slots of the data folder, and the verified high scores
+// of the runs played, with the menu's page that lists them. The host gets controls(); its menu
+// gets addMenuEntries() and, over the open menu, drawOverMenu() (the slot's picture, laid over
+// the plane).
+class SavesAndScores {
  public:
   static constexpr std::string_view kScoresPage = "scores";
   // How long a score's verdict stays over the picture.
@@ -28,10 +29,10 @@ class WindowSession {
 
   // `session` must keep the state at the first checkpoint of each game time (keepFirstAtTime).
   // No data folder: no slots and no scores (the page says why). Warnings go to `warnings`.
-  WindowSession(session::Session& session, std::optional<std::filesystem::path> dataFolder,
+  SavesAndScores(session::Session& session, std::optional<std::filesystem::path> dataFolder,
                 std::ostream& warnings);
-  WindowSession(const WindowSession&) = delete;
-  WindowSession& operator=(const WindowSession&) = delete;
+  SavesAndScores(const SavesAndScores&) = delete;
+  SavesAndScores& operator=(const SavesAndScores&) = delete;
 
   session::SessionControls& controls() { return keys_; }
   session::SessionKeys& keys() { return keys_; }
@@ -57,9 +58,9 @@ class WindowSession {
   session::SaveSlots slots_;
   script::RunScores scores_;
   bool haveFolder_ = false;
-  session::SessionHost* host_ = nullptr;  // the window, once the game runs
+  session::SessionHost* host_ = nullptr;  // the host, once the game runs
   port::PortMenu* menu_ = nullptr;
   std::unique_ptr<port::SavesPage> savesPage_;
 };
 
-}  // namespace vexar::app
+}  // namespace vexar::play

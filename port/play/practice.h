@@ -16,12 +16,12 @@
 #include "port/session/run_timer.h"
 #include "port/session/session.h"
 
-namespace vexar::app {
+namespace vexar::play {
 
-// Practice in the window: the run's timer with its splits against the best run at the game's
+// Practice, for any host: the run's timer with its splits against the best run at the game's
 // speed (splits.toml), shown in a corner when the player chooses it, and the ghost of a run to
 // race (the best at the game's speed, or a capsule), drawn where its hero was at this moment
-// of its run. The window asks for what to show (fillView) where it looks at its events; the
+// of its run. The host asks for what to show (fillView) where it draws its overlay; the
 // menu's Practice page gets the Timer and Ghost entries, each change saved ([play] timer,
 // ghost). It only looks at the game.
 class Practice : public session::SessionObserver {
@@ -68,4 +68,4 @@ class Practice : public session::SessionObserver {
   std::vector<std::string> files_;  // the capsules the menu offers, in its order
 };
 
-}  // namespace vexar::app
+}  // namespace vexar::play

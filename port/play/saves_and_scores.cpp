@@ -1,4 +1,4 @@
-#include "app/window_session.h"
+#include "port/play/saves_and_scores.h"
 
 #include <cstdio>
 
@@ -6,7 +6,7 @@
 #include "port/menu/standard_pages.h"
 #include "port/session/game_image.h"
 
-namespace vexar::app {
+namespace vexar::play {
 
 namespace {
 
@@ -14,7 +14,7 @@ std::string speedName(int gameSpeed) { return gameSpeed == 2 ? "Fast" : "Slow"; 
 
 }  // namespace
 
-WindowSession::WindowSession(session::Session& session,
+SavesAndScores::SavesAndScores(session::Session& session,
                              std::optional<std::filesystem::path> dataFolder,
                              std::ostream& warnings)
     : warnings_(warnings),
@@ -29,7 +29,7 @@ WindowSession::WindowSession(session::Session& session,
   scores_.onResult([this](const script::RunScores::Result& result) { scoreChecked(result); });
 }
 
-void WindowSession::scoreChecked(const script::RunScores::Result& result) {
+void SavesAndScores::scoreChecked(const script::RunScores::Result& result) {
   const std::string text = script::RunScores::describe(result);
   warnings_ << "vexar: " << text << std::endl;
   if (result.verified && !result.unsaved && !result.problem.empty()) {
@@ -41,7 +41,7 @@ void WindowSession::scoreChecked(const script::RunScores::Result& result) {
 
 // --- The Save / Load page ---
 
-port::SlotView WindowSession::slotView(int number) const {
+port::SlotView SavesAndScores::slotView(int number) const {
   const session::SlotSummary& slot = slots_.slot(number);
   port::SlotView view;
   view.problem = slot.problem;
@@ -53,7 +53,7 @@ port::SlotView WindowSession::slotView(int number) const {
   return view;
 }
 
-std::string WindowSession::saveToSlot(int number) {
+std::string SavesAndScores::saveToSlot(int number) {
   if (!haveFolder_) return "No data folder to save in (HOME is not set)";
   const std::shared_ptr<const session::SaveState> state = keys_.stateToSave();
   if (!state) return "Nothing to save yet";
@@ -64,7 +64,7 @@ std::string WindowSession::saveToSlot(int number) {
   return "Saved in slot " + std::to_string(number);
 }
 
-std::string WindowSession::loadFromSlot(int number) {
+std::string SavesAndScores::loadFromSlot(int number) {
   std::string error;
   std::string reason;
   std::shared_ptr<const session::SaveState> state = slots_.load(number, error, &reason);
@@ -77,7 +77,7 @@ std::string WindowSession::loadFromSlot(int number) {
   return {};
 }
 
-void WindowSession::addMenuEntries(port::PortMenu& menu) {
+void SavesAndScores::addMenuEntries(port::PortMenu& menu) {
   menu_ = &menu;
   port::SavesPageHooks hooks;
   hooks.slots = session::SaveSlots::kSlots;
@@ -99,13 +99,13 @@ void WindowSession::addMenuEntries(port::PortMenu& menu) {
   fillScoresPage();
 }
 
-void WindowSession::drawOverMenu(port::Overlay& overlay) const {
+void SavesAndScores::drawOverMenu(port::Overlay& overlay) const {
   if (savesPage_) savesPage_->drawPicture(overlay);
 }
 
 // --- The High scores page ---
 
-void WindowSession::fillScoresPage() {
+void SavesAndScores::fillScoresPage() {
   port::MenuPage& page = menu_->page(kScoresPage);
   page.clear();
   const std::optional<std::filesystem::path> file = scores_.scoresFile();
@@ -146,4 +146,4 @@ void WindowSession::fillScoresPage() {
   }
 }
 
-}  // namespace vexar::app
+}  // namespace vexar::play

@@ -1,6 +1,6 @@
-// The sessions as the window's menu shows them: a slot saved from the page is loaded from it
+// The sessions as a host's menu shows them: a slot saved from the page is loaded from it
 // at the next checkpoint, and a verified run appears on the High scores page.
-#include "app/window_session.h"
+#include "port/play/saves_and_scores.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -16,18 +16,18 @@
 #include "port/session/state_hash.h"
 #include "tests/kit/temp_folder.h"
 
-namespace vexar::app {
+namespace vexar::play {
 namespace {
 
 namespace fs = std::filesystem;
 
 using vexar::testing::TempFolder;
 
-// The window: presses keys at game times, hands the checkpoints to the session keys, and does
+// The host: presses keys at game times, hands the checkpoints to the session keys, and does
 // what the test asks at a time.
-class Window : public pc::ClockListener, public session::SessionHost {
+class Host : public pc::ClockListener, public session::SessionHost {
  public:
-  explicit Window(const fs::path& folder) : sessions_(session_, folder, warnings) {
+  explicit Host(const fs::path& folder) : sessions_(session_, folder, warnings) {
     session_.setListener(this);
     sessions_.controls().attach(*this);
     port::addStandardPages(menu, {});
@@ -62,7 +62,7 @@ class Window : public pc::ClockListener, public session::SessionHost {
   pc::Pc pc_;
   Game game_{pc_};
   session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
-  WindowSession sessions_;
+  SavesAndScores sessions_;
   port::PortMenu menu;
 };
 
@@ -84,9 +84,9 @@ void choose(port::PortMenu& menu, const std::string& label) {
   ADD_FAILURE() << "no entry " << label << " on " << menu.currentPage().id();
 }
 
-TEST(WindowSession, ASlotSavedFromThePageLoadsBackAtTheNextCheckpoint) {
+TEST(SavesAndScores, ASlotSavedFromThePageLoadsBackAtTheNextCheckpoint) {
   TempFolder folder;
-  Window window(folder.path());
+  Host window(folder.path());
   uint64_t savedHash = 0;
   uint64_t hashAfterLoad = 0;
   std::string saveStatus;
@@ -125,9 +125,9 @@ TEST(WindowSession, ASlotSavedFromThePageLoadsBackAtTheNextCheckpoint) {
   EXPECT_EQ(window.sessions_.loadFromSlot(3), "Slot 3 is empty");
 }
 
-TEST(WindowSession, AVerifiedRunAppearsOnTheHighScoresPage) {
+TEST(SavesAndScores, AVerifiedRunAppearsOnTheHighScoresPage) {
   TempFolder folder;
-  Window window(folder.path());
+  Host window(folder.path());
   window.keys_.push_back({15, "\x1b"});
   window.at = [&](int64_t now_ns) {
     if (now_ns >= 17'000'000'000) throw pc::RunStopped{};
@@ -137,11 +137,11 @@ TEST(WindowSession, AVerifiedRunAppearsOnTheHighScoresPage) {
   const auto saves = std::find(mainLabels.begin(), mainLabels.end(), "Save / Load / Rewind");
   ASSERT_NE(saves, mainLabels.end());
   EXPECT_EQ(*std::next(saves), "High scores");
-  EXPECT_EQ(labels(window.menu.page(WindowSession::kScoresPage))[2], "none yet");
+  EXPECT_EQ(labels(window.menu.page(SavesAndScores::kScoresPage))[2], "none yet");
 
   window.play();
   window.sessions_.scores().waitForChecks();
-  const std::vector<std::string> scores = labels(window.menu.page(WindowSession::kScoresPage));
+  const std::vector<std::string> scores = labels(window.menu.page(SavesAndScores::kScoresPage));
   ASSERT_GE(scores.size(), 3u);
   EXPECT_EQ(scores[1], "Fast");
   EXPECT_EQ(scores[2], " 1     1000  sector 1");
@@ -151,4 +151,4 @@ TEST(WindowSession, AVerifiedRunAppearsOnTheHighScoresPage) {
 }
 
 }  // namespace
-}  // namespace vexar::app
+}  // namespace vexar::play
