@@ -40,6 +40,30 @@ class RunnerTest : public ::testing::Test {
     }
   }
 
+  // Runs `text` against `body` on a PC and a game of their own, for a table of cases that must
+  // not share the fixture's: why the run stopped (or kEndedByItself), and the game time then.
+  struct FreshRun {
+    std::optional<Stop> status;
+    int64_t end_ns = 0;
+  };
+  FreshRun runFresh(const std::string& text,
+                    const std::function<void(pc::Pc&, Game&, ScriptRunner&)>& body) {
+    pc::Pc freshPc;
+    Game freshGame(freshPc);
+    std::vector<ScriptError> parseErrors;
+    const Script freshScript = parseScript(text, "t.vxs", parseErrors);
+    ScriptRunner freshRunner(freshScript, freshGame, backend, errors);
+    freshPc.clock.setListener(&freshRunner);
+    FreshRun run{kEndedByItself};
+    try {
+      body(freshPc, freshGame, freshRunner);
+    } catch (const pc::RunStopped& stopped) {
+      run.status = stopped.reason;
+    }
+    run.end_ns = freshPc.clock.now_ns();
+    return run;
+  }
+
   // A play loop like the game's: playerFrame counts the frame, then reads its key (5 ms), then
   // the pass's logic (20 ms). Before it, one clearScreen at time 0 (5 ms), as start-up opens.
   // Checkpoints: 0, 5, 10, 30, 35, 55, 60, 80, ... ms.
@@ -75,22 +99,15 @@ TEST_F(RunnerTest, WaitEndsAtTheFirstCheckpointAtOrAfterItsEnd) {
       {"1", 1'005'000'000},
   };
   for (const Case& c : cases) {
-    pc::Pc freshPc;
-    Game freshGame(freshPc);
-    std::vector<ScriptError> parseErrors;
-    const Script waitScript = parseScript("wait " + c.wait, "t.vxs", parseErrors);
-    ScriptRunner waitRunner(waitScript, freshGame, backend, errors);
-    freshPc.clock.setListener(&waitRunner);
-    try {
+    const FreshRun run = runFresh("wait " + c.wait, [](pc::Pc& freshPc, Game&, ScriptRunner&) {
       freshPc.screen.clearScreen();
       for (;;) {
         freshPc.keyboard.readKey();
         freshPc.clock.chargeLoopLogic();
       }
-    } catch (const pc::RunStopped& stopped) {
-      EXPECT_EQ(stopped.reason, Stop::Finished);
-    }
-    EXPECT_EQ(freshPc.clock.now_ns(), c.end_ns) << "wait " << c.wait;
+    });
+    EXPECT_EQ(run.status, Stop::Finished);
+    EXPECT_EQ(run.end_ns, c.end_ns) << "wait " << c.wait;
   }
 }
 
@@ -149,24 +166,15 @@ TEST_F(RunnerTest, FailuresNameTheLineAndWhatWasThere) {
   };
   for (const Case& c : cases) {
     errors.str("");
-    pc::Pc freshPc;
-    Game freshGame(freshPc);
-    std::vector<ScriptError> parseErrors;
-    const Script failScript = parseScript(c.script, "t.vxs", parseErrors);
-    ScriptRunner failRunner(failScript, freshGame, backend, errors);
-    freshPc.clock.setListener(&failRunner);
-    std::optional<Stop> status = kEndedByItself;
-    try {
+    const FreshRun run = runFresh(c.script, [](pc::Pc& freshPc, Game& freshGame, ScriptRunner&) {
       freshPc.screen.clearScreen();
       for (;;) {
         freshGame.frame += 1;
         freshPc.keyboard.readKey();
         freshPc.clock.chargeLoopLogic();
       }
-    } catch (const pc::RunStopped& stopped) {
-      status = stopped.reason;
-    }
-    EXPECT_EQ(status, c.stop) << c.script;
+    });
+    EXPECT_EQ(run.status, c.stop) << c.script;
     EXPECT_EQ(errors.str(), c.message) << c.script;
   }
 }
@@ -227,25 +235,17 @@ TEST_F(RunnerTest, AfterTheGameEndedTheWaitingCommandAndTheChecksAfterItSeeTheFi
   };
   for (const Case& c : cases) {
     errors.str("");
-    pc::Pc freshPc;
-    Game freshGame(freshPc);
-    std::vector<ScriptError> parseErrors;
-    const Script endScript = parseScript(c.script, "t.vxs", parseErrors);
-    ScriptRunner endRunner(endScript, freshGame, backend, errors);
-    freshPc.clock.setListener(&endRunner);
-    std::optional<Stop> status = kEndedByItself;
-    try {
-      freshPc.screen.clearScreen();
-      for (int pass = 0; pass < 2; ++pass) {
-        freshGame.frame += 1;
-        freshPc.keyboard.readKey();
-        freshPc.clock.chargeLoopLogic();
-      }
-      endRunner.finishAfterGameEnded(c.mustFinish);
-    } catch (const pc::RunStopped& stopped) {
-      status = stopped.reason;
-    }
-    EXPECT_EQ(status, c.status) << c.script;
+    const FreshRun run =
+        runFresh(c.script, [&](pc::Pc& freshPc, Game& freshGame, ScriptRunner& freshRunner) {
+          freshPc.screen.clearScreen();
+          for (int pass = 0; pass < 2; ++pass) {
+            freshGame.frame += 1;
+            freshPc.keyboard.readKey();
+            freshPc.clock.chargeLoopLogic();
+          }
+          freshRunner.finishAfterGameEnded(c.mustFinish);
+        });
+    EXPECT_EQ(run.status, c.status) << c.script;
     EXPECT_EQ(errors.str(), c.message) << c.script;
   }
 }
