@@ -17,9 +17,7 @@ paused_box="$(at 124 100)=00AAAA"
 focus_elsewhere() { xdotool windowfocus --sync "$(xdotool search --maxdepth 0 --name '' | head -n 1)"; }
 focus_back() { xdotool windowfocus --sync "$window"; }
 away_s=0
-looked_away() {  # FROM: the wall time the game was seen paused
-  away_s=$(python3 -c "import sys; print(float(sys.argv[1]) + float(sys.argv[2]) - float(sys.argv[3]))" "$away_s" "$(date +%s.%N)" "$1")
-}
+looked_away() { away_s=$(plus_since "$away_s" "$1"); }  # FROM: when the game was seen paused
 
 start_window --record run.vxs
 wait_for_menu >/dev/null
@@ -59,15 +57,8 @@ press Escape
 wait_for_exit 0
 
 # Game time from the step before to the one after: the wall time less the time looked away.
-times=$(awk '/^until time >=/ { t = $4 } /^key / { print t, $2 }' run.vxs |
-  awk '$2 == "q" { printf "%s ", $1 }')
-python3 - "$before" "$after" "$away_s" $times <<'PY' || fail "the game's clock ran while the player looked away"
-import sys
-before, after, away_s, first, second = (float(v) for v in sys.argv[1:6])
-wall, game = after - before, second - first
-print(f"focus_pause: {wall:.2f} s on the wall, away {away_s:.2f} s, {game:.2f} s of game time")
-assert away_s > 3 and game < wall - away_s + 0.5, (wall, away_s, game)
-PY
+clock_stood_still run.vxs "$before" "$after" "$away_s" 3 away \
+  "the game's clock ran while the player looked away"
 "$binary" --verify run.vxs >verify.stdout 2>verify.stderr ||
   fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
 

@@ -218,6 +218,32 @@ wait_for_drained() {  # STRIPES
   wait_window 30 "the POWER meter did not drain $1 stripes" "$(at 30 $((138 + 2 * $1)))=AA00AA"
 }
 
+# --- The game's clock against the wall's, while the game stands still ---
+
+# TOTAL plus the wall time since FROM (as `date +%s.%N` gives it), in seconds: a time the game
+# stood still, added up.
+plus_since() {  # TOTAL FROM
+  python3 -c "import sys; print(float(sys.argv[1]) + float(sys.argv[2]) - float(sys.argv[3]))" "$1" "$(date +%s.%N)" "$2"
+}
+# Fails with WHY unless the game's clock stood still for the STILL_S seconds (more than LEAST_S)
+# that the wall time from BEFORE to AFTER held: the game time from the first q of RECORDING to
+# the next is no more than the wall time less STILL_S, give or take half a second. STILL names
+# the time it stood in the line printed.
+clock_stood_still() {  # RECORDING BEFORE AFTER STILL_S LEAST_S STILL WHY
+  local times
+  times=$(awk '/^until time >=/ { t = $4 } /^key / { print t, $2 }' "$1" |
+    awk '$2 == "q" { printf "%s ", $1 }')
+  python3 - "$name" "$6" "$2" "$3" "$4" "$5" $times <<'PY' || fail "$7"
+import sys
+name, still = sys.argv[1:3]
+before, after, still_s, least_s, first, second = (float(v) for v in sys.argv[3:9])
+wall, game = after - before, second - first
+print(f"{name}: {wall:.2f} s on the wall, {still} {still_s:.2f} s, {game:.2f} s of game time")
+# The game ran only while it did not stand still.
+assert still_s > least_s and game < wall - still_s + 0.5, (wall, still_s, game)
+PY
+}
+
 # Waits for the game to end by itself and checks its exit status.
 wait_for_exit() {  # STATUS
   local status=0

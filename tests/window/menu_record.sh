@@ -27,7 +27,7 @@ menu_shut() { wait_window 20 "$1" "$(at 4 100)=000000"; }
 # How long the menu stood open, from the key that opened it to the key that shut it.
 open_s=0
 opened() { opened_at=$(date +%s.%N); }
-shut() { open_s=$(python3 -c "import sys; print(float(sys.argv[1]) + float(sys.argv[2]) - float(sys.argv[3]))" "$open_s" "$(date +%s.%N)" "$opened_at"); }
+shut() { open_s=$(plus_since "$open_s" "$opened_at"); }
 
 opened
 press F1
@@ -59,17 +59,9 @@ keys=$(awk '/^key / { if (seen) printf "%s ", $2; if ($2 == "p") seen = 1 }' run
 [ "$keys" = "q q ESC ESC " ] || fail "the recording's keys after Play: $keys"
 
 # Game time from the step before the menu to the one after: the wall time between them less
-# the time the menu was open.
-times=$(awk '/^until time >=/ { t = $4 } /^key / { print t, $2 }' run.vxs |
-  awk '$2 == "q" { printf "%s ", $1 }')
-python3 - "$before" "$after" "$open_s" $times <<'PY' || fail "the game's clock ran while the menu was open"
-import sys
-before, after, open_s, first, second = (float(v) for v in sys.argv[1:6])
-wall, game = after - before, second - first
-print(f"menu_record: {wall:.2f} s on the wall, the menu open {open_s:.2f} s, {game:.2f} s of game time")
-# The menu was open for over 2 s of the wall time; the game ran only while it was shut.
-assert open_s > 2 and game < wall - open_s + 0.5, (wall, open_s, game)
-PY
+# the time the menu was open (over 2 s of it).
+clock_stood_still run.vxs "$before" "$after" "$open_s" 2 "the menu open" \
+  "the game's clock ran while the menu was open"
 
 "$binary" --verify run.vxs >verify.stdout 2>verify.stderr ||
   fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
