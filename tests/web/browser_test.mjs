@@ -16,7 +16,7 @@ import {readFileSync, statSync} from 'node:fs';
 import {deflateSync} from 'node:zlib';
 import {join} from 'node:path';
 
-import {check, creditsRegion, differences, finish, gameState, headlessReference, kWidth, root, launchBrowser, menuRegion, menuShown, pace, parseArguments, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, clickToStart, creditsRegion, differences, finish, gameState, headlessReference, kWidth, root, launchBrowser, menuRegion, menuShown, pace, pageReady, parseArguments, pressKeys, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more | saves | share]');
@@ -118,7 +118,7 @@ async function keysPrevented(page, keys) {
     window.prevented = [];
     window.guarding = true;
   });
-  for (const key of keys) await page.keyboard.press(key);
+  await pressKeys(page, ...keys);
   return page.evaluate(() => {
     window.guarding = false;
     return window.prevented;
@@ -150,6 +150,10 @@ const setHidden = (page, hidden) => page.evaluate((value) => {
 // The canvas's colours as RGB numbers, the distinct ones of the whole picture.
 const canvasColours = (page) =>
     page.evaluate(() => [...new Set(VexarPage.readRgb())].sort((a, b) => a - b));
+
+// The credits screen drawn: more than one colour on the canvas, within `seconds`.
+const creditsDrawn = (page, seconds) =>
+    waitFor('the credits drawn', seconds, async () => (await canvasColours(page)).length > 1);
 
 // Waits up to `seconds` for the canvas to show `expected` inside `region`, pixel for pixel, and
 // checks that it did as `what`; a canvas that never does is saved as `savedAs` in OUT_DIR.
@@ -187,14 +191,13 @@ async function checkPortMenu(browser, server, errors, out) {
   const page = await context.newPage();
   watchPage(page, errors);
   const start = async () => {
-    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-    await page.click('#screen');
+    await clickToStart(page);
     return waitFor(
         'a frame', 10, () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
   };
   await page.goto(server.url);
   check(await start(), 'the page starts for the port menu');
-  await waitFor('the credits drawn', 5, async () => (await canvasColours(page)).length > 1);
+  await creditsDrawn(page, 5);
   const cga1 = [0x000000, 0x00aaaa, 0xaa00aa, 0xaaaaaa];
   const bright = [0x000000, 0x55ffff, 0xff55ff, 0xffffff];
   const within = (colours, palette) => colours.every((c) => palette.includes(c));
@@ -248,10 +251,8 @@ async function checkPortMenu(browser, server, errors, out) {
       byButton && await waitFor('F1 closing it', 3, async () => await menuState() === ''),
       'the menu button opens the menu and F1 closes it');
   // Sound: volume down a step, mute on; kept beside the palette.
-  for (const key of ['F1', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowLeft', 'ArrowDown', 'Enter',
-                     'Escape', 'Escape']) {
-    await page.keyboard.press(key);
-  }
+  await pressKeys(page, 'F1', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowLeft', 'ArrowDown', 'Enter',
+                  'Escape', 'Escape');
   const sound = await page.evaluate(() => localStorage.getItem('vexar.toml'));
   check(
       sound ===
@@ -271,7 +272,7 @@ async function playOnDesktop(browser, server, reference, errors) {
 
   // --- A newcomer arrives: the title, the icon, the prompt ---
   await page.goto(server.url);
-  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await pageReady(page);
   const prompt = await page.textContent('#message');
   check(
       prompt === 'Click or press a key to start' && await page.isVisible('#message'),
@@ -450,8 +451,7 @@ async function playOnDesktop(browser, server, reference, errors) {
   const fromWorker = [];
   page.on('response', (response) => fromWorker.push(response.fromServiceWorker()));
   await page.reload();
-  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-  await page.click('#screen');
+  await clickToStart(page);
   const offlineFrame = await waitFor(
       'a frame offline', 10, () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
   check(
@@ -471,8 +471,7 @@ async function pausesOnDesktop(browser, server, reference, errors) {
   const page = await context.newPage();
   watchPage(page, errors);
   await page.goto(server.url);
-  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-  await page.click('#screen');
+  await clickToStart(page);
   check(await waitForCreditsPrompt(page, reference), 'pauses: the credits\' prompt');
   await page.keyboard.press('Enter');
   check(await menuShown(page, 'pauses'), 'pauses: the menu');
@@ -566,14 +565,11 @@ async function checkSettingsFile(browser, server, errors, out) {
   const page = await context.newPage();
   watchPage(page, errors);
   await page.goto(server.url);
-  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-  await page.click('#screen');
-  await waitFor('the credits drawn', 10, async () => (await canvasColours(page)).length > 1);
+  await clickToStart(page);
+  await creditsDrawn(page, 10);
   const amber = await page.evaluate(() => VexarPage.readRgb().some((c) => c !== 0 && (c >> 16) > (c & 0xff) * 2));
   check(amber, 'the kept vexar.toml is applied at the start (the amber palette)');
-  const keys = async (...list) => {
-    for (const key of list) await page.keyboard.press(key);
-  };
+  const keys = (...list) => pressKeys(page, ...list);
   // Display: Scaling to square, then Scanlines on (Scaling, Palette, Scanlines).
   await keys('F1', 'ArrowDown', 'Enter', 'ArrowRight', 'ArrowRight', 'ArrowDown', 'ArrowDown', 'Enter');
   await page.screenshot({path: join(out, 'desktop-9-display-scanlines.png')});
@@ -706,12 +702,9 @@ async function savesOnDesktop(browser, server, reference, errors) {
   const page = await context.newPage();
   watchPage(page, errors);
   const state = () => gameState(page);
-  const keys = async (...list) => {
-    for (const key of list) await page.keyboard.press(key);
-  };
+  const keys = (...list) => pressKeys(page, ...list);
   const play = async (what) => {
-    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-    await page.click('#screen');
+    await clickToStart(page);
     check(await waitForCreditsPrompt(page, reference), `${what}: the credits' prompt`);
     await keys('Enter');
     check(await menuShown(page, what), `${what}: the menu`);
@@ -814,12 +807,9 @@ async function shareOnDesktop(browser, server, reference, errors) {
   const context = await browser.newContext({viewport: {width: 800, height: 600}});
   const page = await context.newPage();
   watchPage(page, errors);
-  const keys = async (...list) => {
-    for (const key of list) await page.keyboard.press(key);
-  };
+  const keys = (...list) => pressKeys(page, ...list);
   await page.goto(server.url);
-  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-  await page.click('#screen');
+  await clickToStart(page);
   check(await waitForCreditsPrompt(page, reference), 'share: the credits\' prompt');
   await keys('Enter');
   check(await menuShown(page, 'share'), 'share: the menu');
@@ -920,7 +910,7 @@ async function shareOnDesktop(browser, server, reference, errors) {
   const dropPage = await dropContext.newPage();
   watchPage(dropPage, errors);
   await dropPage.goto(server.url);
-  await dropPage.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await pageReady(dropPage);
   await dropPage.evaluate((text) => {
     const transfer = new DataTransfer();
     transfer.items.add(new File([text], 'route-fast-win.vxs', {type: 'text/plain'}));
@@ -941,12 +931,9 @@ async function checkSlowMotion(browser, server, errors) {
   const page = await context.newPage();
   watchPage(page, errors);
   await page.goto(server.url);
-  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
-  await page.click('#screen');
-  await waitFor('the credits drawn', 10, async () => (await canvasColours(page)).length > 1);
-  const keys = async (...list) => {
-    for (const key of list) await page.keyboard.press(key);
-  };
+  await clickToStart(page);
+  await creditsDrawn(page, 10);
+  const keys = (...list) => pressKeys(page, ...list);
   // Resume, Display, Sound, Save / Load / Rewind, Settings file, Share this run, Download
   // recording, Practice: its Game speed.
   await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown',
@@ -970,7 +957,7 @@ async function otherWaysIn(browser, server, errors) {
   const second = await browser.newPage({viewport: {width: 640, height: 480}});
   watchPage(second, errors);
   await second.goto(server.url);
-  await second.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+  await pageReady(second);
   await second.keyboard.press('Space');
   const keyStarted = await waitFor(
       'a frame after a key', 10, () => second.evaluate(() => VexarPage.stats.firstFrame_ms > 0));

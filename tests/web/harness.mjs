@@ -82,6 +82,20 @@ export function watchPage(page, errors) {
   });
 }
 
+// Waits until the page has loaded the game and waits for a gesture to start it.
+export async function pageReady(page) {
+  await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+}
+// Once the page is ready: the player's click on the picture, which starts the game.
+export async function clickToStart(page) {
+  await pageReady(page);
+  await page.click('#screen');
+}
+// Presses each key in turn, as the player does.
+export async function pressKeys(page, ...keys) {
+  for (const key of keys) await page.keyboard.press(key);
+}
+
 export async function readCanvas(page) { return page.evaluate(() => VexarPage.readScreen()); }
 
 export async function gameTime_s(page) {

@@ -8,7 +8,7 @@
 // A part names one of the three to run alone, so that they can run side by side.
 import {join} from 'node:path';
 
-import {check, finish, gameState, headlessReference, launchBrowser, menuShown, parseArguments, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, finish, gameState, headlessReference, launchBrowser, menuShown, pageReady, parseArguments, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [portrait | landscape | pad]');
@@ -130,7 +130,7 @@ async function playByTouch(browser, url, reference, orientation, errors) {
   const button = async (name) => centre((await layoutOf(page)).buttons[name]);
   try {
     await page.goto(url);
-    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    await pageReady(page);
     const prompt = await page.textContent('#message');
     check(prompt === 'Press a key or tap to start', `${orientation}: "${prompt}"`);
     const frontEnd = ['up', 'down', 'enter', 'escape', 'menu', 'fullscreen'];
@@ -306,7 +306,7 @@ async function playByPad(browser, url, reference, errors) {
   }, x);
   try {
     await page.goto(url);
-    await page.waitForFunction(() => VexarPage.stats.ready_ms > 0, null, {timeout: 30000});
+    await pageReady(page);
     check(await page.evaluate(() => !VexarGamepad.polling()), 'pad: no polling without a pad');
     await page.evaluate(() => {
       window.testPadPlugged = true;
