@@ -8,17 +8,30 @@ root=${1:?usage: check-layers.sh SOURCE_DIR}
 cd "$root" || exit 2
 
 status=0
+# includes GREP_OPTION PATTERN FOLDER...: the includes of a header matching PATTERN in the C++
+# files under the FOLDERs, as grep GREP_OPTION (-n the lines, -l the files) prints them.
+includes() {
+  local option=$1 pattern=$2
+  shift 2
+  grep -r "$option" -E "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" "$@" \
+    --include='*.h' --include='*.cpp' 2>/dev/null
+}
+# report WHY HITS: a rule broken by HITS (none: kept).
+report() {
+  [ -n "$2" ] || return 0
+  echo "$1:"
+  echo "$2" | sed 's/^/  /'
+  status=1
+}
 # rule FOLDER PATTERN WHY: no file under FOLDER includes a header matching PATTERN.
 rule() {
-  local folder=$1 pattern=$2 why=$3 hits
-  [ -d "$folder" ] || return 0
-  hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"]($pattern)" "$folder" \
-           --include='*.h' --include='*.cpp' 2>/dev/null)
-  if [ -n "$hits" ]; then
-    echo "$why:"
-    echo "$hits" | sed 's/^/  /'
-    status=1
-  fi
+  [ -d "$1" ] || return 0
+  report "$3" "$(includes -n "$2" "$1")"
+}
+# only_under FOLDER PATTERN WHY: no file of the tree outside FOLDER includes a header matching
+# PATTERN.
+only_under() {
+  report "$3" "$(includes -l "$2" game port backends app | grep -v "^$1/")"
 }
 
 rule game 'port/|backends/|app/|SDL' "game/ includes the port, a backend, the program or SDL"
@@ -56,20 +69,9 @@ for n in 1 2 3; do
   rule "game/sector$n" "game/(sector($others)|frontend)/" "sector $n includes another sector or the front end"
 done
 # SDL is seen only by the window backend.
-hits=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]SDL' game port backends app \
-         --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^backends/sdl/')
-if [ -n "$hits" ]; then
-  echo "SDL is included outside backends/sdl:"
-  echo "$hits" | sed 's/^/  /'
-  status=1
-fi
+only_under backends/sdl 'SDL' "SDL is included outside backends/sdl"
 # The libretro API is seen only by the core and the tests' frontend.
-hits=$(grep -rlE '^[[:space:]]*#[[:space:]]*include[[:space:]]*[<"]backends/libretro/' game port backends app \
-         --include='*.h' --include='*.cpp' 2>/dev/null | grep -v '^backends/libretro/')
-if [ -n "$hits" ]; then
-  echo "the libretro core's headers are included outside backends/libretro:"
-  echo "$hits" | sed 's/^/  /'
-  status=1
-fi
+only_under backends/libretro 'backends/libretro/' \
+  "the libretro core's headers are included outside backends/libretro"
 [ "$status" -eq 0 ] && echo "layers: every include runs downward"
 exit "$status"
