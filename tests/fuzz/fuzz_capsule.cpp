@@ -5,18 +5,16 @@
 // replay of a day of waits is slow, not wrong).
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "port/script/capsule_check.h"
 #include "port/script/script.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
-void check(bool holds) {
-  if (!holds) std::abort();  // the fuzzer keeps the input that made it
-}
+using vexar::fuzz::check;
 
 constexpr int64_t kLongestReplay_ns = 120'000'000'000;
 

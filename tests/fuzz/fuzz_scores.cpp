@@ -2,23 +2,19 @@
 // never throws, changes nothing on disk, and every warning is one line without a control
 // character; the runs read are at most ten a list, and the table they make is written and read
 // back as exactly those runs, with no warning.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
 #include "port/session/scores.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
-void check(bool holds) {
-  if (!holds) std::abort();  // the fuzzer keeps the input that made it
-}
+using vexar::fuzz::check;
 
 bool oneCleanLine(const std::string& text) {
   for (const char c : text) {
@@ -33,30 +29,11 @@ std::string contents(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// One folder for the whole run, in memory where the system has a tmpfs; it goes at exit.
-class ScoresFolder {
- public:
-  ScoresFolder() {
-    folder_ = std::filesystem::exists("/dev/shm") ? std::filesystem::path("/dev/shm")
-                                                  : std::filesystem::temp_directory_path();
-    folder_ /= "vexar-fuzz-scores-" + std::to_string(::getpid());
-    std::filesystem::create_directories(folder_);
-  }
-  ~ScoresFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  const std::filesystem::path& folder() const { return folder_; }
-
- private:
-  std::filesystem::path folder_;
-};
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace vexar::session;
-  static const ScoresFolder folder;
+  static const vexar::fuzz::RunFolder folder("scores");
   const std::filesystem::path path = folder.folder() / "scores.toml";
   const std::string text(reinterpret_cast<const char*>(data), size);
   {

@@ -3,17 +3,15 @@
 // and every message must be one short line of printable text.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "port/script/script.h"
+#include "tests/fuzz/fuzz_target.h"
 
 namespace {
 
-void check(bool holds) {
-  if (!holds) std::abort();  // the fuzzer keeps the input that made it
-}
+using vexar::fuzz::check;
 
 bool printableLine(const std::string& text) {
   for (const char c : text) {
