@@ -79,7 +79,7 @@ ReadResult readFile(const std::filesystem::path& path, size_t max_bytes) {
   return result;
 }
 
-std::string replaceFile(const std::filesystem::path& path, std::string_view text) {
+Result<void> replaceFile(const std::filesystem::path& path, std::string_view text) {
   // The path in messages with its control characters shown, never obeyed by a terminal.
   const std::string name = printable(path.string());
   const fs::path target = followLinks(path);
@@ -88,7 +88,8 @@ std::string replaceFile(const std::filesystem::path& path, std::string_view text
   std::error_code folder_error;
   fs::create_directories(folder, folder_error);
   if (folder_error) {
-    return printable(folder.string()) + ": cannot create the folder: " + folder_error.message();
+    return Failure{printable(folder.string()) + ": cannot create the folder: " +
+                   folder_error.message()};
   }
 
   // The new file starts as a new file does (the umask applies); one that replaces an old file
@@ -97,13 +98,13 @@ std::string replaceFile(const std::filesystem::path& path, std::string_view text
   fs::path temporary;
   const int fd_number = createHidden(target, temporary);
   if (fd_number < 0) {
-    return name + ": cannot create a new file beside it: " + reason(-fd_number);
+    return Failure{name + ": cannot create a new file beside it: " + reason(-fd_number)};
   }
   FileDescriptor fd(fd_number);
   auto fail = [&](const std::string& what, int error) {
     fd.close();
     system::removeFile(temporary);
-    return name + ": " + what + ": " + reason(error);
+    return Failure{name + ": " + what + ": " + reason(error)};
   };
 
   system::keepOn(fd.get(), old);

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "game/pc/result.h"
+
 namespace vexar::port::files {
 
 struct ReadResult {
@@ -29,10 +31,10 @@ ReadResult readFile(const std::filesystem::path& path, size_t max_bytes);
 
 // Writes `text` to a new file in the folder of `path` (creating the folder), flushes it to the
 // disk and renames it over `path`. A symbolic link at `path` is kept and its target replaced.
-// The old file keeps its permissions. Returns an empty string, or the one-line message of the
-// step that failed ("PATH: cannot write: No space left on device"); then the old file is as
-// it was and the temporary file is gone.
-std::string replaceFile(const std::filesystem::path& path, std::string_view text);
+// The old file keeps its permissions. A failure is the one-line message of the step that
+// failed ("PATH: cannot write: No space left on device"); then the old file is as it was and
+// the temporary file is gone.
+Result<void> replaceFile(const std::filesystem::path& path, std::string_view text);
 
 // Where a file that is not what it should be is kept aside, never thrown away (the player may
 // want it back): the first of FILE.bad, FILE.bad.2, FILE.bad.3, ... that does not exist.

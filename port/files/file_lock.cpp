@@ -23,16 +23,17 @@ FileLock::FileLock(const fs::path& path) {
               folder_error.message();
     return;
   }
-  std::string why;
-  const long long handle = lock_calls::openLockFile(file, why);
-  if (handle < 0) {
-    reason_ = printable(file.string()) + ": cannot create the lock file: " + why;
-  } else if (!lock_calls::lockWhole(handle, why)) {
-    reason_ = printable(file.string()) + ": cannot lock: " + why;
-    lock_calls::unlockAndClose(handle);
-  } else {
-    handle_ = handle;
+  const Result<long long> handle = lock_calls::openLockFile(file);
+  if (!handle) {
+    reason_ = printable(file.string()) + ": cannot create the lock file: " + handle.reason();
+    return;
   }
+  if (const Result<void> locked = lock_calls::lockWhole(*handle); !locked) {
+    reason_ = printable(file.string()) + ": cannot lock: " + locked.reason();
+    lock_calls::unlockAndClose(*handle);
+    return;
+  }
+  handle_ = *handle;
 }
 
 FileLock::~FileLock() {

@@ -208,8 +208,8 @@ RunScores::Result RunScores::check(const Check& job) {
   result.entry = job.entry;
   const fs::path file = capsulePath(*folder_);
   result.entry.capsule = file.string();
-  if (std::string reason = port::files::replaceFile(file, job.capsule); !reason.empty()) {
-    result.problem = reason;
+  if (const vexar::Result<void> written = port::files::replaceFile(file, job.capsule); !written) {
+    result.problem = written.reason();
     return result;
   }
   // The run's splits come from the same replay: they are as good as the capsule.

@@ -198,13 +198,14 @@ bool recordBest(const fs::path& dataFolder, BestRun run, const std::string& caps
   if (run.splits.empty()) return false;
   // The capsule first: a table never names a capsule that is not there.
   run.capsule = bestCapsulePath(dataFolder, run.gameSpeed).string();
-  if (std::string error = port::files::replaceFile(run.capsule, capsule); !error.empty()) {
-    warnings << "vexar: " << error << "\n";
+  if (const Result<void> written = port::files::replaceFile(run.capsule, capsule); !written) {
+    warnings << "vexar: " << written.reason() << "\n";
     return false;
   }
   loaded.bests[run.gameSpeed] = run;
-  if (std::string error = port::files::replaceFile(file, bestsToml(loaded.bests)); !error.empty()) {
-    warnings << "vexar: " << error << "\n";
+  if (const Result<void> written = port::files::replaceFile(file, bestsToml(loaded.bests));
+      !written) {
+    warnings << "vexar: " << written.reason() << "\n";
     return false;
   }
   return true;
@@ -258,8 +259,9 @@ int exportSplits(const std::string& path, int gameSpeed, std::ostream& out, std:
         << "nothing helped makes one\n";
     return 1;
   }
-  if (std::string error = port::files::replaceFile(path, lssText(best->second)); !error.empty()) {
-    err << "vexar: " << error << "\n";
+  if (const Result<void> written = port::files::replaceFile(path, lssText(best->second));
+      !written) {
+    err << "vexar: " << written.reason() << "\n";
     return 2;
   }
   out << "wrote the best run at " << speedName(gameSpeed) << " (" << best->second.date << ") to "

@@ -228,10 +228,7 @@ Result<void> writeSaveSlot(const std::filesystem::path& file, const SaveState& s
   // Another copy of the game saving into the same slot waits: the slot is one save or the other.
   const port::files::FileLock lock(file);
   if (!lock.held()) return Failure{lock.reason()};
-  if (std::string failed = port::files::replaceFile(file, text); !failed.empty()) {
-    return Failure{std::move(failed)};
-  }
-  return {};
+  return port::files::replaceFile(file, text);
 }
 
 std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file, std::string& error,

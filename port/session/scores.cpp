@@ -270,7 +270,7 @@ std::string scoresToml(const ScoresTable& table) {
   return text.str();
 }
 
-std::string saveScores(const fs::path& file, const ScoresTable& table) {
+Result<void> saveScores(const fs::path& file, const ScoresTable& table) {
   return port::files::replaceFile(file, scoresToml(table));
 }
 
@@ -308,8 +308,8 @@ Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream
     recorded.outcome = Recorded::Outcome::NotListed;  // the earlier entry, if any, stays
     return recorded;
   }
-  if (std::string error = saveScores(file, table); !error.empty()) {
-    recorded.reason = std::move(error);
+  if (const Result<void> saved = saveScores(file, table); !saved) {
+    recorded.reason = saved.reason();
     return recorded;
   }
   recorded.outcome = Recorded::Outcome::Listed;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/pc/result.h"
+
 namespace vexar::session {
 
 // One verified run in the high-score table.
@@ -65,10 +67,10 @@ struct LoadedScores {
 // its line, and the others stand.
 LoadedScores loadScores(const std::filesystem::path& file);
 
-// The table as TOML, and written atomically (a new file renamed over the old one). Returns an
-// empty string, or the one-line reason it could not be written.
+// The table as TOML, and written atomically (a new file renamed over the old one); a failure is
+// the one-line reason it could not be written.
 std::string scoresToml(const ScoresTable& table);
-std::string saveScores(const std::filesystem::path& file, const ScoresTable& table);
+Result<void> saveScores(const std::filesystem::path& file, const ScoresTable& table);
 
 // What became of a run entered into the table.
 struct Recorded {

@@ -48,7 +48,9 @@ std::optional<std::string> saveSetting(const std::filesystem::path& path, const 
   }
   EditedSettings edited = editSettingText(text, file, settings, name);
   if (edited.error) return edited.error;
-  if (std::string error = files::replaceFile(path, edited.text); !error.empty()) return error;
+  if (const Result<void> written = files::replaceFile(path, edited.text); !written) {
+    return written.reason();
+  }
   return std::nullopt;
 }
 
@@ -59,7 +61,9 @@ std::optional<std::string> createSettingsFile(const std::filesystem::path& path)
   std::error_code error;
   if (std::filesystem::exists(path, error) || error) return std::nullopt;
   const std::string text = "version = " + std::to_string(Settings::kVersion) + "\n";
-  if (std::string failed = files::replaceFile(path, text); !failed.empty()) return failed;
+  if (const Result<void> written = files::replaceFile(path, text); !written) {
+    return written.reason();
+  }
   return std::nullopt;
 }
 

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   // What was read, written as a table of this program's, reads back as the same runs.
   const std::filesystem::path again = folder.folder() / "again.toml";
-  check(saveScores(again, loaded.table).empty());
+  check(saveScores(again, loaded.table).ok());
   const LoadedScores reread = loadScores(again);
   check(reread.warnings.empty());
   check(reread.table.entries() == loaded.table.entries());

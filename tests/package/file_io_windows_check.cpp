@@ -91,9 +91,9 @@ int main(int argc, char** argv) {
 
   // Replacing: a new file in a new folder, then over an old one; no temporary file is left.
   const fs::path fresh = folder / "new folder" / "scores.toml";
-  expect(replaceFile(fresh, "one\n").empty(), "replaceFile: a new file in a new folder");
+  expect(replaceFile(fresh, "one\n").ok(), "replaceFile: a new file in a new folder");
   expect(contents(fresh) == "one\n", "replaceFile: the new file's bytes");
-  expect(replaceFile(fresh, "two\r\n").empty(), "replaceFile: over the old file");
+  expect(replaceFile(fresh, "two\r\n").ok(), "replaceFile: over the old file");
   expect(contents(fresh) == "two\r\n", "replaceFile: the replaced file's bytes");
   expect(filesIn(fresh.parent_path()) == 1, "replaceFile: no file left beside it");
 
@@ -101,8 +101,8 @@ int main(int argc, char** argv) {
   const fs::path locked = folder / "locked.toml";
   write(locked, "old");
   SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_READONLY);
-  const std::string replaced = replaceFile(locked, "new");
-  expect(replaced.empty(), "replaceFile, read-only: '" + replaced + "'");
+  const vexar::Result<void> replaced = replaceFile(locked, "new");
+  expect(replaced.ok(), "replaceFile, read-only: '" + replaced.reason() + "'");
   expect(contents(locked) == "new", "replaceFile, read-only: the new bytes");
   expect((GetFileAttributesW(locked.c_str()) & FILE_ATTRIBUTE_READONLY) != 0,
          "replaceFile, read-only: still read-only");
@@ -110,9 +110,9 @@ int main(int argc, char** argv) {
   SetFileAttributesW(locked.c_str(), FILE_ATTRIBUTE_NORMAL);
 
   // A path that cannot be a folder: the message names it.
-  const std::string blocked = replaceFile(folder / "settings.toml" / "x.toml", "x");
-  expect(blocked.find("cannot create the folder") != std::string::npos,
-         "replaceFile under a file: '" + blocked + "'");
+  const vexar::Result<void> blocked = replaceFile(folder / "settings.toml" / "x.toml", "x");
+  expect(blocked.reason().find("cannot create the folder") != std::string::npos,
+         "replaceFile under a file: '" + blocked.reason() + "'");
 
   // FileWriter: pieces appended, put in place whole by commit(); nothing beside it after.
   const fs::path writes = folder / "writer";

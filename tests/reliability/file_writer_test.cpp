@@ -270,8 +270,8 @@ TEST_F(FileWriterTest, AFullDiskKeepsTheOldFileAndSaysSo) {
   EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"keep.wav"});
 
   // The whole-file writer of the settings and the scores, likewise.
-  const std::string message = replaceFile(path, std::string(200'000, 'n'));
-  EXPECT_EQ(message, path.string() + ": cannot write: No space left on device");
+  const vexar::Result<void> replaced = replaceFile(path, std::string(200'000, 'n'));
+  EXPECT_EQ(replaced.reason(), path.string() + ": cannot write: No space left on device");
   EXPECT_EQ(contents(path), old);
   EXPECT_EQ(namesIn(dir_), std::vector<std::string>{"keep.wav"});
 

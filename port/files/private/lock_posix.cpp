@@ -13,22 +13,22 @@
 
 namespace vexar::port::files::lock_calls {
 
-long long openLockFile(const std::filesystem::path& lockFile, std::string& why) {
+Result<long long> openLockFile(const std::filesystem::path& lockFile) {
   int fd = -1;
   do {
     fd = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) why = std::strerror(errno);
+  if (fd < 0) return Failure{std::strerror(errno)};
   return fd;
 }
 
-bool lockWhole(long long handle, std::string& why) {
+Result<void> lockWhole(long long handle) {
   int locked = -1;
   do {
     locked = ::flock(static_cast<int>(handle), LOCK_EX);
   } while (locked != 0 && errno == EINTR);
-  if (locked != 0) why = std::strerror(errno);
-  return locked == 0;
+  if (locked != 0) return Failure{std::strerror(errno)};
+  return {};
 }
 
 void unlockAndClose(long long handle) {

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 #include <system_error>
 
 #include "port/files/private/lock_calls.h"
@@ -22,24 +23,20 @@ std::string lastError() {
 
 }  // namespace
 
-long long openLockFile(const std::filesystem::path& lockFile, std::string& why) {
+Result<long long> openLockFile(const std::filesystem::path& lockFile) {
   const HANDLE file = CreateFileW(lockFile.c_str(), GENERIC_READ | GENERIC_WRITE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                   OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    why = lastError();
-    return -1;
-  }
+  if (file == INVALID_HANDLE_VALUE) return Failure{lastError()};
   return static_cast<long long>(reinterpret_cast<std::intptr_t>(file));
 }
 
-bool lockWhole(long long handle, std::string& why) {
+Result<void> lockWhole(long long handle) {
   OVERLAPPED whole{};  // from byte 0, over every byte: the lock is the file's
   if (LockFileEx(fileOf(handle), LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-    return true;
+    return {};
   }
-  why = lastError();
-  return false;
+  return Failure{lastError()};
 }
 
 void unlockAndClose(long long handle) {

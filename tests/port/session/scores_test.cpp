@@ -87,7 +87,7 @@ TEST_F(ScoresFile, WritesAndReadsBackEveryFieldWithGameTimesInExactDecimals) {
   ScoreEntry whole = run(10);
   whole.play_s = 12.0;
   table.add(whole);
-  ASSERT_EQ(saveScores(file(), table), "");
+  ASSERT_TRUE(saveScores(file(), table).ok());
   const LoadedScores loaded = loadScores(file());
   EXPECT_TRUE(loaded.warnings.empty()) << loaded.warnings.front();
   EXPECT_EQ(loaded.table.entries(), table.entries());
@@ -261,7 +261,7 @@ TEST_F(ScoresFile, PrintsEachListBestFirstAndTheUnprovenRunsApartWithTheirReason
   EXPECT_EQ(text.find('\x1b'), std::string::npos);
 
   // --scores reads the data folder of the environment, and leaves a damaged file as it is.
-  ASSERT_EQ(saveScores(dir_ / "vexar" / "scores.toml", table), "");
+  ASSERT_TRUE(saveScores(dir_ / "vexar" / "scores.toml", table).ok());
   const std::string damaged = read(dir_ / "vexar" / "scores.toml") + "cheat = true\n";
   testing::writeText(dir_ / "vexar" / "scores.toml", damaged);
   const char* old = std::getenv("XDG_DATA_HOME");
