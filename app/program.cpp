@@ -169,8 +169,8 @@ std::optional<script::Script> loadScript(const std::string& path, Verdict& verdi
 bool openRecorder(const Options& options, script::CapsuleRecorder& recorder, Verdict& verdict,
                   std::ostream& err) {
   if (options.recordPath.empty()) return true;
-  if (std::optional<std::string> reason = recorder.open(options.recordPath, &err)) {
-    verdict.fail(Ending::BadInput, cannot("write", options.recordPath, *reason));
+  if (const Result<void> opened = recorder.open(options.recordPath, &err); !opened) {
+    verdict.fail(Ending::BadInput, cannot("write", options.recordPath, opened.reason()));
     return false;
   }
   return true;
@@ -233,8 +233,9 @@ RunInWindow runInWindow;
 void finishRecordingAtExit() {
   const RunInWindow run = std::exchange(runInWindow, RunInWindow{});
   if (run.recorder == nullptr || run.recorder->ended()) return;
-  if (std::optional<std::string> reason = run.recorder->finish(*run.game, *run.session, false)) {
-    std::fprintf(stderr, "%s\n", cannot("write", run.recorder->path(), *reason).c_str());
+  if (const Result<void> finished = run.recorder->finish(*run.game, *run.session, false);
+      !finished) {
+    std::fprintf(stderr, "%s\n", cannot("write", run.recorder->path(), finished.reason()).c_str());
   } else {
     std::fprintf(stderr, "vexar: the window was lost; recorded the run to %s\n",
                  port::files::printable(run.recorder->path()).c_str());
@@ -471,13 +472,12 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
   // shows it; --stats says how often it stood in the hero's room.
   std::unique_ptr<script::GhostRace> race;
   if (!options.ghostPath.empty()) {
-    std::string reason;
-    const std::optional<std::string> text = script::readWholeFile(options.ghostPath, reason);
+    const Result<std::string> text = script::readWholeFile(options.ghostPath);
     std::string error;
     if (text) race = script::GhostRace::open(*text, options.ghostPath, error);
     if (!race) {
-      verdict.fail(Ending::BadInput,
-                   text ? "vexar: no ghost: " + error : cannot("read", options.ghostPath, reason));
+      verdict.fail(Ending::BadInput, text ? "vexar: no ghost: " + error
+                                          : cannot("read", options.ghostPath, text.reason()));
       return;
     }
   }

@@ -138,11 +138,10 @@ CapsuleVerdict verifyCapsuleText(std::string_view text, const std::string& name,
 }
 
 CapsuleVerdict verifyCapsuleFile(const std::string& path, const GameWatch& watch) {
-  std::string reason;
-  const std::optional<std::string> text = readWholeFile(path, reason);
+  const Result<std::string> text = readWholeFile(path);
   if (!text) {
     CapsuleVerdict verdict;
-    verdict.reason = "vexar: cannot read " + path + ": " + reason + "\n";
+    verdict.reason = "vexar: cannot read " + path + ": " + text.reason() + "\n";
     return verdict;
   }
   return verifyCapsuleText(*text, path, watch);

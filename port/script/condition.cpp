@@ -49,16 +49,14 @@ bool isEquality(CompareOp op) { return op == CompareOp::Equal || op == CompareOp
 
 }  // namespace
 
-std::optional<Condition> parseCondition(std::span<const Token> tokens, std::string& error) {
+Result<Condition> parseCondition(std::span<const Token> tokens) {
   if (tokens.size() != 3) {
-    error = "a condition is NAME OP VALUE, separated by blanks (like heroX = 310)";
-    return std::nullopt;
+    return Failure{"a condition is NAME OP VALUE, separated by blanks (like heroX = 310)"};
   }
   Condition condition;
   condition.name = tokens[0].text;
   if (tokens[0].quoted) {
-    error = "a condition starts with a name, not a quoted text";
-    return std::nullopt;
+    return Failure{"a condition starts with a name, not a quoted text"};
   }
   if (condition.name == "time") {
     condition.subject = Condition::Subject::Time;
@@ -69,8 +67,8 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
   } else if (condition.name == "scene") {
     condition.subject = Condition::Subject::Scene;
   } else if ((condition.field = findStateField(condition.name)) == nullptr) {
-    error = "unknown name '" + condition.name + "' (a GameState field, time, frame, hash or scene)";
-    return std::nullopt;
+    return Failure{"unknown name '" + condition.name +
+                   "' (a GameState field, time, frame, hash or scene)"};
   }
 
   const Token& op = tokens[1];
@@ -82,8 +80,7 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     }
   }
   if (!knownOp) {
-    error = "unknown operator '" + op.text + "' (one of = != < <= > >=)";
-    return std::nullopt;
+    return Failure{"unknown operator '" + op.text + "' (one of = != < <= > >=)"};
   }
   condition.opText = op.text;
 
@@ -92,13 +89,11 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
                           condition.subject == Condition::Subject::Hash ||
                           (condition.field != nullptr && condition.field->isText());
   if (textValued && !isEquality(condition.op)) {
-    error = condition.name + " can only be compared with = or !=";
-    return std::nullopt;
+    return Failure{condition.name + " can only be compared with = or !="};
   }
   if (condition.field != nullptr && condition.field->isText()) {
     if (!value.quoted) {
-      error = condition.name + " takes a quoted text (like \"p\" or \"\\x00H\")";
-      return std::nullopt;
+      return Failure{condition.name + " takes a quoted text (like \"p\" or \"\\x00H\")"};
     }
     condition.text = value.text;
     condition.valueText = quoteText(value.text);
@@ -106,8 +101,7 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     const std::optional<uint64_t> hash =
         value.quoted ? std::nullopt : session::parseHashText(value.text);
     if (!hash) {
-      error = "hash takes 16 hex digits (like 0123456789abcdef), not '" + value.text + "'";
-      return std::nullopt;
+      return Failure{"hash takes 16 hex digits (like 0123456789abcdef), not '" + value.text + "'"};
     }
     condition.hash = *hash;
     condition.valueText = session::hashText(*hash);
@@ -116,9 +110,8 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     for (const std::string_view name : kSceneNames)
       known = known || (!value.quoted && value.text == name);
     if (!known) {
-      error = "unknown scene '" + value.text +
-              "' (credits menu gameInfo newGame sector1 sector2 sector3 gameOver ending)";
-      return std::nullopt;
+      return Failure{"unknown scene '" + value.text +
+                     "' (credits menu gameInfo newGame sector1 sector2 sector3 gameOver ending)"};
     }
     condition.text = value.text;
     condition.valueText = value.text;
@@ -126,8 +119,8 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     const std::optional<int64_t> ns =
         value.quoted ? std::nullopt : parseSeconds_ns(value.text, true);
     if (!ns) {
-      error = "time takes seconds, like 12 or 0.25 (at most 9 decimals), not '" + value.text + "'";
-      return std::nullopt;
+      return Failure{"time takes seconds, like 12 or 0.25 (at most 9 decimals), not '" +
+                     value.text + "'"};
     }
     condition.number = *ns;
     condition.valueText = value.text;
@@ -135,8 +128,7 @@ std::optional<Condition> parseCondition(std::span<const Token> tokens, std::stri
     const std::optional<int64_t> number =
         value.quoted ? std::nullopt : parseWholeNumber(value.text);
     if (!number) {
-      error = condition.name + " takes a whole number, not '" + value.text + "'";
-      return std::nullopt;
+      return Failure{condition.name + " takes a whole number, not '" + value.text + "'"};
     }
     condition.number = *number;
     condition.valueText = value.text;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/flow/game.h"
+#include "game/pc/result.h"
 #include "port/script/state_fields.h"
 #include "port/script/tokens.h"
 #include "port/session/state_hash.h"
@@ -30,8 +31,8 @@ struct Condition {
   std::string valueText;  // the value as messages show it
 };
 
-// Parses the three tokens NAME OP VALUE. On failure returns nothing and sets `error`.
-std::optional<Condition> parseCondition(std::span<const Token> tokens, std::string& error);
+// Parses the three tokens NAME OP VALUE; a failure says what is wrong with them.
+Result<Condition> parseCondition(std::span<const Token> tokens);
 
 struct ConditionCheck {
   bool holds = false;

@@ -19,62 +19,51 @@ std::string tooLarge(std::size_t largest_bytes) {
 
 // The standard input to its end: the player's own choice of a pipe or a terminal, so a read
 // that waits is what was asked for.
-std::optional<std::string> readStandardInput(std::string& reason, std::size_t largest_bytes) {
+Result<std::string> readStandardInput(std::size_t largest_bytes) {
   std::string content;
   char chunk[65536];
   while (true) {
     errno = 0;
     const std::size_t got = std::fread(chunk, 1, sizeof chunk, stdin);
     if (got == 0) break;
-    if (content.size() + got > largest_bytes) {
-      reason = tooLarge(largest_bytes);
-      return std::nullopt;
-    }
+    if (content.size() + got > largest_bytes) return Failure{tooLarge(largest_bytes)};
     content.append(chunk, got);
   }
-  if (std::ferror(stdin) != 0) {
-    reason = std::strerror(errno != 0 ? errno : EIO);
-    return std::nullopt;
-  }
+  if (std::ferror(stdin) != 0) return Failure{std::strerror(errno != 0 ? errno : EIO)};
   return content;
 }
 
 }  // namespace
 
-std::optional<std::string> writeWholeFile(const std::string& path, std::string_view bytes) {
+Result<void> writeWholeFile(const std::string& path, std::string_view bytes) {
   port::files::FileWriter file(path);
-  if (!file.write(bytes) || !file.commit()) return file.reason();
-  return std::nullopt;
+  if (!file.write(bytes) || !file.commit()) return Failure{file.reason()};
+  return {};
 }
 
-std::optional<std::string> readWholeFile(const std::string& path, std::string& reason,
-                                         std::size_t largest_bytes) {
-  if (path == "-" || path == "/dev/stdin") return readStandardInput(reason, largest_bytes);
+Result<std::string> readWholeFile(const std::string& path, std::size_t largest_bytes) {
+  if (path == "-" || path == "/dev/stdin") return readStandardInput(largest_bytes);
   port::files::ReadResult read = port::files::readFile(path, largest_bytes);
   switch (read.status) {
     case port::files::ReadResult::Status::Read:
       return std::move(read.text);
     case port::files::ReadResult::Status::Missing:
-      reason = std::strerror(ENOENT);
-      break;
+      return Failure{std::strerror(ENOENT)};
     case port::files::ReadResult::Status::TooLarge:
-      reason = tooLarge(largest_bytes);
-      break;
+      return Failure{tooLarge(largest_bytes)};
     case port::files::ReadResult::Status::Failed:
-      reason = read.error;
-      break;
+      return Failure{read.error};
   }
-  return std::nullopt;
+  return Failure{read.error};
 }
 
 LoadedScript loadScriptFile(const std::string& path) {
   LoadedScript loaded;
-  std::string reason;
   std::vector<ScriptError> errors;
   try {
-    std::optional<std::string> text = readWholeFile(path, reason);
+    Result<std::string> text = readWholeFile(path);
     if (!text) {
-      loaded.errors.push_back(port::files::cannot("read", path, reason));
+      loaded.errors.push_back(port::files::cannot("read", path, text.reason()));
       return loaded;
     }
     loaded.script = parseScript(std::move(*text), path, errors);

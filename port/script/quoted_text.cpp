@@ -13,8 +13,7 @@ int hexDigit(char c) {
 
 }  // namespace
 
-std::optional<std::string> decodeQuoted(std::string_view line, std::size_t& at,
-                                        std::string& error) {
+Result<std::string> decodeQuoted(std::string_view line, std::size_t& at) {
   std::string text;
   while (at < line.size()) {
     const char c = line[at];
@@ -38,18 +37,15 @@ std::optional<std::string> decodeQuoted(std::string_view line, std::size_t& at,
       const int high = at + 2 < line.size() ? hexDigit(line[at + 2]) : -1;
       const int low = at + 3 < line.size() ? hexDigit(line[at + 3]) : -1;
       if (high < 0 || low < 0) {
-        error = "\\x needs two hex digits";
-        return std::nullopt;
+        return Failure{"\\x needs two hex digits"};
       }
       text += static_cast<char>(high * 16 + low);
       at += 4;
       continue;
     }
-    error = std::string("unknown escape \\") + escaped + " (use \\xHH, \\\" or \\\\)";
-    return std::nullopt;
+    return Failure{std::string("unknown escape \\") + escaped + " (use \\xHH, \\\" or \\\\)"};
   }
-  error = "the text has no closing quote";
-  return std::nullopt;
+  return Failure{"the text has no closing quote"};
 }
 
 std::string quoteText(std::string_view text) { return quoteBytes(text, "\\x"); }

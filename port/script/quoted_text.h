@@ -1,8 +1,9 @@
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
+
+#include "game/pc/result.h"
 
 namespace vexar::script {
 
@@ -11,8 +12,8 @@ namespace vexar::script {
 
 // Decodes the text after an opening quote up to its closing quote. `line` holds the whole line
 // and `at` the index just after the opening quote; on success `at` ends just after the closing
-// quote. On failure returns nothing and sets `error`.
-std::optional<std::string> decodeQuoted(std::string_view line, std::size_t& at, std::string& error);
+// quote. A failure says what is wrong with the text.
+Result<std::string> decodeQuoted(std::string_view line, std::size_t& at);
 
 // The text in double quotes, written so that decodeQuoted gives it back: printable ASCII as it
 // is, `"` and `\` escaped, every other byte as \xHH.

@@ -147,7 +147,7 @@ CapsuleRecorder::~CapsuleRecorder() {
   if (file_ && !ended_) file_->keepPart();
 }
 
-std::optional<std::string> CapsuleRecorder::open(const std::string& path, std::ostream* errors) {
+Result<void> CapsuleRecorder::open(const std::string& path, std::ostream* errors) {
   port::files::WriterOptions options;
   options.partSuffix = ".part";
   options.syncEvery = kRecordingSync;
@@ -157,11 +157,11 @@ std::optional<std::string> CapsuleRecorder::open(const std::string& path, std::o
   date_ = utcNow();
   // The header goes out now: a file that cannot take it (/dev/full) stops the run before it starts.
   if (!file_->ok() || !file_->write(capsuleHeader(VEXAR_VERSION, date_, nullptr, false))) {
-    std::string reason = file_->reason();
+    Failure failed{file_->reason()};
     file_.reset();
-    return reason;
+    return failed;
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string CapsuleRecorder::partPath() const {
@@ -190,10 +190,9 @@ void CapsuleRecorder::restored() {
   if (file_ && !file_->rewrite(text)) reportFailure();
 }
 
-std::optional<std::string> CapsuleRecorder::finish(const Game& game,
-                                                   const session::Session& session,
-                                                   bool gameEnded) {
-  if (!file_) return std::string("the file is not open");
+Result<void> CapsuleRecorder::finish(const Game& game, const session::Session& session,
+                                     bool gameEnded) {
+  if (!file_) return Failure{"the file is not open"};
   ended_ = true;
   const CapsuleEnd end = capsuleEndOf(game, session, gameEnded);
   const std::string text = capsuleText(end, session.keys(), date_);
@@ -204,7 +203,7 @@ std::optional<std::string> CapsuleRecorder::finish(const Game& game,
                                     : std::string_view(text);
   if (file_->rewrite(rest) && file_->commit()) {
     finished_ = true;
-    return std::nullopt;
+    return {};
   }
   std::string reason = file_->reason();
   if (!file_->direct()) {
@@ -218,7 +217,7 @@ std::optional<std::string> CapsuleRecorder::finish(const Game& game,
       reason += "; " + file_->writingTo().string() + " is gone too: the run's keys are lost";
     }
   }
-  return reason;
+  return Failure{reason};
 }
 
 void CapsuleRecorder::discard() {

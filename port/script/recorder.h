@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/flow/game.h"
+#include "game/pc/result.h"
 #include "port/files/file_writer.h"
 #include "port/session/session.h"
 
@@ -82,19 +83,18 @@ class CapsuleRecorder : public session::SessionObserver {
   // A run that ended without finish() (an internal error) keeps FILE.part as it is.
   ~CapsuleRecorder() override;
 
-  // Opens FILE.part and writes the first lines; returns the reason when it cannot be written
+  // Opens FILE.part and writes the first lines; a failure is the reason it cannot be written
   // ("FILE.part is there already ..." when an older recording left one: it is the player's).
   // A key that cannot be written later is reported on `errors` when it happens, once.
-  std::optional<std::string> open(const std::string& path, std::ostream* errors = nullptr);
+  Result<void> open(const std::string& path, std::ostream* errors = nullptr);
   // Hears the session's keys and restores from now on.
   void attach(session::Session& session);
 
   // The run ended (the game by itself when `gameEnded`; else it was stopped: the window was
-  // closed, the script ended, a signal): writes the whole capsule and puts it in place. Returns
-  // the reason when the file could not be written whole; then FILE is as it was and what was
-  // recorded stays in FILE.part.
-  std::optional<std::string> finish(const Game& game, const session::Session& session,
-                                    bool gameEnded);
+  // closed, the script ended, a signal): writes the whole capsule and puts it in place. A
+  // failure is the reason the file could not be written whole; then FILE is as it was and what
+  // was recorded stays in FILE.part.
+  Result<void> finish(const Game& game, const session::Session& session, bool gameEnded);
 
   // The run never started (no window): removes FILE.part; FILE is as it was.
   void discard();

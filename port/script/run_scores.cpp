@@ -62,13 +62,13 @@ struct CheckedCapsule {
 
 }  // namespace
 
-std::optional<std::string> RunScores::checkEntry(const session::ScoreEntry& entry) {
+vexar::Result<void> RunScores::checkEntry(const session::ScoreEntry& entry) {
   static std::mutex mutex;
   static std::map<std::string, CheckedCapsule> checked;
   std::error_code error;
   const fs::file_status kind = fs::status(entry.capsule, error);
-  if (error || !fs::exists(kind)) return "its capsule " + entry.capsule + " is not there";
-  if (!fs::is_regular_file(kind)) return "its capsule " + entry.capsule + " is not a file";
+  if (error || !fs::exists(kind)) return Failure{"its capsule " + entry.capsule + " is not there"};
+  if (!fs::is_regular_file(kind)) return Failure{"its capsule " + entry.capsule + " is not a file"};
   CheckedCapsule capsule;
   capsule.size = fs::file_size(entry.capsule, error);
   capsule.changed = fs::last_write_time(entry.capsule, error);
@@ -88,13 +88,15 @@ std::optional<std::string> RunScores::checkEntry(const session::ScoreEntry& entr
     checked[entry.capsule] = capsule;
   }
   const CapsuleVerdict& verdict = capsule.verdict;
-  if (!verdict.verified()) return "its capsule does not replay: " + firstLine(verdict.reason);
-  if (verdict.score != entry.score || verdict.sector != entry.sector) {
-    return "its capsule replays to score " + std::to_string(verdict.score) + ", sector " +
-           std::to_string(verdict.sector) + ", not to score " + std::to_string(entry.score) +
-           ", sector " + std::to_string(entry.sector);
+  if (!verdict.verified()) {
+    return Failure{"its capsule does not replay: " + firstLine(verdict.reason)};
   }
-  return std::nullopt;
+  if (verdict.score != entry.score || verdict.sector != entry.sector) {
+    return Failure{"its capsule replays to score " + std::to_string(verdict.score) + ", sector " +
+                   std::to_string(verdict.sector) + ", not to score " +
+                   std::to_string(entry.score) + ", sector " + std::to_string(entry.sector)};
+  }
+  return {};
 }
 
 RunScores::RunScores(session::Session& session, std::optional<fs::path> dataFolder)

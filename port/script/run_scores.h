@@ -64,9 +64,9 @@ class RunScores : public session::SessionObserver {
 
   std::optional<std::filesystem::path> scoresFile() const;
   // Whether a run of the table stands: its capsule is there and replays to the entry's score
-  // and sector (nothing), or why not. A capsule is replayed once a run of the program, and
-  // again when its file changes. For session::checkScores.
-  static std::optional<std::string> checkEntry(const session::ScoreEntry& entry);
+  // and sector, or a failure that says why not. A capsule is replayed once a run of the
+  // program, and again when its file changes. For session::checkScores.
+  static vexar::Result<void> checkEntry(const session::ScoreEntry& entry);
   // The message over the picture for a result: "Score 1200 verified: 3rd of 10 (Fast)".
   static std::string describe(const Result& result);
 

@@ -67,9 +67,8 @@ std::string saveStateName(std::span<const Token> args, const std::string& comman
 }
 
 Condition condition(std::span<const Token> tokens) {
-  std::string error;
-  std::optional<Condition> parsed = parseCondition(tokens, error);
-  if (!parsed) fail(error);
+  Result<Condition> parsed = parseCondition(tokens);
+  if (!parsed) fail(parsed.reason());
   return std::move(*parsed);
 }
 
@@ -186,9 +185,8 @@ std::string_view lineAt(std::string_view text, std::size_t offset) {
 // The command of one line, or nothing for a blank or comment line; a bad line throws LineError.
 std::optional<Command> parseLine(std::string_view line) {
   if (line.find('\0') != std::string_view::npos) fail("the line holds a NUL byte");
-  std::string error;
-  std::optional<std::vector<Token>> tokens = tokenizeLine(line, error);
-  if (!tokens) fail(error);
+  Result<std::vector<Token>> tokens = tokenizeLine(line);
+  if (!tokens) fail(tokens.reason());
   if (tokens->empty()) return std::nullopt;
   return parseCommand(*tokens);
 }

@@ -239,8 +239,9 @@ void ScriptRunner::writeOutput(const Command& command, const std::string& bytes)
                   pc::StopReason::BadOutput);
     }
   }
-  if (std::optional<std::string> reason = writeWholeFile(command.path, bytes)) {
-    failCommand(command, "cannot write " + port::files::printable(command.path) + ": " + *reason,
+  if (const Result<void> written = writeWholeFile(command.path, bytes); !written) {
+    failCommand(command,
+                "cannot write " + port::files::printable(command.path) + ": " + written.reason(),
                 pc::StopReason::BadOutput);
   }
 }
@@ -293,9 +294,9 @@ pc::RunEnd playGame(Game& game, pc::Backend& backend, const Script* script,
     if (!quit && after.how != How::GameEnded) end = after;
   }
   if (recorder != nullptr && end.how != How::InternalError) {
-    if (std::optional<std::string> reason = recorder->finish(game, *session, gameEnded)) {
+    if (const Result<void> finished = recorder->finish(game, *session, gameEnded); !finished) {
       errors << "vexar: cannot write " << port::files::printable(recorder->path()) << ": "
-             << port::files::printable(*reason) << std::endl;
+             << port::files::printable(finished.reason()) << std::endl;
       if (end.how == How::GameEnded || end.stopReason == pc::StopReason::Finished) {
         end = pc::RunEnd{How::Stopped, pc::StopReason::BadOutput, {}};
       }

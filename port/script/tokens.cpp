@@ -14,7 +14,7 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-std::optional<std::vector<Token>> tokenizeLine(std::string_view line, std::string& error) {
+Result<std::vector<Token>> tokenizeLine(std::string_view line) {
   std::vector<Token> tokens;
   std::size_t at = 0;
   while (at < line.size()) {
@@ -25,11 +25,10 @@ std::optional<std::vector<Token>> tokenizeLine(std::string_view line, std::strin
       break;
     } else if (c == '"') {
       ++at;
-      std::optional<std::string> text = decodeQuoted(line, at, error);
-      if (!text) return std::nullopt;
+      Result<std::string> text = decodeQuoted(line, at);
+      if (!text) return Failure{text.reason()};
       if (at < line.size() && !isBlank(line[at]) && line[at] != '#') {
-        error = "a quoted text must be followed by a blank";
-        return std::nullopt;
+        return Failure{"a quoted text must be followed by a blank"};
       }
       tokens.push_back({std::move(*text), true});
     } else {

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/pc/result.h"
+
 namespace vexar::script {
 
 // One word of a script line: a run of non-blank characters, or a text in double quotes (decoded).
@@ -14,9 +16,9 @@ struct Token {
   bool quoted = false;
 };
 
-// Splits a script line into tokens; `#` outside a quoted text starts a comment. On a malformed
-// text returns nothing and sets `error`.
-std::optional<std::vector<Token>> tokenizeLine(std::string_view line, std::string& error);
+// Splits a script line into tokens; `#` outside a quoted text starts a comment. A malformed
+// text is a failure that says what is wrong with it.
+Result<std::vector<Token>> tokenizeLine(std::string_view line);
 
 // A whole number, strictly decimal: an optional minus sign and 1 to 15 digits.
 std::optional<int64_t> parseWholeNumber(std::string_view text);

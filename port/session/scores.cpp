@@ -318,15 +318,15 @@ Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream
 
 CheckedScores checkScores(const ScoresTable& table, const RunCheck& check) {
   const std::vector<ScoreEntry>& entries = table.entries();
-  std::vector<std::future<std::optional<std::string>>> checks;
+  std::vector<std::future<Result<void>>> checks;
   checks.reserve(entries.size());
   for (const ScoreEntry& entry : entries) {
     checks.push_back(std::async(std::launch::async, [&check, &entry] { return check(entry); }));
   }
   CheckedScores checked;
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (std::optional<std::string> reason = checks[i].get()) {
-      checked.unverified.push_back({entries[i], std::move(*reason)});
+    if (const Result<void> stands = checks[i].get(); !stands) {
+      checked.unverified.push_back({entries[i], stands.reason()});
     } else {
       checked.verified.add(entries[i]);
     }

@@ -91,9 +91,10 @@ struct Recorded {
 Recorded recordScore(const std::filesystem::path& file, const ScoreEntry& entry,
                      std::ostream& warnings, const std::string& replacing = {});
 
-// Why a listed run does not stand (its capsule is gone, damaged, or replays to another end), or
-// nothing when its capsule replays to the entry's score. The replay is the program's, handed in.
-using RunCheck = std::function<std::optional<std::string>(const ScoreEntry& entry)>;
+// Whether a listed run stands: its capsule replays to the entry's score, or a failure that says
+// why not (its capsule is gone, damaged, or replays to another end). The replay is the
+// program's, handed in.
+using RunCheck = std::function<Result<void>(const ScoreEntry& entry)>;
 
 // A table as it stands once every run's capsule has been replayed.
 struct CheckedScores {

@@ -69,7 +69,7 @@ class Capsules : public ::testing::Test {
 
   void record(const KeyPlan& plan, int64_t end_ns) {
     CapsuleRecorder recorder;
-    ASSERT_FALSE(recorder.open(path("run.vxs")).has_value());
+    ASSERT_TRUE(recorder.open(path("run.vxs")).ok());
     pc::Pc pc;
     Game game(pc);
     ScriptedHost host(plan, end_ns);
@@ -97,19 +97,20 @@ class Capsules : public ::testing::Test {
 
   // Replays the capsule headless with a dump after its closing lines.
   int replay() {
-    EXPECT_FALSE(
-        writeWholeFile(path("replay.vxs"), capsule + "dump " + path("replay.json") + "\n"));
+    EXPECT_TRUE(
+        writeWholeFile(path("replay.vxs"), capsule + "dump " + path("replay.json") + "\n").ok());
     return program({"--headless", "--script", path("replay.vxs"), "--tones", path("replay.csv")});
   }
 
   int verify(const std::string& text) {
-    EXPECT_FALSE(writeWholeFile(path("check.vxs"), text));
+    EXPECT_TRUE(writeWholeFile(path("check.vxs"), text).ok());
     return program({"--verify", path("check.vxs")});
   }
 
   std::optional<std::string> file(const std::string& name) const {
-    std::string reason;
-    return readWholeFile(path(name), reason);
+    Result<std::string> text = readWholeFile(path(name));
+    if (!text) return std::nullopt;
+    return std::move(*text);
   }
 
   fs::path dir_;
@@ -229,7 +230,7 @@ TEST_F(Capsules, WhatIsNoCompleteCapsuleIsABadFile) {
 
 TEST_F(Capsules, KeysReachTheFileAsTheyArriveAndTheClosingLinesAtTheEnd) {
   CapsuleRecorder recorder;
-  ASSERT_FALSE(recorder.open(path("live.vxs")).has_value());
+  ASSERT_TRUE(recorder.open(path("live.vxs")).ok());
   pc::Pc pc;
   Game game(pc);
   session::SessionOptions options;
@@ -246,8 +247,8 @@ TEST_F(Capsules, KeysReachTheFileAsTheyArriveAndTheClosingLinesAtTheEnd) {
       if (step_ == 0 && now_ns >= 1'000'000'000) pc_->keyboard.press("\r"), ++step_;
       if (step_ == 1 && now_ns >= 10'000'000'000) pc_->keyboard.press("s"), ++step_;
       if (step_ == 2 && now_ns >= 11'000'000'000) {
-        std::string reason;
-        seen_ = readWholeFile(file_, reason).value_or("");
+        Result<std::string> text = readWholeFile(file_);
+        seen_ = text ? std::move(*text) : "";
         throw pc::RunStopped{};
       }
     }
@@ -276,7 +277,7 @@ TEST_F(Capsules, ARunThatWentBackRecordsTheKeysItEndedOnAndSaysSo) {
   const std::string script =
       "key ENTER\nuntil scene = menu\nwait 1\nkey p\nframes 5\nsnapshot s\n"
       "key o\nframes 30\nkey SPACE\nframes 20\nrestore s\nkey SPACE\nframes 40\n";
-  ASSERT_FALSE(writeWholeFile(path("played.vxs"), script));
+  ASSERT_TRUE(writeWholeFile(path("played.vxs"), script).ok());
   ASSERT_EQ(program({"--headless", "--script", path("played.vxs"), "--record", path("run.vxs")}), 0)
       << err.str();
   capsule = file("run.vxs").value_or("");

@@ -58,7 +58,7 @@ std::string routeCapsule(const TempFolder& folder) {
   const Script script = parsed(text, "route.vxs");
   const std::string path = (folder / "route-capsule.vxs").string();
   CapsuleRecorder recorder;
-  EXPECT_EQ(recorder.open(path), std::nullopt);
+  EXPECT_EQ(recorder.open(path).reason(), "");
   pc::Pc pc;
   Game game(pc);
   Watching quiet(game, [](const Game&) {});

@@ -233,9 +233,9 @@ TEST_F(ScoresFile, PrintsEachListBestFirstAndTheUnprovenRunsApartWithTheirReason
   forged.capsule = "/nonexistent/forged.vxs";
   forged.date = "2026-12-22\x1b[2J\nT10";  // a terminal's escape, a line break
   table.add(forged);
-  const RunCheck check = [](const ScoreEntry& entry) -> std::optional<std::string> {
-    if (entry.capsule == "/nonexistent/forged.vxs") return "its capsule is not there";
-    return std::nullopt;
+  const RunCheck check = [](const ScoreEntry& entry) -> vexar::Result<void> {
+    if (entry.capsule == "/nonexistent/forged.vxs") return Failure{"its capsule is not there"};
+    return {};
   };
   const std::string text = formatScores(checkScores(table, check), file());
   const std::size_t fast = text.find("\nFast\n");
