@@ -44,10 +44,12 @@ std::string slotText(int number) {
 std::shared_ptr<const session::SaveState> parsedSlot(int number, std::string& problem) {
   const std::string text = slotText(number);
   if (text.empty()) return nullptr;
-  session::SaveFileError error;
-  std::shared_ptr<const session::SaveState> state = session::parseSaveFile(text, error);
-  if (!state) problem = "line " + std::to_string(error.line) + ": " + error.message;
-  return state;
+  Result<std::shared_ptr<const session::SaveState>> state = session::parseSaveFile(text);
+  if (!state) {
+    problem = "line " + state.reason();
+    return nullptr;
+  }
+  return std::move(*state);
 }
 
 }  // namespace

@@ -6,6 +6,10 @@
 // hands up. A programming error (an argument out of a service's range) throws PlatformError
 // instead, and is never a Result. (std::expected would do, but not every compiler the game is
 // built with has it yet.)
+//
+// A failure that must say more than one line carries a type of its own as E, with the line in
+// its `reason` and the rest beside it (a save slot's: the details for the error output and
+// what the player is told).
 
 #include <optional>
 #include <string>
@@ -20,11 +24,11 @@ struct Failure {
   std::string reason;
 };
 
-template <typename T>
+template <typename T, typename E = Failure>
 class [[nodiscard]] Result {
  public:
   Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: a value
-  Result(Failure failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
+  Result(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -44,26 +48,31 @@ class [[nodiscard]] Result {
     static const std::string none;
     return ok() ? none : std::get<1>(state_).reason;
   }
+  // The failure whole; asking a value for it is a programming error.
+  const E& failure() const {
+    if (ok()) throw pc::PlatformError("a result's failure was asked of a value");
+    return std::get<1>(state_);
+  }
 
  private:
-  std::variant<T, Failure>& checked() {
+  std::variant<T, E>& checked() {
     if (!ok()) throw pc::PlatformError("a failed result's value was taken: " + reason());
     return state_;
   }
-  const std::variant<T, Failure>& checked() const {
+  const std::variant<T, E>& checked() const {
     if (!ok()) throw pc::PlatformError("a failed result's value was taken: " + reason());
     return state_;
   }
 
-  std::variant<T, Failure> state_;
+  std::variant<T, E> state_;
 };
 
 // Done, or not and why.
-template <>
-class [[nodiscard]] Result<void> {
+template <typename E>
+class [[nodiscard]] Result<void, E> {
  public:
   Result() = default;
-  Result(Failure failure) : failure_(std::move(failure)) {}  // NOLINT: a failure
+  Result(E failure) : failure_(std::move(failure)) {}  // NOLINT: a failure
 
   bool ok() const { return !failure_; }
   explicit operator bool() const { return ok(); }
@@ -71,9 +80,13 @@ class [[nodiscard]] Result<void> {
     static const std::string none;
     return failure_ ? failure_->reason : none;
   }
+  const E& failure() const {
+    if (ok()) throw pc::PlatformError("a result's failure was asked of a value");
+    return *failure_;
+  }
 
  private:
-  std::optional<Failure> failure_;
+  std::optional<E> failure_;
 };
 
 }  // namespace vexar

@@ -65,15 +65,13 @@ std::string SavesAndScores::saveToSlot(int number) {
 }
 
 std::string SavesAndScores::loadFromSlot(int number) {
-  std::string error;
-  std::string reason;
-  std::shared_ptr<const session::SaveState> state = slots_.load(number, error, &reason);
+  session::LoadedSlot state = slots_.load(number);
   if (!state) {
     // The details on the error output; the menu's two lines say it whole, in a player's words.
-    warnings_ << "vexar: " << error << std::endl;
-    return "Slot " + std::to_string(number) + " " + reason;
+    warnings_ << "vexar: " << state.reason() << std::endl;
+    return "Slot " + std::to_string(number) + " " + state.failure().told;
   }
-  keys_.load(std::move(state), "Loaded slot " + std::to_string(number));
+  keys_.load(std::move(*state), "Loaded slot " + std::to_string(number));
   return {};
 }
 

@@ -90,7 +90,7 @@ std::string saveFileText(const SaveState& state) {
   return text;
 }
 
-std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileError& error) {
+Result<std::shared_ptr<const SaveState>> parseSaveFile(std::string_view text) {
   auto state = std::make_shared<SaveState>();
   int lineNumber = 0;
   bool seenAt = false, seenHash = false, seenAssisted = false, seenPicture = false, ended = false;
@@ -170,13 +170,12 @@ std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileEr
       throw Bad{"lines after the end line"};
     }
   } catch (const Bad& bad) {
-    error = SaveFileError{lineNumber, bad.message};
-    return nullptr;
+    return Failure{std::to_string(lineNumber) + ": " + bad.message};
   }
   // Restored from the start of the run, with the rewind history to be built again.
   state->base = startImage();
   state->images = {state->base};
-  return state;
+  return std::shared_ptr<const SaveState>(std::move(state));
 }
 
 Result<void> checkSaveState(const SaveState& state) {
@@ -231,12 +230,9 @@ Result<void> writeSaveSlot(const std::filesystem::path& file, const SaveState& s
   return port::files::replaceFile(file, text);
 }
 
-std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file, std::string& error,
-                                              std::string* reason) {
-  const auto refuse = [&](std::string details, std::string said) {
-    error = file.string() + details;
-    if (reason != nullptr) *reason = std::move(said);
-    return nullptr;
+LoadedSlot readSaveSlot(const std::filesystem::path& file) {
+  const auto refuse = [&](const std::string& details, std::string told) {
+    return SlotRefused{file.string() + details, std::move(told)};
   };
   const port::files::ReadResult read = port::files::readFile(file, kLargestFile_bytes);
   switch (read.status) {
@@ -249,17 +245,13 @@ std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file,
     case port::files::ReadResult::Status::Read:
       break;
   }
-  SaveFileError bad;
-  std::shared_ptr<const SaveState> state = parseSaveFile(read.text, bad);
-  if (!state) {
-    return refuse(":" + std::to_string(bad.line) + ": " + bad.message,
-                  "is not a save: it is damaged");
-  }
-  if (const Result<void> replayed = checkSaveState(*state); !replayed) {
+  Result<std::shared_ptr<const SaveState>> state = parseSaveFile(read.text);
+  if (!state) return refuse(":" + state.reason(), "is not a save: it is damaged");
+  if (const Result<void> replayed = checkSaveState(**state); !replayed) {
     return refuse(": does not replay to its picture: " + replayed.reason(),
                   "does not replay to its picture: it was changed or damaged");
   }
-  return state;
+  return std::move(*state);
 }
 
 }  // namespace vexar::session

@@ -28,15 +28,11 @@ namespace vexar::session {
 //   end
 std::string saveFileText(const SaveState& state);
 
-struct SaveFileError {
-  int line = 0;
-  std::string message;
-};
-
-// The save state of a file's text, or the first thing wrong with it (a file cut short lacks its
-// `end` line). The state is checked for form only: checkSaveState says whether its keys lead
+// The save state of a file's text, or a failure with the first thing wrong with it as
+// "LINE: what", for the caller to put the file's name or "line " before (a file cut short lacks
+// its `end` line). The state is checked for form only: checkSaveState says whether its keys lead
 // where it says.
-std::shared_ptr<const SaveState> parseSaveFile(std::string_view text, SaveFileError& error);
+Result<std::shared_ptr<const SaveState>> parseSaveFile(std::string_view text);
 
 // Replays the save state headless in a game of its own: done when its keys lead to its
 // checkpoint at its time with its state hash, else a failure saying what went wrong, in one line.
@@ -50,10 +46,16 @@ std::filesystem::path saveSlotPath(const std::filesystem::path& dataFolder, int 
 // reason it could not be written.
 Result<void> writeSaveSlot(const std::filesystem::path& file, const SaveState& state);
 
-// Reads, parses and checks a slot; `error` says why there is nothing ("PATH:LINE: what", or the
-// replay's complaint with its details, for the error output), and `reason`, when given, says it
-// in a player's words after the slot's name ("is empty", "does not replay to its picture: ...").
-std::shared_ptr<const SaveState> readSaveSlot(const std::filesystem::path& file, std::string& error,
-                                              std::string* reason = nullptr);
+// Why a slot cannot be loaded, twice: `reason` for the error output ("PATH:LINE: what", or the
+// replay's complaint with its details), and `told` in a player's words after the slot's name
+// ("is empty", "does not replay to its picture: ...").
+struct SlotRefused {
+  std::string reason;
+  std::string told;
+};
+using LoadedSlot = Result<std::shared_ptr<const SaveState>, SlotRefused>;
+
+// Reads, parses and checks a slot.
+LoadedSlot readSaveSlot(const std::filesystem::path& file);
 
 }  // namespace vexar::session

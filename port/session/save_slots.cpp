@@ -55,9 +55,12 @@ void SaveSlots::read(int number) {
     case port::files::ReadResult::Status::Read:
       break;
   }
-  SaveFileError bad;
-  summary.state = parseSaveFile(read.text, bad);
-  if (!summary.state) summary.problem = "line " + std::to_string(bad.line) + ": " + bad.message;
+  Result<std::shared_ptr<const SaveState>> parsed = parseSaveFile(read.text);
+  if (parsed) {
+    summary.state = std::move(*parsed);
+  } else {
+    summary.problem = "line " + parsed.reason();
+  }
 }
 
 Result<void> SaveSlots::save(int number, const SaveState& state) {
@@ -68,15 +71,13 @@ Result<void> SaveSlots::save(int number, const SaveState& state) {
   return written;
 }
 
-std::shared_ptr<const SaveState> SaveSlots::load(int number, std::string& error,
-                                                 std::string* reason) const {
+LoadedSlot SaveSlots::load(int number) const {
   const std::optional<std::filesystem::path> file = path(number);
   if (!file) {
-    error = "no data folder (HOME is not set)";
-    if (reason != nullptr) *reason = "cannot be loaded: no data folder (HOME is not set)";
-    return nullptr;
+    return SlotRefused{"no data folder (HOME is not set)",
+                       "cannot be loaded: no data folder (HOME is not set)"};
   }
-  return readSaveSlot(*file, error, reason);
+  return readSaveSlot(*file);
 }
 
 std::string gameTimeText(int64_t time_ns) {

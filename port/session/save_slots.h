@@ -9,6 +9,7 @@
 
 #include "game/flow/scene.h"
 #include "game/pc/result.h"
+#include "port/session/save_file.h"
 #include "port/session/session.h"
 
 namespace vexar::session {
@@ -38,9 +39,8 @@ class SaveSlots {
   // Writes `state` into the slot, or fails with the one-line reason it was not written (then
   // the slot is as it was).
   Result<void> save(int number, const SaveState& state);
-  // The slot's save state, checked; nothing with the reason in `error`.
-  std::shared_ptr<const SaveState> load(int number, std::string& error,
-                                        std::string* reason = nullptr) const;
+  // The slot's save state, checked, or why it cannot be loaded.
+  LoadedSlot load(int number) const;
 
  private:
   void read(int number);

@@ -29,6 +29,23 @@ TEST(Result, AValueOrAFailureWithItsReason) {
   const Result<void> refused = Failure{"the disk is full"};
   EXPECT_FALSE(refused);
   EXPECT_EQ(refused.reason(), "the disk is full");
+  EXPECT_THROW((void)done.failure(), pc::PlatformError);
+}
+
+// A failure of its own type: its line as the reason, and what else it carries beside it.
+struct Refusal {
+  std::string reason;
+  int line = 0;
+};
+
+TEST(Result, AFailureOfItsOwnTypeKeepsWhatItCarries) {
+  const Result<int, Refusal> refused = Refusal{"an empty line", 3};
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.reason(), "an empty line");
+  EXPECT_EQ(refused.failure().line, 3);
+  const Result<int, Refusal> value = 5;
+  EXPECT_EQ(*value, 5);
+  EXPECT_THROW((void)value.failure(), pc::PlatformError);
 }
 
 }  // namespace

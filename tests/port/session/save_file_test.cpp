@@ -85,9 +85,9 @@ TEST_F(SaveFiles, ASlotLoadsIntoAFreshGameAndPlaysOnAsTheRunItCameFrom) {
   const fs::path slot = saveSlotPath(dir_, 3);
   EXPECT_EQ(slot, dir_ / "saves" / "slot-3.vxsave");
   ASSERT_TRUE(writeSaveSlot(slot, *saved));
-  std::string error;
-  const std::shared_ptr<const SaveState> loaded = readSaveSlot(slot, error);
-  ASSERT_NE(loaded, nullptr) << error;
+  const LoadedSlot read = readSaveSlot(slot);
+  ASSERT_TRUE(read) << read.reason();
+  const std::shared_ptr<const SaveState>& loaded = *read;
   EXPECT_EQ(loaded->checkpoint, saved->checkpoint);
   EXPECT_EQ(loaded->time_ns, saved->time_ns);
   EXPECT_EQ(loaded->frame, saved->frame);
@@ -158,9 +158,10 @@ TEST_F(SaveFiles, ADamagedOrEditedFileIsRefused) {
   for (const Case& c : cases) {
     const fs::path file = dir_ / "slot.vxsave";
     std::ofstream(file, std::ios::binary) << c.text;
-    std::string error;
-    std::string reason;
-    EXPECT_EQ(readSaveSlot(file, error, &reason), nullptr) << c.message;
+    const LoadedSlot refused = readSaveSlot(file);
+    ASSERT_FALSE(refused) << c.message;
+    const std::string& error = refused.reason();
+    const std::string& reason = refused.failure().told;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
     EXPECT_TRUE(error.starts_with(file.string() + ":")) << error;
     // The details name no part of the program and no nanoseconds; the player reads the reason.

@@ -72,12 +72,12 @@ TEST(SaveSlots, ASavedSlotShowsItsMomentAndLoadsChecked) {
   EXPECT_EQ(slot.state->picture, state->picture);
   EXPECT_EQ(again.slot(2).state, nullptr);
 
-  std::string error;
-  const std::shared_ptr<const SaveState> loaded = again.load(3, error);
-  ASSERT_NE(loaded, nullptr) << error;
-  EXPECT_EQ(loaded->hash, state->hash);
-  EXPECT_EQ(again.load(4, error), nullptr);
-  EXPECT_NE(error.find("no such save"), std::string::npos) << error;
+  const LoadedSlot loaded = again.load(3);
+  ASSERT_TRUE(loaded) << loaded.reason();
+  EXPECT_EQ((*loaded)->hash, state->hash);
+  const LoadedSlot empty = again.load(4);
+  EXPECT_FALSE(empty);
+  EXPECT_NE(empty.reason().find("no such save"), std::string::npos) << empty.reason();
 }
 
 TEST(SaveSlots, ADamagedSlotSaysWhyAndCanBeSavedOver) {
@@ -98,13 +98,14 @@ TEST(SaveSlots, ADamagedSlotSaysWhyAndCanBeSavedOver) {
   EXPECT_EQ(slots.slot(1).state, nullptr);
   EXPECT_EQ(slots.slot(1).problem, "line 2: unknown or repeated line 'at'");
   ASSERT_NE(slots.slot(2).state, nullptr);  // its form is good: shown, but refused on load
-  std::string error;
-  EXPECT_EQ(slots.load(2, error), nullptr);
-  EXPECT_NE(error.find("slot-2.vxsave"), std::string::npos) << error;
+  const LoadedSlot edited = slots.load(2);
+  EXPECT_FALSE(edited);
+  EXPECT_NE(edited.reason().find("slot-2.vxsave"), std::string::npos) << edited.reason();
 
   EXPECT_TRUE(slots.save(1, *state));
   EXPECT_EQ(slots.slot(1).problem, "");
-  EXPECT_NE(slots.load(1, error), nullptr) << error;
+  const LoadedSlot saved = slots.load(1);
+  EXPECT_TRUE(saved) << saved.reason();
 }
 
 TEST(SaveSlots, WithoutADataFolderNothingIsSavedAndItSaysWhy) {
