@@ -20,6 +20,8 @@
 #include "backends/web/page_session.h"
 #include "backends/web/web_backend.h"
 #include "port/display/palette.h"
+#include "port/input/bindings.h"
+#include "port/input/browser_keys.h"
 #include "port/menu/menu_action.h"
 #include "port/menu/menu_drawing.h"
 #include "port/menu/overlay.h"
@@ -180,6 +182,7 @@ class PageMenu {
   bool isOpen() const { return menu_.isOpen(); }
   port::PortMenu& menu() { return menu_; }
   const port::Settings& settings() const { return settings_; }
+  const port::input::ControlsConfig& controls() const { return controls_; }
 
   void toggle() {
     if (menu_.isOpen()) {
@@ -325,6 +328,23 @@ class PageMenu {
     settings_ = std::move(loaded.settings);
     warnings_ = std::move(loaded.warnings);
     blocked_ = std::move(loaded.saveBlocked);
+    takeControls();
+  }
+
+  // [controls] as the run's controls: keys named as the window's SDL names them, so one file
+  // binds the same keys in both.
+  void takeControls() {
+    std::vector<port::input::BindingEntry> entries;
+    for (const port::ControlBinding& binding : settings_.controls.bindings) {
+      entries.push_back({binding.name, binding.keys, kSettingsName});
+    }
+    port::input::ReadBindings read = port::input::readBindings(entries, keyNames_);
+    for (const std::string& warning : read.warnings) {
+      std::fprintf(stderr, "vexar: %s\n", warning.c_str());
+    }
+    controls_.bindings = std::move(read.bindings);
+    controls_.cursorWalk = settings_.controls.cursorWalk;
+    controls_.deadZone_percent = settings_.controls.deadZone_percent;
   }
 
   void addSettingsFilePage() {
@@ -423,6 +443,8 @@ class PageMenu {
 
   std::string text_;  // vexar.toml as the browser keeps it
   port::Settings settings_;
+  port::input::BrowserKeyNames keyNames_;
+  port::input::ControlsConfig controls_;
   std::vector<std::string> warnings_;
   std::optional<port::SaveBlocked> blocked_;
   port::PaletteRgb rgb_{};
@@ -450,6 +472,8 @@ void presentPicture(const Screen::Pixels& pixels) { pageMenu().present(pixels); 
 port::Voice pageVoice() { return pageMenu().settings().sound.voice; }
 
 const port::Settings& pageSettings() { return pageMenu().settings(); }
+
+const port::input::ControlsConfig& pageControls() { return pageMenu().controls(); }
 
 bool actOnPageMenu(port::MenuAction action) {
   pageMenu().act(action);

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "game/pc/screen.h"
+#include "port/input/game_controls.h"
 #include "port/menu/menu_action.h"
 #include "port/settings/settings.h"
 #include "port/sound/voice.h"
@@ -30,8 +31,12 @@ void showPageMessage(const std::string& text, int64_t shownFor_ns);
 // An action on the open menu (a pad's, through port/input); returns whether it is still open.
 bool actOnPageMenu(port::MenuAction action);
 
-// The settings as the menu last set them (for the pads' bindings and dead zone).
+// The settings as the menu last set them.
 const port::Settings& pageSettings();
+
+// The player's controls ([controls]: the keys' and buttons' bindings, cursor_walk, the stick's
+// dead zone), as the settings and the Controls page last set them.
+const port::input::ControlsConfig& pageControls();
 
 // The voice the settings choose for the speaker (sound.voice), as the menu last set it.
 port::Voice pageVoice();

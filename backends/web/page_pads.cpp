@@ -64,23 +64,6 @@ int standardNumberOf(PadButton button) {
   return -1;
 }
 
-// The run's pad controls, from the settings as they are now.
-port::input::ControlsConfig padControls() {
-  const port::Settings& settings = pageSettings();
-  std::vector<port::input::BindingEntry> entries;
-  for (const port::ControlBinding& binding : settings.controls.bindings) {
-    if (binding.name.starts_with(port::input::kPadPrefix)) {
-      entries.push_back({binding.name, binding.keys, "vexar.toml"});
-    }
-  }
-  port::input::ControlsConfig config;
-  // (Only pad entries are read: the page's keyboard types as laid out, and names no keys.)
-  config.bindings = port::input::readBindings(entries, port::input::SpelledKeyNames()).bindings;
-  config.cursorWalk = settings.controls.cursorWalk;
-  config.deadZone_percent = settings.controls.deadZone_percent;
-  return config;
-}
-
 port::PhysicalKey hostKey(int pad, int number) {
   return port::PhysicalKey{kFirstHostKey + pad * kHostKeysPerPad + number};
 }
@@ -117,7 +100,7 @@ EMSCRIPTEN_KEEPALIVE int vexar_pad_down(int pad, int number) {
   const vexar::Game* game = currentPageGame();
   if (!button || backend == nullptr || game == nullptr || pad < 0 || pad >= kPads) return 0;
   const std::optional<vexar::pc::PcKey> key = vexar::port::input::padGameKey(
-      padControls(), *button, vexar::port::input::contextOf(game->scene));
+      pageControls(), *button, vexar::port::input::contextOf(game->scene));
   if (!key) return 0;
   backend->keyDown(hostKey(pad, number), *key);
   return 1;
@@ -132,7 +115,7 @@ EMSCRIPTEN_KEEPALIVE void vexar_pad_up(int pad, int number) {
 EMSCRIPTEN_KEEPALIVE int vexar_pad_stick(int pad, int x, int y) {
   if (pad < 0 || pad >= kPads) return 0;
   std::optional<vexar::port::input::Stick>& stick = sticks[static_cast<std::size_t>(pad)];
-  const int deadZone = pageSettings().controls.deadZone_percent;
+  const int deadZone = pageControls().deadZone_percent;
   if (!stick) stick.emplace(deadZone);
   stick->setDeadZone(deadZone);
   const std::optional<PadButton> before = stick->held();

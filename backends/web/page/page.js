@@ -61,67 +61,32 @@ var VexarPage = (function() {
 
   // --- Keys ---
 
-  // What a KeyboardEvent is to the game, as in the window: the port's own keys first (Alt+Enter
-  // and F11 fullscreen, Pause), then Enter 13, ESC 27, the cursor keys as code 0 + scan code,
-  // and the printable ASCII characters as typed (letters in their case, digits, SPACE). Any key
-  // with Ctrl, Alt or Meta (but not AltGr) is the browser's: Alt+Left goes back, Ctrl+R reloads.
-  // Function keys the port does not use in the page (F5 among them) are the browser's too.
-  function translateKey(event) {
-    const key = event.key;
-    const altGraph =
-        typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
-    const modified = (event.ctrlKey || event.metaKey || event.altKey) && !altGraph;
-    if (key === 'Enter' && event.altKey && !event.ctrlKey && !event.metaKey) {
-      return {port: 'fullscreen'};
-    }
-    if (modified) return {};
-    if (key === 'F11') return {port: 'fullscreen'};
-    if (key === 'Pause') return {port: 'pause'};
-    if (key === 'F1') return {port: 'menu'};
-    if (key in kSessionKeys) return {port: key};  // F5, F9, F8
-    if (key === 'F12') return {port: 'screenshot'};
-    switch (key) {
-      case 'Enter':
-        return {game: '\r'};
-      case 'Escape':
-        return {game: '\x1b'};
-      case 'ArrowUp':
-        return {game: '\0H'};
-      case 'ArrowDown':
-        return {game: '\0P'};
-      case 'ArrowLeft':
-        return {game: '\0K'};
-      case 'ArrowRight':
-        return {game: '\0M'};
-      default:
-        break;
-    }
-    if (typeof key === 'string' && key.length === 1) {
-      const code = key.charCodeAt(0);
-      if (code >= 0x20 && code <= 0x7e) return {game: key};
-    }
-    return {};
-  }
-
   // The session keys, as the game numbers them (vexar_session_key): quick save, quick load,
   // rewind while held. They are the port's while a game runs (F5 never reloads the page then),
   // the browser's before and after.
   const kSessionKeys = {F5: 0, F9: 1, F8: 2};
   const gameRuns = () => started && !ended && !stopped;
 
-  // Small numbers for the physical keys, for the typematic repeat. The touch buttons and the
-  // gamepads number theirs from 1000 and 2000.
-  const hostKeys = new Map();
-  function hostKeyOf(event) {
-    const name = event.code || event.key;
-    if (!hostKeys.has(name)) hostKeys.set(name, hostKeys.size + 1);
-    return hostKeys.get(name);
+  // A KeyboardEvent handed to the game raw (page_keys.cpp): its key, its code, its modifiers.
+  function keyCall(name, event, down) {
+    const key = heapString(event.key || '');
+    const code = heapString(event.code || '');
+    const altGraph =
+        typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
+    const flags = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
+        (altGraph ? 8 : 0) | (event.shiftKey ? 16 : 0);
+    try {
+      return Module[name](key, code, flags, down);
+    } finally {
+      Module['_free'](key);
+      Module['_free'](code);
+    }
   }
-
-  // A character the game does not take (é, ß) still counts as "a key" for the start.
-  function isCharacterKey(event) {
-    return typeof event.key === 'string' && event.key.length === 1 && !event.ctrlKey &&
-        !event.metaKey && !(event.altKey && !event.getModifierState('AltGraph'));
+  // What a key is, as port/input decides it: {port}, {game}, {character} or {} (the browser's).
+  const keyOf = (event) => JSON.parse(UTF8ToString(keyCall('_vexar_translate_key', event)));
+  function translateKey(event) {
+    const what = keyOf(event);
+    return what.port ? {port: what.port} : what.game ? {game: what.game} : {};
   }
 
   function onKeyDown(event) {
@@ -137,11 +102,16 @@ var VexarPage = (function() {
       if (!event.ctrlKey && !event.metaKey && !event.altKey) event.preventDefault();
       return;
     }
+    // Until the game is loaded, any key but a shortcut asks for the start.
+    if (!runtimeReady) {
+      if (!event.ctrlKey && !event.metaKey && !event.altKey) gesture();
+      return;
+    }
     if (paused === 'portmenu') {
       menuKey(event);
       return;
     }
-    const what = translateKey(event);
+    const what = keyOf(event);
     const sessionKey = kSessionKeys[what.port];
     if (sessionKey !== undefined || what.port === 'screenshot') {
       if (!gameRuns()) return;  // the browser's (F5 reloads) while no game runs
@@ -170,18 +140,19 @@ var VexarPage = (function() {
     }
     // A key that is neither the game's nor the port's (a function key, Tab, a modifier alone,
     // a shortcut) is the browser's: it neither starts nor resumes the game.
-    if (!what.port && !what.game && !isCharacterKey(event)) return;
-    if (gesture() && what.game) keyDown(hostKeyOf(event), what.game);
+    if (!what.port && !what.game && !what.character) return;
+    if (gesture() && what.game) keyCall('_vexar_type_key', event, 1);
   }
 
   function onKeyUp(event) {
-    const what = translateKey(event);
+    if (!runtimeReady) return;
+    const what = keyOf(event);
     if (kSessionKeys[what.port] !== undefined) {
       if (gameRuns()) Module['_vexar_session_key'](kSessionKeys[what.port], 0);
       return;
     }
     if (what.port || what.game) event.preventDefault();
-    keyUp(hostKeyOf(event));
+    if (started && !ended) keyCall('_vexar_type_key', event, 0);
   }
 
   // A key of the game goes down: `key` is one character, or code 0 and a scan code.

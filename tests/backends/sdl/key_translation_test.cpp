@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/pc/keyboard.h"
+#include "port/input/browser_keys.h"
 
 namespace vexar::pc {
 namespace {
@@ -83,6 +84,17 @@ TEST(SdlKeyNames, NamesAsSdlSpellsThemTakenInAnyCase) {
   EXPECT_TRUE(port::input::isPortKey(pc::keyCodeOf(SDLK_F1), names));
   EXPECT_TRUE(port::input::isPortKey(pc::keyCodeOf(SDLK_PAUSE), names));
   EXPECT_FALSE(port::input::isPortKey(pc::keyCodeOf(SDLK_F2), names));
+}
+
+// The page names its keys as SDL does, so that one vexar.toml binds the same keys in both: each
+// name it gives is SDL's own spelling of a key.
+TEST(SdlKeyNames, KnowsEveryNameThePageGivesAKey) {
+  const SdlKeyNames names;
+  for (const std::string_view name : port::input::browserNamedKeys()) {
+    const std::optional<port::input::HostKey> key = names.find(name);
+    ASSERT_TRUE(key) << name;
+    EXPECT_EQ(key->name, name);
+  }
 }
 
 // With the player's controls: a bound key types its action's key in place of its character
