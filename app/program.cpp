@@ -285,8 +285,8 @@ RunSettings runSettings(const Options& options, bool readsUsualFile, std::ostrea
   if (options.voice) given.emplace_back("sound.voice", port::voiceName(*options.voice));
   for (const auto& [name, value] : given) {
     // The command line has checked each value already: one refused here is this program's fault.
-    if (std::optional<std::string> refused = settings.set(name, value, port::Source::CommandLine)) {
-      throw pc::PlatformError("the command line's " + std::string(name) + ": " + *refused);
+    if (const Result<void> set = settings.set(name, value, port::Source::CommandLine); !set) {
+      throw pc::PlatformError("the command line's " + std::string(name) + ": " + set.reason());
     }
   }
   return run;
@@ -543,7 +543,7 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
                             options.noConfig ? "--no-config: changes last for this run only"
                                              : "settings cannot be saved: no home folder",
                             err);
-  windowOptions.settingsStatus = saver.status().value_or("");
+  windowOptions.settingsStatus = saver.status().reason();
   windowOptions.saveSetting = [&saver](const std::string& name, const std::string& value) {
     return saver.save(name, value);
   };
@@ -612,8 +612,8 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     return;
   }
   if (firstStart) {
-    if (std::optional<std::string> failed = port::createSettingsFile(*run.file)) {
-      err << "vexar: " << *failed << std::endl;
+    if (const Result<void> created = port::createSettingsFile(*run.file); !created) {
+      err << "vexar: " << created.reason() << std::endl;
     }
   }
 

@@ -208,10 +208,10 @@ void PortOverlay::addControlsPage() {
   if (targets_.controls == nullptr || targets_.keyNames == nullptr) return;
   port::input::ControlsPageHooks hooks;
   hooks.saveBinding = [this](const std::string& name, const std::vector<std::string>& keys) {
-    return saveBinding_ ? saveBinding_(name, keys) : std::nullopt;
+    return saveBinding_ ? saveBinding_(name, keys) : Result<void>();
   };
   hooks.saveValue = [this](const std::string& name, const std::string& value) {
-    return saveSetting_ ? saveSetting_("controls." + name, value) : std::nullopt;
+    return saveSetting_ ? saveSetting_("controls." + name, value) : Result<void>();
   };
   hooks.padNames = targets_.padNames;
   controlsPage_ = std::make_unique<port::input::ControlsPage>(menu_, *targets_.controls,
@@ -230,7 +230,9 @@ port::PictureOptions PortOverlay::picture() const {
 }
 
 void PortOverlay::save(const std::string& name, const std::string& value) {
-  if (saveSetting_) showStatus(saveSetting_(name, value));
+  if (!saveSetting_) return;
+  const Result<void> saved = saveSetting_(name, value);
+  showStatus(saved ? std::nullopt : std::optional<std::string>(saved.reason()));
 }
 
 void PortOverlay::showStatus(const std::optional<std::string>& status) {

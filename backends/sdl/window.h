@@ -10,6 +10,7 @@
 
 #include "game/flow/scene.h"
 #include "game/pc/backend.h"
+#include "game/pc/result.h"
 #include "port/display/picture_options.h"
 #include "port/input/bindings.h"
 #include "port/input/game_controls.h"
@@ -63,12 +64,10 @@ struct WindowOptions {
   std::vector<std::string> scalingNames;
   // Saves a setting the player changed in the menu, by the settings file's full name and value
   // ("display.palette", "amber"; "controls.dead_zone", "30"), and a [controls] binding by its
-  // name ("pad_jump", {"X"}). Each returns what the menu's status line says then (why nothing
-  // was written, or what failed), or nothing once saved. Without them nothing is saved.
-  std::function<std::optional<std::string>(const std::string& name, const std::string& value)>
-      saveSetting;
-  std::function<std::optional<std::string>(const std::string& name,
-                                           const std::vector<std::string>& keys)>
+  // name ("pad_jump", {"X"}). A failure is what the menu's status line says then (why nothing
+  // was written, or what failed). Without them nothing is saved.
+  std::function<Result<void>(const std::string& name, const std::string& value)> saveSetting;
+  std::function<Result<void>(const std::string& name, const std::vector<std::string>& keys)>
       saveBinding;
   // The menu's status line from the start ("settings cannot be saved until vexar.toml:3 is
   // fixed"); empty: none.

@@ -377,8 +377,8 @@ class PageMenu {
   // A change from the menu: this run's at once, and written into the settings text, that
   // value alone.
   void save(const std::string& name, const std::string& value) {
-    if (const std::optional<std::string> refused = settings_.set(name, value, port::Source::File)) {
-      menu_.setStatus(*refused);
+    if (const Result<void> set = settings_.set(name, value, port::Source::File); !set) {
+      menu_.setStatus(set.reason());
       return;
     }
     if (blocked_) {
@@ -386,12 +386,12 @@ class PageMenu {
       return;
     }
     const std::string before = text_.empty() ? port::newSettingsText() : text_;
-    port::EditedSettings edited = port::editSettingText(before, kSettingsName, settings_, name);
-    if (edited.error) {
-      menu_.setStatus(*edited.error);
+    Result<std::string> edited = port::editSettingText(before, kSettingsName, settings_, name);
+    if (!edited) {
+      menu_.setStatus(edited.reason());
       return;
     }
-    text_ = std::move(edited.text);
+    text_ = std::move(*edited);
     vexar_page_keep_settings_text(text_.c_str());
     menu_.clearStatus();
   }

@@ -251,15 +251,13 @@ void ControlsPage::saveBinding(const std::string& name, const std::vector<std::s
   // The labels show the keys: the entries are made again (never from inside one of their own
   // callbacks: this runs when a key is taken).
   build();
-  const std::optional<std::string> failed =
-      hooks_.saveBinding ? hooks_.saveBinding(name, names) : std::nullopt;
-  finish(failed ? *failed : done);
+  const Result<void> saved = hooks_.saveBinding ? hooks_.saveBinding(name, names) : Result<void>();
+  finish(saved ? done : saved.reason());
 }
 
 void ControlsPage::saveValue(const std::string& name, const std::string& value) {
-  const std::optional<std::string> failed =
-      hooks_.saveValue ? hooks_.saveValue(name, value) : std::nullopt;
-  menu_.setStatus(failed ? *failed : "");
+  const Result<void> saved = hooks_.saveValue ? hooks_.saveValue(name, value) : Result<void>();
+  menu_.setStatus(saved.reason());
 }
 
 }  // namespace vexar::port::input

@@ -19,6 +19,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/pc/result.h"
 #include "port/input/game_controls.h"
 #include "port/input/host_keys.h"
 #include "port/menu/port_menu.h"
@@ -27,13 +28,11 @@ namespace vexar::port::input {
 
 struct ControlsPageHooks {
   // Saves one [controls] value as the settings file spells it: a binding ("pad_jump", its names
-  // as saved) or a value ("cursor_walk" = "false", "dead_zone" = "30"). Returns what went wrong,
-  // to show in the menu's status line.
-  std::function<std::optional<std::string>(const std::string& name,
-                                           const std::vector<std::string>& names)>
+  // as saved) or a value ("cursor_walk" = "false", "dead_zone" = "30"). A failure is what went
+  // wrong, to show in the menu's status line.
+  std::function<Result<void>(const std::string& name, const std::vector<std::string>& names)>
       saveBinding;
-  std::function<std::optional<std::string>(const std::string& name, const std::string& value)>
-      saveValue;
+  std::function<Result<void>(const std::string& name, const std::string& value)> saveValue;
   // The pads connected now, by name (shown at the top of the page).
   std::function<std::vector<std::string>()> padNames;
 };

@@ -153,8 +153,8 @@ void Practice::addMenuEntries(port::PortMenu& menu) {
          }
          setGhost(choice);
          if (!options_.save) return;
-         if (std::optional<std::string> status = options_.save("play.ghost", choice)) {
-           menu.setStatus(*status);
+         if (const Result<void> saved = options_.save("play.ghost", choice); !saved) {
+           menu.setStatus(saved.reason());
          } else {
            menu.clearStatus();
          }
@@ -164,9 +164,10 @@ void Practice::addMenuEntries(port::PortMenu& menu) {
                            [this, &menu](const bool& on) {
                              options_.timer = on;
                              if (!options_.save) return;
-                             if (std::optional<std::string> status =
-                                     options_.save("play.timer", on ? "true" : "false")) {
-                               menu.setStatus(*status);
+                             if (const Result<void> saved =
+                                     options_.save("play.timer", on ? "true" : "false");
+                                 !saved) {
+                               menu.setStatus(saved.reason());
                              } else {
                                menu.clearStatus();
                              }

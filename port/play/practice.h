@@ -4,11 +4,12 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "game/pc/result.h"
 #include "port/menu/port_menu.h"
 #include "port/menu/practice_view.h"
 #include "port/script/ghost.h"
@@ -32,9 +33,8 @@ class Practice : public session::SessionObserver {
     std::string ghost = "off";
     std::ostream* warnings = nullptr;  // why a ghost cannot be raced, once
     std::optional<std::filesystem::path> dataFolder;  // none: no bests to compare with
-    // Saves a setting the player changed ("play.timer", "true"); returns the menu's status.
-    std::function<std::optional<std::string>(const std::string& name, const std::string& value)>
-        save;
+    // Saves a setting the player changed ("play.timer", "true"); a failure is the menu's status.
+    std::function<Result<void>(const std::string& name, const std::string& value)> save;
   };
 
   Practice(session::Session& session, Options options);

@@ -158,21 +158,23 @@ std::string expected(const Rule& rule) {
   return {};
 }
 
-std::optional<std::string> check(const Rule& rule, const Value& value) {
+Result<void> check(const Rule& rule, const Value& value) {
   const std::string shown = std::string(rule.name) + " = " + toml_text::shortened(spelling(value));
   if (rule.kind == Kind::Integer) {
     const int64_t number = std::get<int64_t>(value);
     if (number < rule.min || number > rule.max) {
-      return shown + " is out of range (" + std::to_string(rule.min) + " to " +
-             std::to_string(rule.max) + ")";
+      return Failure{shown + " is out of range (" + std::to_string(rule.min) + " to " +
+                     std::to_string(rule.max) + ")"};
     }
-    if ((number - rule.min) % rule.step != 0) return shown + " is not " + expected(rule);
+    if ((number - rule.min) % rule.step != 0) {
+      return Failure{shown + " is not " + expected(rule)};
+    }
   } else if (rule.kind == Kind::Text && !rule.accepts(std::get<std::string>(value))) {
-    return shown + " is not " +
-           (rule.choices.empty() ? std::string(rule.rejected)
-                                 : "one of " + std::string(rule.choices));
+    return Failure{shown + " is not " +
+                   (rule.choices.empty() ? std::string(rule.rejected)
+                                         : "one of " + std::string(rule.choices))};
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string spelling(const Value& value) {
@@ -187,35 +189,32 @@ namespace {
 
 constexpr std::string_view kScalingNames[] = {"sharp", "integer", "square", "smooth"};
 
-std::optional<setting_rules::Value> valueFromText(const setting_rules::Rule& rule,
-                                                  std::string_view text, std::string& error) {
+Result<setting_rules::Value> valueFromText(const setting_rules::Rule& rule, std::string_view text) {
   using setting_rules::Kind;
   const std::string wrong = std::string(rule.name) + " must be " + setting_rules::expected(rule) +
                             ", not " + toml_text::shortened(toml_text::quoted(text));
   switch (rule.kind) {
     case Kind::Boolean:
-      if (text == "true") return true;
-      if (text == "false") return false;
-      error = wrong;
-      return std::nullopt;
+      if (text == "true") return setting_rules::Value(true);
+      if (text == "false") return setting_rules::Value(false);
+      return Failure{wrong};
     case Kind::Integer: {
       int64_t number = 0;
       const auto [end, status] = std::from_chars(text.data(), text.data() + text.size(), number);
       if (status == std::errc::result_out_of_range && end == text.data() + text.size()) {
-        error = std::string(rule.name) + " = " + toml_text::shortened(text) + " is out of range (" +
-                std::to_string(rule.min) + " to " + std::to_string(rule.max) + ")";
-        return std::nullopt;
+        return Failure{std::string(rule.name) + " = " + toml_text::shortened(text) +
+                       " is out of range (" + std::to_string(rule.min) + " to " +
+                       std::to_string(rule.max) + ")"};
       }
       if (text.empty() || status != std::errc() || end != text.data() + text.size()) {
-        error = wrong;
-        return std::nullopt;
+        return Failure{wrong};
       }
-      return number;
+      return setting_rules::Value(number);
     }
     case Kind::Text:
-      return std::string(text);
+      return setting_rules::Value(std::string(text));
   }
-  return std::nullopt;
+  return Failure{wrong};
 }
 
 }  // namespace
@@ -249,30 +248,27 @@ const Provenance& Settings::sourceOf(std::string_view name) const {
   return found == sources.end() ? kDefault : found->second;
 }
 
-std::optional<std::string> Settings::set(std::string_view name, std::string_view text,
-                                         const Provenance& from) {
+Result<void> Settings::set(std::string_view name, std::string_view text, const Provenance& from) {
   const setting_rules::Rule* rule = setting_rules::findRule(name);
   if (rule == nullptr) {
     if (name.starts_with("controls.")) {
-      return std::string(name) + " takes a list of keys, not one value";
+      return Failure{std::string(name) + " takes a list of keys, not one value"};
     }
-    return "unknown setting " + toml_text::shortened(std::string(name));
+    return Failure{"unknown setting " + toml_text::shortened(std::string(name))};
   }
-  std::string error;
-  const std::optional<setting_rules::Value> value = valueFromText(*rule, text, error);
-  if (!value) return error;
-  if (auto wrong = setting_rules::check(*rule, *value)) return wrong;
+  const Result<setting_rules::Value> value = valueFromText(*rule, text);
+  if (!value) return Failure{value.reason()};
+  if (Result<void> allowed = setting_rules::check(*rule, *value); !allowed) return allowed;
   rule->store(*this, *value);
   sources.insert_or_assign(std::string(name), from);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<std::string> Settings::setBinding(std::string_view name,
-                                                std::vector<std::string> keys,
-                                                const Provenance& from) {
+Result<void> Settings::setBinding(std::string_view name, std::vector<std::string> keys,
+                                  const Provenance& from) {
   const std::string full = "controls." + std::string(name);
   if (const setting_rules::Rule* rule = setting_rules::findRule(full)) {
-    return full + " is " + setting_rules::expected(*rule) + ", not a list of keys";
+    return Failure{full + " is " + setting_rules::expected(*rule) + ", not a list of keys"};
   }
   auto& bindings = controls.bindings;
   auto found = std::find_if(bindings.begin(), bindings.end(),
@@ -283,7 +279,7 @@ std::optional<std::string> Settings::setBinding(std::string_view name,
     found->keys = std::move(keys);
   }
   sources.insert_or_assign(full, from);
-  return std::nullopt;
+  return {};
 }
 
 std::string formatSettings(const Settings& settings,

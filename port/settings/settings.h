@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/pc/result.h"
 #include "port/display/output_geometry.h"
 #include "port/sound/voice.h"
 
@@ -104,14 +105,13 @@ struct Settings {
   const Provenance& sourceOf(std::string_view name) const;
 
   // Sets one value given as text, as a command line gives it ("amber", "true", "7"), checked
-  // as the file's values are. Returns what is wrong with it, and then changes nothing.
+  // as the file's values are. A failure says what is wrong with it, and then nothing changed.
   // [controls] bindings are set with setBinding.
-  std::optional<std::string> set(std::string_view name, std::string_view text,
-                                 const Provenance& from);
+  Result<void> set(std::string_view name, std::string_view text, const Provenance& from);
 
   // Binds a [controls] entry (replacing an entry of that name); "cursor_walk" is refused.
-  std::optional<std::string> setBinding(std::string_view name, std::vector<std::string> keys,
-                                        const Provenance& from);
+  Result<void> setBinding(std::string_view name, std::vector<std::string> keys,
+                          const Provenance& from);
 
   bool operator==(const Settings&) const = default;
 };

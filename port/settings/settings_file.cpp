@@ -25,46 +25,40 @@ LoadedSettings loadSettings(const std::filesystem::path& path) {
   return readSettingsText(read.text, name);
 }
 
-std::optional<std::string> saveSetting(const std::filesystem::path& path, const Settings& settings,
-                                       std::string_view name) {
+Result<void> saveSetting(const std::filesystem::path& path, const Settings& settings,
+                         std::string_view name) {
   // In messages, the path's control characters are shown, never obeyed by a terminal.
   const std::string file = files::printable(path.string());
   // Held across the read, the edit and the rename: another copy of the game saving a setting
   // at the same moment waits, and its line is in the text this one edits.
   const files::FileLock lock(path);
-  if (!lock.held()) return lock.reason();
+  if (!lock.held()) return Failure{lock.reason()};
   std::string text = newSettingsText();
   files::ReadResult read = files::readFile(path, kMaxSettingsFileBytes);
   switch (read.status) {
     case files::ReadResult::Status::Missing:
       break;
     case files::ReadResult::Status::Failed:
-      return SaveBlocked{file, 0, read.error}.message();
+      return Failure{SaveBlocked{file, 0, read.error}.message()};
     case files::ReadResult::Status::TooLarge:
-      return SaveBlocked{file, 0, "larger than " + maxSizeText()}.message();
+      return Failure{SaveBlocked{file, 0, "larger than " + maxSizeText()}.message()};
     case files::ReadResult::Status::Read:
       text = std::move(read.text);
       break;
   }
-  EditedSettings edited = editSettingText(text, file, settings, name);
-  if (edited.error) return edited.error;
-  if (const Result<void> written = files::replaceFile(path, edited.text); !written) {
-    return written.reason();
-  }
-  return std::nullopt;
+  const Result<std::string> edited = editSettingText(text, file, settings, name);
+  if (!edited) return Failure{edited.reason()};
+  return files::replaceFile(path, *edited);
 }
 
-std::optional<std::string> createSettingsFile(const std::filesystem::path& path) {
+Result<void> createSettingsFile(const std::filesystem::path& path) {
   // Under the file's lock: another copy of the game may be saving a setting into it.
   const files::FileLock lock(path);
-  if (!lock.held()) return lock.reason();
+  if (!lock.held()) return Failure{lock.reason()};
   std::error_code error;
-  if (std::filesystem::exists(path, error) || error) return std::nullopt;
+  if (std::filesystem::exists(path, error) || error) return {};
   const std::string text = "version = " + std::to_string(Settings::kVersion) + "\n";
-  if (const Result<void> written = files::replaceFile(path, text); !written) {
-    return written.reason();
-  }
-  return std::nullopt;
+  return files::replaceFile(path, text);
 }
 
 }  // namespace vexar::port

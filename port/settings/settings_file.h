@@ -27,15 +27,15 @@ LoadedSettings loadSettings(const std::filesystem::path& path);
 // lines, unknown keys and their order stay byte for byte. A key not in the file is added at the
 // end of its section, a section not in the file at the end of the file, and a missing file is
 // created with `version = 1` and that key. The file is replaced whole (see file_io): on any
-// failure it is as it was. Returns nothing, or one line saying what went wrong (the path and
-// the system's reason, or why the file is not written: a file that does not parse now, or a
-// value that is not allowed).
-std::optional<std::string> saveSetting(const std::filesystem::path& path, const Settings& settings,
-                                       std::string_view name);
+// failure it is as it was. A failure is one line saying what went wrong (the path and the
+// system's reason, or why the file is not written: a file that does not parse now, or a value
+// that is not allowed).
+Result<void> saveSetting(const std::filesystem::path& path, const Settings& settings,
+                         std::string_view name);
 
 // The first start: a settings file that is not there yet is created with its version line
-// alone, so that the next start is not the first. A file that is there is left alone. Returns
-// nothing, or one line saying what went wrong.
-std::optional<std::string> createSettingsFile(const std::filesystem::path& path);
+// alone, so that the next start is not the first. A file that is there is left alone. A failure
+// is one line saying what went wrong.
+Result<void> createSettingsFile(const std::filesystem::path& path);
 
 }  // namespace vexar::port

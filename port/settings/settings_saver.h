@@ -28,19 +28,19 @@ class SettingsSaver {
                 std::ostream& errors);
 
   // A setting by its full name and value as the file spells them ("display.palette", "amber";
-  // "controls.cursor_walk", "false"). Returns the line the menu's status shows: why nothing
-  // was written, or what went wrong; nothing when it was saved.
-  std::optional<std::string> save(std::string_view name, std::string_view value);
+  // "controls.cursor_walk", "false"). A failure is the line the menu's status shows: why
+  // nothing was written, or what went wrong.
+  Result<void> save(std::string_view name, std::string_view value);
   // A [controls] binding ("pad_jump", {"X"}); an empty list unbinds.
-  std::optional<std::string> saveBinding(std::string_view name, std::vector<std::string> keys);
+  Result<void> saveBinding(std::string_view name, std::vector<std::string> keys);
 
-  // What the menu says from the start: why changes will not be saved, or nothing.
-  std::optional<std::string> status() const;
+  // Whether changes will be saved; a failure is what the menu says from the start: why not.
+  Result<void> status() const;
 
   const Settings& settings() const { return settings_; }
 
  private:
-  std::optional<std::string> write(std::string_view name);
+  Result<void> write(std::string_view name);
 
   Settings settings_;
   std::optional<std::filesystem::path> file_;

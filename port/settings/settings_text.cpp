@@ -155,8 +155,8 @@ class Reader {
                      found(node) + usingDefault(rule));
       return;
     }
-    if (const std::optional<std::string> wrong = setting_rules::check(rule, *value)) {
-      warn(line, *wrong + usingDefault(rule));
+    if (const Result<void> allowed = setting_rules::check(rule, *value); !allowed) {
+      warn(line, allowed.reason() + usingDefault(rule));
       return;
     }
     rule.store(loaded_.settings, *value);
@@ -181,7 +181,10 @@ class Reader {
                      "; ignored");
       return;
     }
-    loaded_.settings.setBinding(name, std::move(keys), Provenance(path_, line));
+    // A name of a value of [controls] was read as that value: this one is a binding's.
+    const Result<void> bound =
+        loaded_.settings.setBinding(name, std::move(keys), Provenance(path_, line));
+    if (!bound) warn(line, bound.reason() + "; ignored");
   }
 
   std::string path_;
@@ -218,19 +221,20 @@ LoadedSettings readSettingsText(std::string_view text, const std::string& name) 
     return unreadableSettings(name, 0, 0, "larger than " + maxSizeText() + ", not read");
   }
   const toml_edit::Parsed parsed = toml_edit::parse(text);
-  if (!parsed.table) {
-    return unreadableSettings(name, parsed.error.line, parsed.error.column, parsed.error.what);
+  if (!parsed) {
+    const toml_edit::ParseError& error = parsed.failure();
+    return unreadableSettings(name, error.line, error.column, error.reason);
   }
   LoadedSettings loaded;
-  Reader(name, loaded).readDocument(*parsed.table);
+  Reader(name, loaded).readDocument(*parsed);
   return loaded;
 }
 
-EditedSettings editSettingText(std::string_view text, const std::string& fileName,
-                               const Settings& settings, std::string_view name) {
+Result<std::string> editSettingText(std::string_view text, const std::string& fileName,
+                                    const Settings& settings, std::string_view name) {
   const std::string& file = fileName;
   const std::string setting = toml_text::printable(std::string(name));
-  auto refused = [](std::string why) { return EditedSettings{{}, std::move(why)}; };
+  auto refused = [](std::string why) { return Failure{std::move(why)}; };
 
   // The value, spelt as the file will hold it, and checked as the file's values are.
   std::string value;
@@ -239,8 +243,8 @@ EditedSettings editSettingText(std::string_view text, const std::string& fileNam
   const std::string_view key = dot == std::string_view::npos ? "" : name.substr(dot + 1);
   if (const Rule* rule = setting_rules::findRule(name)) {
     const Value current = rule->load(settings);
-    if (std::optional<std::string> wrong = setting_rules::check(*rule, current)) {
-      return refused(file + ": cannot save: " + *wrong);
+    if (const Result<void> allowed = setting_rules::check(*rule, current); !allowed) {
+      return refused(file + ": cannot save: " + allowed.reason());
     }
     value = setting_rules::spelling(current);
   } else if (section == "controls" && dot != std::string_view::npos) {
@@ -259,13 +263,13 @@ EditedSettings editSettingText(std::string_view text, const std::string& fileNam
   }
   const std::string_view before = text;
   const toml_edit::Parsed parsed = toml_edit::parse(before);
-  if (!parsed.table)
-    return refused(SaveBlocked{file, parsed.error.line, parsed.error.what}.message());
+  if (!parsed) {
+    return refused(SaveBlocked{file, parsed.failure().line, parsed.reason()}.message());
+  }
 
-  toml_edit::Edited edited = toml_edit::setValue(before, *parsed.table, section, key, value);
-  if (!edited.error.empty())
-    return refused(file + ": cannot save " + setting + ": " + edited.error);
-  return EditedSettings{std::move(edited.text), std::nullopt};
+  toml_edit::Edited edited = toml_edit::setValue(before, *parsed, section, key, value);
+  if (!edited) return refused(file + ": cannot save " + setting + ": " + edited.reason());
+  return edited;
 }
 
 }  // namespace vexar::port

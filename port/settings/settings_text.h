@@ -53,20 +53,14 @@ LoadedSettings unreadableSettings(const std::string& name, int line, int column,
 // in its warnings. A text larger than kMaxSettingsFileBytes is refused as a file is.
 LoadedSettings readSettingsText(std::string_view text, const std::string& name);
 
-// What editSettingText gives: the whole new text, or why it cannot be written (and then the
-// text stays as it was).
-struct EditedSettings {
-  std::string text;
-  std::optional<std::string> error;
-};
-
 // The text of a settings file made anew: `version = 1`.
 std::string newSettingsText();
 
-// The text with the value `settings` holds for `name` written in, as saveSetting writes it
-// into a file (only that value's characters change; a missing file starts from
-// newSettingsText()). `fileName` names the text in an error.
-EditedSettings editSettingText(std::string_view text, const std::string& fileName,
-                               const Settings& settings, std::string_view name);
+// The whole text with the value `settings` holds for `name` written in, as saveSetting writes
+// it into a file (only that value's characters change; a missing file starts from
+// newSettingsText()), or why it cannot be written (and then the text stays as it was).
+// `fileName` names the text in the reason.
+Result<std::string> editSettingText(std::string_view text, const std::string& fileName,
+                                    const Settings& settings, std::string_view name);
 
 }  // namespace vexar::port

@@ -35,8 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // The menu changes one value: the file takes it, or says in one line why not.
   Settings changed = loaded.settings;
   changed.display.palette = changed.display.palette == "amber" ? "green" : "amber";
-  if (const std::optional<std::string> refused = saveSetting(path, changed, "display.palette")) {
-    check(refused->find('\n') == std::string::npos);
+  if (const vexar::Result<void> saved = saveSetting(path, changed, "display.palette"); !saved) {
+    check(saved.reason().find('\n') == std::string::npos);
     return 0;
   }
   const LoadedSettings again = loadSettings(path);

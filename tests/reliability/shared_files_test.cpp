@@ -139,8 +139,8 @@ TEST(SharedFiles, TwoCopiesSavingSettingsKeepEachOthersChanges) {
   const auto volume = [&] {
     port::Settings settings;
     for (int n = 0; n < kSaves; ++n) {
-      if (settings.set("sound.volume", std::to_string(n % 11 * 10), {}) ||
-          port::saveSetting(file, settings, "sound.volume")) {
+      if (!settings.set("sound.volume", std::to_string(n % 11 * 10), {}) ||
+          !port::saveSetting(file, settings, "sound.volume")) {
         return false;
       }
       if (port::loadSettings(file).settings.sound.volume != n % 11 * 10) return false;
@@ -151,8 +151,8 @@ TEST(SharedFiles, TwoCopiesSavingSettingsKeepEachOthersChanges) {
     const char* const names[] = {"amber", "green", "white", "cga0"};
     port::Settings settings;
     for (int n = 0; n < kSaves; ++n) {
-      if (settings.set("display.palette", names[n % 4], {}) ||
-          port::saveSetting(file, settings, "display.palette")) {
+      if (!settings.set("display.palette", names[n % 4], {}) ||
+          !port::saveSetting(file, settings, "display.palette")) {
         return false;
       }
       if (port::loadSettings(file).settings.display.palette != names[n % 4]) return false;

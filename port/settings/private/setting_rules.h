@@ -51,8 +51,8 @@ std::string keyList(std::string_view section);
 // 100", "one of sharp, integer, square, smooth", "a string".
 std::string expected(const Rule& rule);
 
-// What is wrong with a value of the right type, or nothing.
-std::optional<std::string> check(const Rule& rule, const Value& value);
+// Whether a value of the right type is allowed, or what is wrong with it.
+Result<void> check(const Rule& rule, const Value& value);
 
 // A value as TOML writes it: true, 100, "cga1".
 std::string spelling(const Value& value);

@@ -95,7 +95,7 @@ Edited addToSection(std::string_view text, const Lines& lines, const toml::table
   out += toml_text::key(key) + " = " + std::string(value);
   out += lines.newline();
   out += text.substr(lines.end(last));
-  return {std::move(out), {}};
+  return out;
 }
 
 Edited appendSection(std::string_view text, const Lines& lines, std::string_view section,
@@ -113,7 +113,7 @@ Edited appendSection(std::string_view text, const Lines& lines, std::string_view
   out += lines.newline();
   out += toml_text::key(key) + " = " + std::string(value);
   out += lines.newline();
-  return {std::move(out), {}};
+  return out;
 }
 
 Edited edit(std::string_view text, const toml::table& parsed, std::string_view section,
@@ -122,12 +122,12 @@ Edited edit(std::string_view text, const toml::table& parsed, std::string_view s
   const toml::node* section_node = parsed.get(section);
   if (section_node == nullptr) return appendSection(text, lines, section, key, value);
   const toml::table* table = section_node->as_table();
-  if (table == nullptr) return {{}, std::string(section) + " is not a section here"};
+  if (table == nullptr) return Failure{std::string(section) + " is not a section here"};
 
   if (const toml::node* old = table->get(key)) {
     if (opensWithHeader(text, lines, *old) || old->is_array_of_tables() ||
         (old->is_table() && !old->as_table()->is_inline())) {
-      return {{}, "it is written as a section here"};
+      return Failure{"it is written as a section here"};
     }
     const toml::source_region& region = old->source();
     const size_t begin = lines.offset(int(region.begin.line), int(region.begin.column));
@@ -135,10 +135,10 @@ Edited edit(std::string_view text, const toml::table& parsed, std::string_view s
     std::string out(text.substr(0, begin));
     out += value;
     out += text.substr(end);
-    return {std::move(out), {}};
+    return out;
   }
   if (table->is_inline()) {
-    return {{}, "[" + std::string(section) + "] is written as an inline table"};
+    return Failure{"[" + std::string(section) + "] is written as an inline table"};
   }
   if (hasOwnHeader(text, lines, *table, section)) {
     return addToSection(text, lines, parsed, *table, key, value);
@@ -151,22 +151,19 @@ Edited edit(std::string_view text, const toml::table& parsed, std::string_view s
 }  // namespace
 
 Parsed parse(std::string_view text) {
-  Parsed result;
   if (const std::optional<int> line = toml_text::nestingTooDeepAt(text, kMaxDotsPerStatement)) {
-    result.error = {*line, 1,
-                    "nested too deeply (more than " + std::to_string(kMaxDotsPerStatement) +
-                        " dots in one statement)"};
-    return result;
+    return ParseError{"nested too deeply (more than " + std::to_string(kMaxDotsPerStatement) +
+                          " dots in one statement)",
+                      *line, 1};
   }
   try {
-    result.table = toml::parse(text);
+    return toml::parse(text);
   } catch (const toml::parse_error& error) {
-    result.error = {int(error.source().begin.line), int(error.source().begin.column),
-                    std::string(error.description())};
+    return ParseError{std::string(error.description()), int(error.source().begin.line),
+                      int(error.source().begin.column)};
   } catch (const std::exception& error) {  // out of memory, or a parser surprise
-    result.error = {1, 1, error.what()};
+    return ParseError{error.what(), 1, 1};
   }
-  return result;
 }
 
 std::optional<std::string> spelling(const toml::node& node) {
@@ -188,16 +185,16 @@ std::optional<std::string> spelling(const toml::node& node) {
 Edited setValue(std::string_view text, const toml::table& parsed, std::string_view section,
                 std::string_view key, std::string_view value) {
   Edited edited = edit(text, parsed, section, key, value);
-  if (!edited.error.empty()) return edited;
-  const Parsed check = parse(edited.text);
+  if (!edited) return edited;
+  const Parsed check = parse(*edited);
   const toml::node* written = nullptr;
-  if (check.table) {
-    if (const toml::table* table = check.table->get_as<toml::table>(section)) {
+  if (check) {
+    if (const toml::table* table = check->get_as<toml::table>(section)) {
       written = table->get(key);
     }
   }
   if (written == nullptr || spelling(*written) != value) {
-    return {{}, "the file's layout does not allow it; change it by hand"};
+    return Failure{"the file's layout does not allow it; change it by hand"};
   }
   return edited;
 }

@@ -10,29 +10,26 @@
 #include <string>
 #include <string_view>
 
+#include "game/pc/result.h"
+
 namespace vexar::port::toml_edit {
 
 // Deeper than any settings file; shallow enough for the parser's stack (see nestingTooDeepAt).
 inline constexpr int kMaxDotsPerStatement = 512;
 
+// Where the text does not parse, and why.
 struct ParseError {
+  std::string reason;
   int line = 0;
   int column = 0;
-  std::string what;
 };
+using Parsed = Result<toml::table, ParseError>;
 
-struct Parsed {
-  std::optional<toml::table> table;
-  ParseError error;  // when there is no table
-};
-
-// Never throws.
+// The text's table, or where and why it does not parse. Never throws.
 Parsed parse(std::string_view text);
 
-struct Edited {
-  std::string text;   // the whole new text, when error is empty
-  std::string error;  // why it cannot be done ("[display] is written as an inline table")
-};
+// The whole new text, or why it cannot be made ("[display] is written as an inline table").
+using Edited = Result<std::string>;
 
 // The text with [section] key set to `value` (already spelt as TOML: true, 3, "amber"):
 //   - a key the file has: the characters of its value are replaced, and nothing else (a

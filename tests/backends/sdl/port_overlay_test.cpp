@@ -34,7 +34,7 @@ struct FakeWindow {
     options.scalingNames = {"sharp", "integer", "square", "smooth"};
     options.saveSetting = [this](const std::string& name, const std::string& value) {
       saved.emplace_back(name, value);
-      return saveAnswer;
+      return saveAnswer ? Result<void>(Failure{*saveAnswer}) : Result<void>();
     };
     return options;
   }

@@ -21,11 +21,11 @@ class ControlsPageTest : public ::testing::Test {
     addStandardPages(menu, StandardMenuHooks{});
     hooks.saveBinding = [this](const std::string& name, const std::vector<std::string>& keys) {
       saved.emplace_back(name, keys);
-      return saveFails;
+      return saveFails ? Result<void>(Failure{*saveFails}) : Result<void>();
     };
     hooks.saveValue = [this](const std::string& name, const std::string& value) {
       saved.push_back({name, {value}});
-      return saveFails;
+      return saveFails ? Result<void>(Failure{*saveFails}) : Result<void>();
     };
     hooks.padNames = [] { return std::vector<std::string>{"Virtual pad"}; };
     page.emplace(menu, config, names, hooks);

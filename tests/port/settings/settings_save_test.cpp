@@ -63,7 +63,7 @@ TEST_P(SaveSetting, ChangesThatValueAndNothingElse) {
   Settings changed = loadSettings(path).settings;
   c.change(changed);
 
-  EXPECT_EQ(saveSetting(path, changed, c.setting), std::nullopt);
+  EXPECT_EQ(saveSetting(path, changed, c.setting).reason(), "");
   EXPECT_EQ(readText(path), c.after);
   expectSameValues(loadSettings(path).settings, changed);
   EXPECT_EQ(filesIn(path.parent_path()), std::vector<std::string>{"vexar.toml"});
@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "[\"o\"]\n",
                  "controls.jump",
                  [](Settings& s) {
-                   s.setBinding("jump", {"w", "\""}, Source::Default);
+                   EXPECT_TRUE(s.setBinding("jump", {"w", "\""}, Source::Default));
                  },
                  "[controls]\njump = [\"w\", \"\\\"\"]  # two ways\nleft = [\"o\"]\n"},
         // Columns count characters: the byte-order mark and the "é" before the value.
@@ -179,7 +179,7 @@ TEST_P(RefusedSave, SaysWhyAndLeavesTheFile) {
   std::string message = c.message;
   message.replace(message.find("PATH"), 4, path.string());
 
-  EXPECT_EQ(saveSetting(path, settings, c.setting), message);
+  EXPECT_EQ(saveSetting(path, settings, c.setting).reason(), message);
   EXPECT_EQ(readText(path), c.before);
   EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"vexar.toml"});
 }
@@ -235,7 +235,7 @@ TEST(SaveSettingFails, NamesThePathAndTheSystemsReason) {
        "/proc/self/.vexar.toml.lock: cannot create the lock file: No such file or directory"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(saveSetting(c.path, settings, "sound.volume"), c.message);
+    EXPECT_EQ(saveSetting(c.path, settings, "sound.volume").reason(), c.message);
   }
   EXPECT_EQ(readText(folder / "file"), "");
 }
@@ -256,11 +256,11 @@ TEST(SaveSettingFails, DiskFullLeavesTheOldFile) {
   small.rlim_cur = 8;
   const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-  const std::optional<std::string> message = saveSetting(path, settings, "sound.volume");
+  const Result<void> saved = saveSetting(path, settings, "sound.volume");
   ::setrlimit(RLIMIT_FSIZE, &old_limit);
   std::signal(SIGXFSZ, old_handler);
 
-  EXPECT_EQ(message, path.string() + ": cannot write: File too large");
+  EXPECT_EQ(saved.reason(), path.string() + ": cannot write: File too large");
   EXPECT_EQ(readText(path), before);
   EXPECT_EQ(filesIn(folder.path()), std::vector<std::string>{"vexar.toml"});
 }
@@ -278,7 +278,7 @@ TEST(SaveSetting, KeepsALinkAndThePermissions) {
   Settings settings;
   settings.sound.volume = 40;
 
-  EXPECT_EQ(saveSetting(link, settings, "sound.volume"), std::nullopt);
+  EXPECT_EQ(saveSetting(link, settings, "sound.volume").reason(), "");
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(readText(target), "[sound]\nvolume = 40\n");
   struct stat info {};

@@ -55,12 +55,12 @@ TEST_F(SettingsSaverTest, WritesTheChangedLineAloneAndNeverTheCommandLines) {
   ASSERT_TRUE(loaded.warnings.empty());
   Settings run = loaded.settings;
   // --mute and --scanlines for this run.
-  ASSERT_FALSE(run.set("sound.mute", "true", Source::CommandLine));
-  ASSERT_FALSE(run.set("display.scanlines", "true", Source::CommandLine));
+  ASSERT_TRUE(run.set("sound.mute", "true", Source::CommandLine));
+  ASSERT_TRUE(run.set("display.scanlines", "true", Source::CommandLine));
   SettingsSaver saver = saverOf(loaded, run);
-  EXPECT_EQ(saver.status(), std::nullopt);
+  EXPECT_EQ(saver.status().reason(), "");
 
-  EXPECT_EQ(saver.save("display.palette", "amber"), std::nullopt);
+  EXPECT_EQ(saver.save("display.palette", "amber").reason(), "");
   const std::string amber =
       "# my settings\n"
       "[display]\n"
@@ -70,7 +70,7 @@ TEST_F(SettingsSaverTest, WritesTheChangedLineAloneAndNeverTheCommandLines) {
       "volume = 70\n";
   EXPECT_EQ(read(), amber);
   // A key the file does not have yet goes at the end of its section (here the file's end).
-  EXPECT_EQ(saver.save("sound.voice", "speaker"), std::nullopt);
+  EXPECT_EQ(saver.save("sound.voice", "speaker").reason(), "");
   EXPECT_EQ(read(), amber + "voice = \"speaker\"\n");
   EXPECT_EQ(saver.settings().display.palette, "amber");
   EXPECT_TRUE(saver.settings().sound.mute);  // still this run's
@@ -81,8 +81,8 @@ TEST_F(SettingsSaverTest, BindingsAreSavedUnderControls) {
   write("version = 1\n");
   const LoadedSettings loaded = loadSettings(file_);
   SettingsSaver saver = saverOf(loaded, loaded.settings);
-  EXPECT_EQ(saver.saveBinding("pad_jump", {"X"}), std::nullopt);
-  EXPECT_EQ(saver.save("controls.dead_zone", "30"), std::nullopt);
+  EXPECT_EQ(saver.saveBinding("pad_jump", {"X"}).reason(), "");
+  EXPECT_EQ(saver.save("controls.dead_zone", "30").reason(), "");
   const LoadedSettings again = loadSettings(file_);
   EXPECT_TRUE(again.warnings.empty());
   ASSERT_EQ(again.settings.controls.bindings.size(), 1u);
@@ -98,10 +98,10 @@ TEST_F(SettingsSaverTest, AFileThatDidNotParseIsNeverWritten) {
   SettingsSaver saver = saverOf(loaded, loaded.settings);
   // Named by the file's name alone: the menu's line has room for the line to fix, not a path.
   const std::string blocked = "settings cannot be saved until vexar.toml:2 is fixed";
-  EXPECT_EQ(saver.status(), blocked);
+  EXPECT_EQ(saver.status().reason(), blocked);
 
   // The change is the run's all the same; the file is the player's to fix.
-  EXPECT_EQ(saver.save("display.palette", "white"), blocked);
+  EXPECT_EQ(saver.save("display.palette", "white").reason(), blocked);
   EXPECT_EQ(saver.settings().display.palette, "white");
   EXPECT_EQ(read(), broken);
   EXPECT_EQ(errors_.str(), "");
@@ -112,19 +112,20 @@ TEST_F(SettingsSaverTest, AFailedWriteIsOneMessageInTheMenuAndOnTheErrorOutput) 
   std::ofstream(folder_ / "config") << "a file";
   const fs::path unreachable = folder_ / "config" / "vexar" / "vexar.toml";
   SettingsSaver saver(Settings{}, unreachable, std::nullopt, "", errors_);
-  const std::optional<std::string> failed = saver.save("sound.volume", "40");
-  ASSERT_TRUE(failed);
-  EXPECT_NE(failed->find(unreachable.parent_path().string()), std::string::npos) << *failed;
-  EXPECT_NE(failed->find("Not a directory"), std::string::npos) << *failed;
-  EXPECT_EQ(errors_.str(), "vexar: " + *failed + "\n");
+  const Result<void> saved = saver.save("sound.volume", "40");
+  ASSERT_FALSE(saved);
+  const std::string& failed = saved.reason();
+  EXPECT_NE(failed.find(unreachable.parent_path().string()), std::string::npos) << failed;
+  EXPECT_NE(failed.find("Not a directory"), std::string::npos) << failed;
+  EXPECT_EQ(errors_.str(), "vexar: " + failed + "\n");
   EXPECT_EQ(saver.settings().sound.volume, 40);
 }
 
 TEST_F(SettingsSaverTest, WithoutAFileChangesLastForTheRun) {
   SettingsSaver saver(Settings{}, std::nullopt, std::nullopt, "--no-config: not saved",
                       errors_);
-  EXPECT_EQ(saver.status(), "--no-config: not saved");
-  EXPECT_EQ(saver.save("display.scaling", "smooth"), "--no-config: not saved");
+  EXPECT_EQ(saver.status().reason(), "--no-config: not saved");
+  EXPECT_EQ(saver.save("display.scaling", "smooth").reason(), "--no-config: not saved");
   EXPECT_EQ(saver.settings().display.scaling, ScalingMode::Smooth);
   EXPECT_FALSE(fs::exists(file_));
 }

@@ -32,7 +32,7 @@ class SetFromCommandLine : public ::testing::TestWithParam<SetCase> {};
 TEST_P(SetFromCommandLine, ChecksLikeTheFile) {
   const SetCase& c = GetParam();
   Settings settings;
-  EXPECT_EQ(settings.set(c.name, c.text, Source::CommandLine), c.error);
+  EXPECT_EQ(settings.set(c.name, c.text, Source::CommandLine).reason(), c.error.value_or(""));
   Settings expected;
   if (!c.error) {
     c.expected(expected);
@@ -86,14 +86,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Settings, BindingsKeepTheirOrderAndReplaceByName) {
   Settings settings;
-  EXPECT_EQ(settings.setBinding("jump", {"SPACE"}, Source::CommandLine), std::nullopt);
-  EXPECT_EQ(settings.setBinding("left", {"o"}, Source::CommandLine), std::nullopt);
-  EXPECT_EQ(settings.setBinding("jump", {"w", "pad:a"}, Source::CommandLine), std::nullopt);
+  EXPECT_EQ(settings.setBinding("jump", {"SPACE"}, Source::CommandLine).reason(), "");
+  EXPECT_EQ(settings.setBinding("left", {"o"}, Source::CommandLine).reason(), "");
+  EXPECT_EQ(settings.setBinding("jump", {"w", "pad:a"}, Source::CommandLine).reason(), "");
   EXPECT_EQ(settings.controls.bindings,
             (std::vector<ControlBinding>{{"jump", {"w", "pad:a"}}, {"left", {"o"}}}));
-  EXPECT_EQ(settings.setBinding("cursor_walk", {"x"}, Source::CommandLine),
+  EXPECT_EQ(settings.setBinding("cursor_walk", {"x"}, Source::CommandLine).reason(),
             "controls.cursor_walk is true or false, not a list of keys");
-  EXPECT_EQ(settings.setBinding("dead_zone", {"x"}, Source::CommandLine),
+  EXPECT_EQ(settings.setBinding("dead_zone", {"x"}, Source::CommandLine).reason(),
             "controls.dead_zone is a whole number from 5 to 90, not a list of keys");
 }
 
@@ -117,8 +117,8 @@ TEST(FormatSettings, SaysWhereEachValueCameFrom) {
             "jump = [\"SPACE\", \"pad:a\"]\n"
             "\"left key\" = [\"o\"]\n");
   LoadedSettings loaded = loadSettings(path);
-  ASSERT_EQ(loaded.settings.set("display.palette", "amber", Source::CommandLine), std::nullopt);
-  ASSERT_EQ(loaded.settings.set("sound.volume", "70", Source::CommandLine), std::nullopt);
+  ASSERT_EQ(loaded.settings.set("display.palette", "amber", Source::CommandLine).reason(), "");
+  ASSERT_EQ(loaded.settings.set("sound.volume", "70", Source::CommandLine).reason(), "");
 
   const std::string shown = formatSettings(loaded.settings);
   EXPECT_EQ(shown,

@@ -21,7 +21,7 @@ port::Settings boundFrom(
   port::Settings settings;
   int line = 2;
   for (const auto& [name, keys] : bound) {
-    EXPECT_EQ(settings.setBinding(name, keys, port::Provenance(file, line++)), std::nullopt);
+    EXPECT_EQ(settings.setBinding(name, keys, port::Provenance(file, line++)).reason(), "");
   }
   return settings;
 }
