@@ -28,6 +28,15 @@ std::string shown(std::string_view name) {
 
 std::string label(GameAction action) { return std::string(actionInfo(action).label); }
 
+bool holdsKey(const std::vector<HostKey>& keys, KeyCode code) {
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const HostKey& key) { return key.code == code; });
+}
+
+bool holdsButton(const std::vector<PadButton>& buttons, PadButton button) {
+  return std::find(buttons.begin(), buttons.end(), button) != buttons.end();
+}
+
 }  // namespace
 
 std::optional<GameAction> ownerOfOwnKey(KeyCode code, const KeyNames& names) {
@@ -58,11 +67,7 @@ bool Bindings::empty() const {
 std::optional<GameAction> Bindings::actionOfKey(KeyCode code, ControlContext context) const {
   for (const ActionInfo& info : gameActions()) {
     if (!actsIn(info.scope, context)) continue;
-    if (std::find_if(slot(info.action).keys.begin(), slot(info.action).keys.end(),
-                     [&](const HostKey& bound) { return bound.code == code; }) !=
-        slot(info.action).keys.end()) {
-      return info.action;
-    }
+    if (holdsKey(slot(info.action).keys, code)) return info.action;
   }
   return std::nullopt;
 }
@@ -70,10 +75,7 @@ std::optional<GameAction> Bindings::actionOfKey(KeyCode code, ControlContext con
 std::optional<GameAction> Bindings::actionOfButton(PadButton button, ControlContext context) const {
   for (const ActionInfo& info : gameActions()) {
     if (!actsIn(info.scope, context)) continue;
-    if (std::find(slot(info.action).buttons.begin(), slot(info.action).buttons.end(), button) !=
-        slot(info.action).buttons.end()) {
-      return info.action;
-    }
+    if (holdsButton(slot(info.action).buttons, button)) return info.action;
   }
   return std::nullopt;
 }
@@ -89,9 +91,7 @@ Result<void> Bindings::bindKey(GameAction action, const HostKey& key, const KeyN
                    " and cannot be moved"};
   }
   for (const ActionInfo& info : gameActions()) {
-    if (std::find_if(slot(info.action).keys.begin(), slot(info.action).keys.end(),
-                     [&](const HostKey& bound) { return bound.code == key.code; }) !=
-        slot(info.action).keys.end()) {
+    if (holdsKey(slot(info.action).keys, key.code)) {
       return Failure{key.name + " is bound to " + std::string(info.label) + " already"};
     }
   }
@@ -104,8 +104,7 @@ Result<void> Bindings::bindButton(GameAction action, PadButton button) {
   if (button == PadButton::Start) return Failure{name + " opens the port menu and cannot be bound"};
   if (isPortButton(button)) return Failure{name + " is the system's button and cannot be bound"};
   for (const ActionInfo& info : gameActions()) {
-    if (std::find(slot(info.action).buttons.begin(), slot(info.action).buttons.end(), button) !=
-        slot(info.action).buttons.end()) {
+    if (holdsButton(slot(info.action).buttons, button)) {
       return Failure{name + " is bound to " + std::string(info.label) + " already"};
     }
   }
