@@ -8,9 +8,8 @@ namespace {
 
 constexpr int kDeadZoneStep_percent = 5;
 
-// The Keys help page's line on walking, and the line this page adds below it while the cursor
-// keys walk. "\x1B / \x1A" are the font's left and right arrows.
-constexpr std::string_view kWalkHelp = "Walk right / left";
+// The line this page adds below the Keys help page's line on walking while the cursor keys
+// walk. "\x1B / \x1A" are the font's left and right arrows.
 constexpr std::string_view kCursorWalkHelp = "  or the cursor keys";
 constexpr std::string_view kCursorWalkKeys = "\x1A / \x1B";
 
@@ -24,13 +23,13 @@ struct HelpLine {
   std::vector<GameAction> actions;
 };
 const std::vector<HelpLine> kHelpLines = {
-    {kWalkHelp, {GameAction::WalkRight, GameAction::WalkLeft}},
-    {"One step right / left", {GameAction::StepRight, GameAction::StepLeft}},
-    {"Jump; in a chamber, vaporize", {GameAction::Jump}},
-    {"Back to the options menu", {GameAction::Escape}},
-    {"Move the pointer", {GameAction::CursorUp, GameAction::CursorDown}},
-    {"Select", {GameAction::Enter}},
-    {"Sound, Speed, Info, Play",
+    {kHelpWalk, {GameAction::WalkRight, GameAction::WalkLeft}},
+    {kHelpStep, {GameAction::StepRight, GameAction::StepLeft}},
+    {kHelpJump, {GameAction::Jump}},
+    {kHelpBack, {GameAction::Escape}},
+    {kHelpPointer, {GameAction::CursorUp, GameAction::CursorDown}},
+    {kHelpSelect, {GameAction::Enter}},
+    {kHelpLetters,
      {GameAction::SoundEffects, GameAction::Speed, GameAction::GameInfo, GameAction::Play}},
 };
 
@@ -74,7 +73,7 @@ void ControlsPage::showCursorWalkInHelp() {
     return std::nullopt;
   };
   if (config_.cursorWalk) {
-    if (const auto walk = at(kWalkHelp)) {
+    if (const auto walk = at(kHelpWalk)) {
       help.insert(*walk + 1,
                   MenuEntry::info(std::string(kCursorWalkHelp), std::string(kCursorWalkKeys)));
     }

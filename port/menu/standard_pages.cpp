@@ -78,15 +78,18 @@ void addPracticePage(PortMenu& menu, const StandardMenuHooks& hooks) {
 // anywhere and never reach the game. "\x18 / \x19" are the font's up and down arrows.
 void addKeysPage(PortMenu& menu) {
   MenuPage& page = menu.addPage(std::string(kKeysPage), "Keys");
+  const auto help = [](std::string_view label, const char* keys) {
+    return MenuEntry::info(std::string(label), keys);
+  };
   page.add(MenuEntry::heading("In the game"))
-      .add(MenuEntry::info("Walk right / left", "P / O"))
-      .add(MenuEntry::info("One step right / left", "W / Q"))
-      .add(MenuEntry::info("Jump; in a chamber, vaporize", "SPACE"))
-      .add(MenuEntry::info("Back to the options menu", "ESC"))
+      .add(help(kHelpWalk, "P / O"))
+      .add(help(kHelpStep, "W / Q"))
+      .add(help(kHelpJump, "SPACE"))
+      .add(help(kHelpBack, "ESC"))
       .add(MenuEntry::heading("In the options menu"))
-      .add(MenuEntry::info("Move the pointer", "\x18 / \x19, 8 / 2"))
-      .add(MenuEntry::info("Select", "Enter"))
-      .add(MenuEntry::info("Sound, Speed, Info, Play", "E S I P"))
+      .add(help(kHelpPointer, "\x18 / \x19, 8 / 2"))
+      .add(help(kHelpSelect, "Enter"))
+      .add(help(kHelpLetters, "E S I P"))
       .add(MenuEntry::info("Leave the program", "ESC"))
       .add(MenuEntry::heading("In this menu"))
       .add(MenuEntry::info("Move; change a value", "cursor keys"))

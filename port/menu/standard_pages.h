@@ -21,6 +21,16 @@ inline constexpr std::string_view kSavesPage = "saves";
 inline constexpr std::string_view kKeysPage = "keys";
 inline constexpr std::string_view kPracticePage = "practice";
 
+// The Keys help page's lines of the game's keys, by label: the Controls page writes the keys
+// and the pad's buttons bound to their actions under them.
+inline constexpr std::string_view kHelpWalk = "Walk right / left";
+inline constexpr std::string_view kHelpStep = "One step right / left";
+inline constexpr std::string_view kHelpJump = "Jump; in a chamber, vaporize";
+inline constexpr std::string_view kHelpBack = "Back to the options menu";
+inline constexpr std::string_view kHelpPointer = "Move the pointer";
+inline constexpr std::string_view kHelpSelect = "Select";
+inline constexpr std::string_view kHelpLetters = "Sound, Speed, Info, Play";
+
 // The game's speeds for slow motion, in percent of real time, in the order the menu and the
 // port's key step through them.
 inline constexpr int kGameSpeeds_percent[] = {100, 75, 50, 25};
