@@ -42,6 +42,17 @@ std::string joined(const std::vector<std::string>& names) {
   return text;
 }
 
+// The pad's buttons for `action`: the bound ones, which take the place of the pad's own, else
+// the pad's own.
+std::vector<std::string> padButtonNames(const Bindings& bindings, GameAction action) {
+  std::vector<std::string> names = bindings.buttonNames(action);
+  if (!names.empty()) return names;
+  for (const PadButton button : defaultPadButtons(action)) {
+    names.emplace_back(padButtonName(button));
+  }
+  return names;
+}
+
 std::string withKeys(std::string_view label, const std::string& keys) {
   std::string text(label);
   if (text.size() < ControlsPage::kLabelColumns)
@@ -57,23 +68,15 @@ ControlsPage::ControlsPage(PortMenu& menu, ControlsConfig& config, const KeyName
                            ControlsPageHooks hooks)
     : menu_(menu), config_(config), names_(names), hooks_(std::move(hooks)) {
   build();
-  showCursorWalkInHelp();
 }
 
-void ControlsPage::showCursorWalkInHelp() {
+void ControlsPage::showControlsInHelp() {
   if (!menu_.hasPage(kKeysPage)) return;
   MenuPage& help = menu_.page(kKeysPage);
   while (help.remove(kCursorWalkHelp) || help.remove(kBoundKeysHelp) || help.remove(kPadHelp)) {
   }
-  const auto at = [&help](std::string_view label) -> std::optional<std::size_t> {
-    const auto& entries = help.entries();
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-      if (entries[i].label == label) return i;
-    }
-    return std::nullopt;
-  };
   if (config_.cursorWalk) {
-    if (const auto walk = at(kHelpWalk)) {
+    if (const std::optional<std::size_t> walk = help.indexOf(kHelpWalk)) {
       help.insert(*walk + 1,
                   MenuEntry::info(std::string(kCursorWalkHelp), std::string(kCursorWalkKeys)));
     }
@@ -81,7 +84,7 @@ void ControlsPage::showCursorWalkInHelp() {
   // Under each of the game's lines, the keys bound to its actions and the pad's buttons for
   // them (the bound ones, else the pad's own), one action after another as the line names them.
   for (const HelpLine& line : kHelpLines) {
-    std::optional<std::size_t> place = at(line.label);
+    const std::optional<std::size_t> place = help.indexOf(line.label);
     if (!place) continue;
     std::size_t after = *place + 1;
     if (after < help.entries().size() && help.entries()[after].label == kCursorWalkHelp) ++after;
@@ -91,12 +94,7 @@ void ControlsPage::showCursorWalkInHelp() {
     bool anyButton = false;
     for (const GameAction action : line.actions) {
       const std::vector<std::string> bound = config_.bindings.keyNames(action);
-      std::vector<std::string> pad = config_.bindings.buttonNames(action);
-      if (pad.empty()) {
-        for (const PadButton button : defaultPadButtons(action)) {
-          pad.emplace_back(padButtonName(button));
-        }
-      }
+      const std::vector<std::string> pad = padButtonNames(config_.bindings, action);
       anyKey = anyKey || !bound.empty();
       anyButton = anyButton || !pad.empty();
       if (!keys.empty()) keys += " / ";
@@ -118,12 +116,8 @@ std::string ControlsPage::keysText(GameAction action) const {
 }
 
 std::string ControlsPage::buttonsText(GameAction action) const {
-  // The bound buttons take the place of the pad's own.
-  const std::string bound = joined(config_.bindings.buttonNames(action));
-  if (!bound.empty()) return bound;
-  std::vector<std::string> own;
-  for (const PadButton button : defaultPadButtons(action)) own.emplace_back(padButtonName(button));
-  return own.empty() ? "-" : joined(own);
+  const std::vector<std::string> names = padButtonNames(config_.bindings, action);
+  return names.empty() ? "-" : joined(names);
 }
 
 void ControlsPage::build() {
@@ -152,7 +146,7 @@ void ControlsPage::build() {
                              ToggleBinding{[this] { return config_.cursorWalk; },
                                            [this](const bool& on) {
                                              config_.cursorWalk = on;
-                                             showCursorWalkInHelp();
+                                             showControlsInHelp();
                                              saveValue("cursor_walk", on ? "true" : "false");
                                            }}));
   page.add(MenuEntry::number(
@@ -165,7 +159,7 @@ void ControlsPage::build() {
                       saveValue("dead_zone", std::to_string(percent));
                     }}));
   // The Keys help lists the bindings as they are now.
-  showCursorWalkInHelp();
+  showControlsInHelp();
 }
 
 void ControlsPage::refresh() { build(); }

@@ -64,8 +64,9 @@ class ControlsPage {
   enum class Waiting { Nothing, Key, Button };
 
   void build();
-  // The Keys help page says whether the cursor keys walk.
-  void showCursorWalkInHelp();
+  // The Keys help page says whether the cursor keys walk, and under each line of the game's
+  // keys which keys and pad buttons are bound to its actions.
+  void showControlsInHelp();
   void startWaiting(GameAction action, Waiting what);
   bool stillOnPage() const;
   void finish(const std::string& status);

@@ -159,18 +159,22 @@ MenuPage& MenuPage::insert(std::size_t index, MenuEntry entry) {
 }
 
 bool MenuPage::remove(std::string_view label) {
-  const auto found = std::find_if(entries_.begin(), entries_.end(),
-                                  [&](const MenuEntry& entry) { return entry.label == label; });
-  if (found == entries_.end()) return false;
-  entries_.erase(found);
+  const std::optional<std::size_t> index = indexOf(label);
+  if (!index) return false;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(*index));
   return true;
 }
 
 const MenuEntry* MenuPage::find(std::string_view label) const {
-  for (const MenuEntry& entry : entries_) {
-    if (entry.label == label) return &entry;
+  const std::optional<std::size_t> index = indexOf(label);
+  return index ? &entries_[*index] : nullptr;
+}
+
+std::optional<std::size_t> MenuPage::indexOf(std::string_view label) const {
+  for (std::size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].label == label) return i;
   }
-  return nullptr;
+  return std::nullopt;
 }
 
 // --- The menu ---

@@ -114,6 +114,7 @@ class MenuPage {
   bool remove(std::string_view label);                   // the first entry with that label
   void clear() { entries_.clear(); }
   const MenuEntry* find(std::string_view label) const;
+  std::optional<std::size_t> indexOf(std::string_view label) const;  // of the first such entry
 
  private:
   std::string id_;
