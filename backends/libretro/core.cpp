@@ -390,8 +390,8 @@ bool Core::serialize(std::span<uint8_t> out) {
   state.stickX = stickX_;
   state.stickY = stickY_;
   state.keysHeld = keysHeld_;
-  if (std::optional<std::string> refused = encodeState(state, out)) {
-    frontend_.say(RETRO_LOG_WARN, "no state saved: " + *refused);
+  if (const Result<void> encoded = encodeState(state, out); !encoded) {
+    frontend_.say(RETRO_LOG_WARN, "no state saved: " + encoded.reason());
     return false;
   }
   return true;
@@ -402,12 +402,12 @@ bool Core::unserialize(std::span<const uint8_t> bytes) {
     frontend_.say(RETRO_LOG_WARN, "no state loaded: the game has ended");
     return false;
   }
-  std::variant<DecodedState, std::string> decoded = decodeState(bytes);
-  if (const std::string* refused = std::get_if<std::string>(&decoded)) {
-    frontend_.say(RETRO_LOG_WARN, "the state was not loaded: " + *refused);
+  const Result<DecodedState> decoded = decodeState(bytes);
+  if (!decoded) {
+    frontend_.say(RETRO_LOG_WARN, "the state was not loaded: " + decoded.reason());
     return false;
   }
-  const DecodedState& from = std::get<DecodedState>(decoded);
+  const DecodedState& from = *decoded;
   const CoreState& core = from.state;
 
   auto state = std::make_shared<session::SaveState>();

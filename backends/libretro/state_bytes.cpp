@@ -121,8 +121,8 @@ class Reader {
 
 }  // namespace
 
-std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t> out) {
-  if (out.size() < kStateSize) return "the frontend's buffer is smaller than a state";
+Result<void> encodeState(const CoreState& state, std::span<uint8_t> out) {
+  if (out.size() < kStateSize) return Failure{"the frontend's buffer is smaller than a state"};
   std::fill(out.begin(), out.end(), uint8_t{0});
   Writer payload(out.subspan(kHeader, kStateSize - kHeader));
   payload.number(state.checkpoint);
@@ -156,7 +156,8 @@ std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t
     time_ns = key.time_ns;
   }
   if (payload.full()) {
-    return "the run has more keys (" + std::to_string(state.keys.size()) + ") than a state holds";
+    return Failure{"the run has more keys (" + std::to_string(state.keys.size()) +
+                   ") than a state holds"};
   }
   const std::span<const uint8_t> written(out.data() + kHeader, payload.at());
   Writer header(out.subspan(0, kHeader));
@@ -164,21 +165,21 @@ std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t
   header.number(static_cast<uint32_t>(payload.at()));
   header.number(fnv(written));
   header.number(processTag(written));
-  return std::nullopt;
+  return {};
 }
 
-std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> bytes) {
-  if (bytes.size() < kHeader) return std::string("cut short: shorter than its header");
+Result<DecodedState> decodeState(std::span<const uint8_t> bytes) {
+  if (bytes.size() < kHeader) return Failure{"cut short: shorter than its header"};
   if (std::memcmp(bytes.data(), kMagic.data(), kMagic.size()) != 0) {
-    return std::string("not a state of this core (or of another version of it)");
+    return Failure{"not a state of this core (or of another version of it)"};
   }
   Reader header(bytes.subspan(kMagic.size(), kHeader - kMagic.size()));
   const auto size = header.number<uint32_t>();
   const auto sum = header.number<uint64_t>();
   const auto tag = header.number<uint64_t>();
-  if (size > bytes.size() - kHeader) return std::string("cut short");
+  if (size > bytes.size() - kHeader) return Failure{"cut short"};
   const std::span<const uint8_t> payload = bytes.subspan(kHeader, size);
-  if (fnv(payload) != sum) return std::string("damaged: its checksum does not match");
+  if (fnv(payload) != sum) return Failure{"damaged: its checksum does not match"};
 
   DecodedState decoded;
   decoded.madeHere = processTag(payload) == tag;
@@ -193,7 +194,7 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
     state.samples = in.number<int64_t>();
     if (state.time_ns < 0 || state.time_ns > kLongestPlay_ns || state.frame < 0 || scene < 0 ||
         scene >= kLastScene || state.samples < 0 || state.samples > kLongestPlay_ns / 20'000) {
-      return std::string("out of range: its time, frame or scene");
+      return Failure{"out of range: its time, frame or scene"};
     }
     state.scene = static_cast<Scene>(scene);
     if (in.number<uint8_t>() != 0) {
@@ -202,7 +203,7 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
       const auto down_ns = in.number<int64_t>();
       const auto repeatsDone = in.number<int64_t>();
       if (!key || down_ns < 0 || down_ns > state.time_ns || repeatsDone < 0) {
-        return std::string("out of range: the key held");
+        return Failure{"out of range: the key held"};
       }
       state.repeating = port::Typematic::Held{physical, *key, down_ns, repeatsDone};
     }
@@ -210,10 +211,10 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
     state.stickX = in.number<int16_t>();
     state.stickY = in.number<int16_t>();
     const auto held = in.number<uint8_t>();
-    if (held > kMostHeld) return std::string("out of range: the keys held");
+    if (held > kMostHeld) return Failure{"out of range: the keys held"};
     for (uint8_t i = 0; i < held; ++i) state.keysHeld.push_back(in.number<int32_t>());
     const auto count = in.number<uint32_t>();
-    if (count > size) return std::string("out of range: its number of keys");
+    if (count > size) return Failure{"out of range: its number of keys"};
     state.keys.reserve(count);
     uint64_t checkpoint = 0;
     int64_t time_ns = 0;
@@ -222,17 +223,17 @@ std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> byt
       const uint64_t timeStep = in.varint();
       if (checkpointStep > state.checkpoint - checkpoint ||
           timeStep > static_cast<uint64_t>(state.time_ns - time_ns)) {
-        return std::string("a key out of order");
+        return Failure{"a key out of order"};
       }
       checkpoint += checkpointStep;
       time_ns += static_cast<int64_t>(timeStep);
       const std::optional<pc::PcKey> key = pc::PcKey::fromText(in.text());
-      if (!key) return std::string("a key that is none of the PC's");
+      if (!key) return Failure{"a key that is none of the PC's"};
       state.keys.push_back(session::LoggedKey{checkpoint, time_ns, *key});
     }
-    if (!in.done()) return std::string("damaged: bytes after its last key");
+    if (!in.done()) return Failure{"damaged: bytes after its last key"};
   } catch (const Short&) {
-    return std::string("cut short");
+    return Failure{"cut short"};
   }
   return decoded;
 }

@@ -18,10 +18,10 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "game/flow/scene.h"
+#include "game/pc/result.h"
 #include "port/realtime/typematic.h"
 #include "port/session/session.h"
 
@@ -53,9 +53,9 @@ struct DecodedState {
 };
 
 // The bytes of a state into `out` (kStateSize long), or the reason there are none.
-std::optional<std::string> encodeState(const CoreState& state, std::span<uint8_t> out);
+Result<void> encodeState(const CoreState& state, std::span<uint8_t> out);
 // A state from its bytes, or the reason it is none (cut short, of another program or version,
 // damaged, out of order).
-std::variant<DecodedState, std::string> decodeState(std::span<const uint8_t> bytes);
+Result<DecodedState> decodeState(std::span<const uint8_t> bytes);
 
 }  // namespace vexar::libretro
