@@ -288,8 +288,6 @@ void Core::padButtons(uint32_t held) {
 }
 
 void Core::stick(int16_t x, int16_t y) {
-  stickX_ = x;
-  stickY_ = y;
   const std::optional<PadButton> before = stick_.held();
   if (!stick_.move(x, y)) return;
   if (before) release(kStickHostKey);
@@ -387,8 +385,8 @@ bool Core::serialize(std::span<uint8_t> out) {
   state.samples = frameEnd_samples_;
   state.repeating = typematic_.held();
   state.padButtons = padHeld_;
-  state.stickX = stickX_;
-  state.stickY = stickY_;
+  state.stickX = static_cast<int16_t>(stick_.x());
+  state.stickY = static_cast<int16_t>(stick_.y());
   state.keysHeld = keysHeld_;
   if (const Result<void> encoded = encodeState(state, out); !encoded) {
     frontend_.say(RETRO_LOG_WARN, "no state saved: " + encoded.reason());
@@ -460,8 +458,6 @@ bool Core::unserialize(std::span<const uint8_t> bytes) {
   padHeld_ = core.padButtons;
   stick_.release();
   stick_.move(core.stickX, core.stickY);
-  stickX_ = core.stickX;
-  stickY_ = core.stickY;
   keysHeld_ = core.keysHeld;
   {
     std::lock_guard lock(keyboardLock_);

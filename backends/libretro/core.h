@@ -156,8 +156,6 @@ class Core final : public pc::ClockListener,
   // Input as held at the last frame.
   uint32_t padHeld_ = 0;
   port::input::Stick stick_{port::input::ControlsConfig::kDefaultDeadZone_percent};
-  int16_t stickX_ = 0;
-  int16_t stickY_ = 0;
   std::mutex keyboardLock_;
   std::vector<KeyEvent> keyboard_;
   // The keyboard's keys held (their typematic host keys): a frontend's own repeats of a held

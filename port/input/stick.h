@@ -21,6 +21,9 @@ class Stick {
 
   // The D-pad button the stick holds now (DPadUp, DPadDown, DPadLeft or DPadRight), if any.
   std::optional<PadButton> held() const { return held_; }
+  // Where the axes were last moved to.
+  int x() const { return x_; }
+  int y() const { return y_; }
 
   // The axes are at x (left -32768 ... right 32767) and y (up ... down). Returns whether the
   // button held changed.
