@@ -88,6 +88,11 @@ void Frontend::say(retro_log_level level, const std::string& text) const {
   }
 }
 
+void Core::sayOnce(bool& told, retro_log_level level, const char* text) {
+  if (!told) frontend_.say(level, text);
+  told = true;
+}
+
 // --- The two threads ---
 
 Core::Core(const Frontend& frontend, const CoreSettings& settings)
@@ -226,8 +231,7 @@ void Core::readInput() {
   // types once.
   keyboardKeys();
   if (!pad) {
-    if (!toldNoPad_) frontend_.say(RETRO_LOG_WARN, "the frontend gave no input callbacks: no pad");
-    toldNoPad_ = true;
+    sayOnce(toldNoPad_, RETRO_LOG_WARN, "the frontend gave no input callbacks: no pad");
     return;
   }
   uint32_t held = 0;
@@ -329,8 +333,7 @@ void Core::paint(const pc::Screen::Pixels& pixels) {
 
 void Core::showPicture() {
   if (frontend_.video == nullptr) {
-    if (!toldNoVideo_) frontend_.say(RETRO_LOG_ERROR, "the frontend gave no video callback");
-    toldNoVideo_ = true;
+    sayOnce(toldNoVideo_, RETRO_LOG_ERROR, "the frontend gave no video callback");
     return;
   }
   constexpr std::size_t kPitch = sizeof(uint32_t) * kWidth;
@@ -352,10 +355,7 @@ void Core::playSound() {
   sound_.render(pc_.speaker.timeline(), pc_.speaker.timelineStart(), mono_,
                 ended_ ? INT64_MAX : pc_.clock.now_ns());
   if (frontend_.audioBatch == nullptr) {
-    if (!toldNoSound_) {
-      frontend_.say(RETRO_LOG_WARN, "the frontend gave no audio callback: no sound");
-    }
-    toldNoSound_ = true;
+    sayOnce(toldNoSound_, RETRO_LOG_WARN, "the frontend gave no audio callback: no sound");
     return;
   }
   stereo_.resize(2 * count);

@@ -127,6 +127,8 @@ class Core final : public pc::ClockListener,
   void showPicture();
   void playSound();
   void paint(const pc::Screen::Pixels& pixels);
+  // `text` to the frontend's log the first time only: `told` keeps that it was said.
+  void sayOnce(bool& told, retro_log_level level, const char* text);
 
   const Frontend& frontend_;
   CoreSettings settings_;
