@@ -321,21 +321,28 @@ struct SoundOutputs {
   std::optional<pc::ToneListStream> toneStream;
 };
 
+// An output opened for `path` (a file writer, the tone list's stream): false, with the verdict
+// saying why, when it cannot be written.
+template <typename Output>
+bool opened(const Output& output, const std::string& path, Verdict& verdict) {
+  if (output.ok()) return true;
+  verdict.fail(Ending::BadInput, cannot("write", path, output.reason()));
+  return false;
+}
+
+// An output finished at the run's end: the verdict says why when it could not be written.
+void checkWritten(const Result<void>& written, const std::string& path, Verdict& verdict) {
+  if (!written) verdict.fail(Ending::BadInput, cannot("write", path, written.reason()));
+}
+
 bool openSoundOutputs(const Options& options, const script::Script& script, SoundOutputs& outputs,
                       Verdict& verdict) {
   if (!options.tonesPath.empty() && !script.usesSaveStates()) {
-    outputs.toneStream.emplace(options.tonesPath);
-    if (!outputs.toneStream->ok()) {
-      verdict.fail(Ending::BadInput,
-                   cannot("write", options.tonesPath, outputs.toneStream->reason()));
+    if (!opened(outputs.toneStream.emplace(options.tonesPath), options.tonesPath, verdict)) {
       return false;
     }
   } else if (!options.tonesPath.empty()) {
-    outputs.tones.emplace(options.tonesPath);
-    if (!outputs.tones->ok()) {
-      verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, outputs.tones->reason()));
-      return false;
-    }
+    if (!opened(outputs.tones.emplace(options.tonesPath), options.tonesPath, verdict)) return false;
   }
   if (!options.wavPath.empty()) {
     int64_t waits_ns = 0;
@@ -349,11 +356,7 @@ bool openSoundOutputs(const Options& options, const script::Script& script, Soun
                               " s, longer than a WAV file holds"));
       return false;
     }
-    outputs.wav.emplace(options.wavPath);
-    if (!outputs.wav->ok()) {
-      verdict.fail(Ending::BadInput, cannot("write", options.wavPath, outputs.wav->reason()));
-      return false;
-    }
+    if (!opened(outputs.wav.emplace(options.wavPath), options.wavPath, verdict)) return false;
   }
   return true;
 }
@@ -362,14 +365,10 @@ void writeSoundOutputs(const Options& options, const port::Settings& settings, c
                        SoundOutputs& outputs, Verdict& verdict) {
   const auto& timeline = pc.speaker.timeline();
   if (outputs.toneStream) {
-    if (const Result<void> written = outputs.toneStream->finish(pc.speaker); !written) {
-      verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, written.reason()));
-    }
+    checkWritten(outputs.toneStream->finish(pc.speaker), options.tonesPath, verdict);
   }
   if (outputs.tones) {
-    if (const Result<void> written = pc::writeToneList(*outputs.tones, timeline); !written) {
-      verdict.fail(Ending::BadInput, cannot("write", options.tonesPath, written.reason()));
-    }
+    checkWritten(pc::writeToneList(*outputs.tones, timeline), options.tonesPath, verdict);
   }
   if (outputs.wav) {
     // Up to the end of the last tone, so a tone still sounding at the end is heard whole.
@@ -377,10 +376,7 @@ void writeSoundOutputs(const Options& options, const port::Settings& settings, c
     for (const pc::ToneSegment& segment : timeline) end_ns = std::max(end_ns, segment.end_ns);
     const pc::WavSound sound{.voice = settings.sound.voice,
                              .volume_percent = settings.sound.volume};
-    if (const Result<void> written = pc::writeWav(*outputs.wav, timeline, end_ns, sound);
-        !written) {
-      verdict.fail(Ending::BadInput, cannot("write", options.wavPath, written.reason()));
-    }
+    checkWritten(pc::writeWav(*outputs.wav, timeline, end_ns, sound), options.wavPath, verdict);
   }
 }
 
