@@ -21,14 +21,9 @@
 // chromium. The site is served by tools/serve_web.py, as ./web serves it.
 import {spawn} from 'node:child_process';
 import {readdirSync, readFileSync, writeFileSync} from 'node:fs';
-import {createRequire} from 'node:module';
-import {dirname, join, resolve} from 'node:path';
-import {fileURLToPath} from 'node:url';
+import {join, resolve} from 'node:path';
 
-const here = dirname(fileURLToPath(import.meta.url));
-const root = resolve(here, '..');
-const require = createRequire(join(root, 'tests/web/package.json'));
-const {chromium} = require('playwright-core');
+import {launchBrowser, root, sleep} from '../tests/web/harness.mjs';
 
 const flags = process.argv.slice(2);
 const traceAt = flags.indexOf('--trace');
@@ -44,7 +39,6 @@ const site = resolve(flags[0] || join(root, 'build/web/site'));
 const seconds = Number(flags[1] || 20);
 const runs = Number(flags[2] || 5);
 const kClockTicks = 100;  // USER_HZ: /proc's CPU times are in hundredths of a second
-const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The server, as ./web runs it; its log (one line a request, with the bytes it sent) is the
 // measure of what went over the wire.
@@ -226,17 +220,6 @@ async function traceMenu(browser, path) {
   }
 }
 
-async function launch() {
-  return chromium.launch({
-    executablePath: '/usr/bin/chromium',
-    headless: true,
-    args: [
-      '--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'
-    ],
-  });
-}
-
 // A first visit: the bytes on the wire (headers included, the service worker's own fetches
 // too) and the time from navigation to the first frame, the gesture given as soon as the page
 // asks for it.
@@ -283,7 +266,7 @@ async function reachMenu(page) {
 
 async function main() {
   const {server, url, log} = await serve();
-  const browser = await launch();
+  const browser = await launchBrowser();
   try {
     const visits = [];
     for (let i = 0; i < runs; ++i) visits.push(await firstVisit(browser, url, log));
