@@ -162,7 +162,10 @@ void Pacer::setSpeed(double speed) {
   if (!started_) return;
   // From the game time it stands at, as after a jump: no catching up on the lead it had at
   // the old speed, no wait for it.
-  const int64_t now_ns = clock_.now_ns();
+  takeUpFromHere(clock_.now_ns());
+}
+
+void Pacer::takeUpFromHere(int64_t now_ns) {
   origin_ns_ = now_ns - hostSpan_ns(pc_.clock.now_ns());
   lastWait_ns_ = now_ns;
   gate_.reset();
@@ -178,14 +181,10 @@ void Pacer::hold(const HoldEvent& event) {
 
 void Pacer::timeJumped() {
   const int64_t now_ns = clock_.now_ns();
-  const int64_t game_ns = pc_.clock.now_ns();
-  if (!started_) start(game_ns, now_ns);
-  origin_ns_ = now_ns - hostSpan_ns(game_ns);
-  lastWait_ns_ = now_ns;
+  if (!started_) start(pc_.clock.now_ns(), now_ns);
   typematic_.releaseAll();
   drawn_.reset();
-  gate_.reset();
-  followSound(now_ns);
+  takeUpFromHere(now_ns);
 }
 
 // --- The picture ---

@@ -108,6 +108,9 @@ class Pacer {
  private:
   void service();
   void start(int64_t game_ns, int64_t now_ns);
+  // The host's clock takes game time up from where it stands at `now_ns`: no catching up on a
+  // lead or a lag, no wait for it (a jump, a change of speed).
+  void takeUpFromHere(int64_t now_ns);
   void type(const pc::PcKey& key);
   void notePicture(int64_t game_ns);
   std::optional<int64_t> presentTime(int64_t game_ns, int64_t now_ns, bool atKeyRead);
