@@ -139,58 +139,61 @@ void SavesPage::fillSlotPage(int number) {
   }
 }
 
-int SavesPage::shownSlot(PlaneRect& place) const {
-  if (!menu_.isOpen()) return 0;
-  const MenuPage& page = menu_.currentPage();
-  int number = 0;
-  if (page.id() == kSavesPage) {
-    const std::optional<std::size_t> cursor = menu_.cursor();
-    if (!cursor) return 0;
-    const auto* link = std::get_if<LinkEntry>(&page.entries()[*cursor].kind);
-    if (link == nullptr) return 0;
-    for (int slot = 1; slot <= hooks_.slots; ++slot) {
-      if (link->page == slotPageId(slot)) number = slot;
-    }
-    place = kListPicture;
-  } else {
-    for (int slot = 1; slot <= hooks_.slots; ++slot) {
-      if (page.id() == slotPageId(slot)) number = slot;
-    }
-    place = kSlotPagePicture;
+int SavesPage::slotOfPage(std::string_view id) const {
+  for (int number = 1; number <= hooks_.slots; ++number) {
+    if (id == slotPageId(number)) return number;
   }
-  if (number == 0 || views_[static_cast<std::size_t>(number - 1)].picture.empty()) return 0;
-  return number;
+  return 0;
 }
 
-int SavesPage::drawFrame(Overlay& overlay, PlaneRect& place) const {
-  const int number = shownSlot(place);
-  if (number == 0) return 0;
+std::optional<SavesPage::ShownSlot> SavesPage::shownSlot() const {
+  if (!menu_.isOpen()) return std::nullopt;
+  const MenuPage& page = menu_.currentPage();
+  ShownSlot shown;
+  if (page.id() == kSavesPage) {
+    const std::optional<std::size_t> cursor = menu_.cursor();
+    if (!cursor) return std::nullopt;
+    const auto* link = std::get_if<LinkEntry>(&page.entries()[*cursor].kind);
+    if (link == nullptr) return std::nullopt;
+    shown = {slotOfPage(link->page), kListPicture};
+  } else {
+    shown = {slotOfPage(page.id()), kSlotPagePicture};
+  }
+  if (shown.number == 0 || views_[static_cast<std::size_t>(shown.number - 1)].picture.empty()) {
+    return std::nullopt;
+  }
+  return shown;
+}
+
+std::optional<SavesPage::ShownSlot> SavesPage::drawFrame(Overlay& overlay) const {
+  const std::optional<ShownSlot> shown = shownSlot();
+  if (!shown) return std::nullopt;
+  const PlaneRect& place = shown->place;
   overlay.fillBox(place.x, place.y, place.width, place.height, pc::kBlack);
   overlay.drawFrame(place.x - 1, place.y - 1, place.width + 2, place.height + 2, pc::kCyan);
   if (place == kListPicture) {
     // The place's name centred below the picture on the text grid, in the row above the menu's
     // lower rule.
-    const std::string shown = views_[static_cast<std::size_t>(number - 1)].place.substr(
+    const std::string name = views_[static_cast<std::size_t>(shown->number - 1)].place.substr(
         0, static_cast<std::size_t>(place.width / Overlay::kCell_px));
-    const int x = place.x + (place.width - Overlay::textWidth_px(shown)) / 2;
-    overlay.drawText(x - x % Overlay::kCell_px, place.y + place.height + 2, shown, pc::kWhite);
+    const int x = place.x + (place.width - Overlay::textWidth_px(name)) / 2;
+    overlay.drawText(x - x % Overlay::kCell_px, place.y + place.height + 2, name, pc::kWhite);
   }
-  return number;
+  return shown;
 }
 
 void SavesPage::drawPicture(Overlay& overlay) const {
-  PlaneRect place;
-  const int number = drawFrame(overlay, place);
-  if (number == 0) return;
-  overlay.setInset({views_[static_cast<std::size_t>(number - 1)].picture, place});
+  const std::optional<ShownSlot> shown = drawFrame(overlay);
+  if (!shown) return;
+  overlay.setInset({views_[static_cast<std::size_t>(shown->number - 1)].picture, shown->place});
 }
 
 void SavesPage::drawThumbnail(Overlay& overlay) const {
-  PlaneRect place;
-  const int number = drawFrame(overlay, place);
-  if (number == 0) return;
+  const std::optional<ShownSlot> shown = drawFrame(overlay);
+  if (!shown) return;
+  const PlaneRect& place = shown->place;
   // The reduction centred in the place (it is the reduction's size, or larger).
-  const std::vector<uint8_t>& thumbnail = thumbnails_[static_cast<std::size_t>(number - 1)];
+  const std::vector<uint8_t>& thumbnail = thumbnails_[static_cast<std::size_t>(shown->number - 1)];
   const int width = kPictureWidth / kThumbnailScale;
   const int height = kPictureHeight / kThumbnailScale;
   const int left = place.x + (place.width - width) / 2;

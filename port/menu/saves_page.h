@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "port/menu/overlay.h"
@@ -68,16 +70,24 @@ class SavesPage {
   static std::string slotPageId(int number);
 
  private:
+  // A slot whose picture shows, and where.
+  struct ShownSlot {
+    int number = 0;
+    PlaneRect place;
+  };
+
   void fillSavesPage();
   void fillSlotPage(int number);
-  // The slot whose picture shows now (0: none), and where.
-  int shownSlot(PlaneRect& place) const;
-  // The frame, and the place's name below the list's picture; gives the slot shown (0: none).
-  int drawFrame(Overlay& overlay, PlaneRect& place) const;
+  // The slot of a page id (its own page's), or 0.
+  int slotOfPage(std::string_view id) const;
+  // The slot whose picture shows now, if any, and where.
+  std::optional<ShownSlot> shownSlot() const;
+  // The frame, and the place's name below the list's picture, of the slot shown, if any.
+  std::optional<ShownSlot> drawFrame(Overlay& overlay) const;
 
   PortMenu& menu_;
   SavesPageHooks hooks_;
-  std::vector<SlotView> views_;                  // slot 1 first
+  std::vector<SlotView> views_;                   // slot 1 first
   std::vector<std::vector<uint8_t>> thumbnails_;  // the views' pictures kThumbnailScale smaller
 };
 
