@@ -13,13 +13,9 @@
 # install, or when a vexar package is installed already (it would be removed). VEXAR_PACKAGE_BUILD
 # is passed on to ./package.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-[ $# -eq 1 ] || { echo "usage: deb-round-trip.sh OUTDIR" >&2; exit 2; }
+. "$(dirname "$0")/lib.bash"
+package_test_start package.deb "deb-round-trip.sh OUTDIR" 1 "$@"
 out=$1
-
-fail() { echo "FAIL package.deb: $*" >&2; exit 1; }
-skip() { echo "SKIP package.deb: $*"; exit 77; }
 
 if [ "$(id -u)" -eq 0 ]; then
   as_root=()

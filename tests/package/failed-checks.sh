@@ -5,11 +5,9 @@
 #
 #   failed-checks.sh OUTDIR
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-[ $# -eq 1 ] || { echo "usage: failed-checks.sh OUTDIR" >&2; exit 2; }
+. "$(dirname "$0")/lib.bash"
+package_test_start package.failed_checks "failed-checks.sh OUTDIR" 1 "$@"
 out=$1
-fail() { echo "FAIL package.failed_checks: $*" >&2; exit 1; }
 
 rm -rf "$out" && mkdir -p "$out/bin" || fail "cannot make $out"
 out=$(realpath "$out")

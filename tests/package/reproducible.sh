@@ -11,13 +11,9 @@
 # Takes the better part of an hour on a busy machine. The changes not committed are not in it.
 # Exit status 77 (a skip) outside a git checkout.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-[ $# -eq 1 ] || { echo "usage: reproducible.sh OUTDIR" >&2; exit 2; }
+. "$(dirname "$0")/lib.bash"
+package_test_start package.reproducible "reproducible.sh OUTDIR" 1 "$@"
 out=$1
-
-fail() { echo "FAIL package.reproducible: $*" >&2; exit 1; }
-skip() { echo "SKIP package.reproducible: $*"; exit 77; }
 
 commit=$(git -C "$root" rev-parse HEAD 2>/dev/null) || skip "$root is not a git checkout"
 rm -rf "$out" && mkdir -p "$out" || fail "cannot make $out"

@@ -14,14 +14,10 @@
 # Exit status 77 (a skip) when wine64 is missing; the build needs the mingw-w64 packages, which
 # ./package installs as root. VEXAR_PACKAGE_BUILD is passed on to ./package.
 set -uo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-root=$(cd "$here/../.." && pwd)
-[ $# -eq 2 ] || { echo "usage: windows-wine.sh LINUX_VEXAR OUTDIR" >&2; exit 2; }
+. "$(dirname "$0")/lib.bash"
+package_test_start package.windows "windows-wine.sh LINUX_VEXAR OUTDIR" 2 "$@"
 linux=$(realpath "$1")
 out=$2
-
-fail() { echo "FAIL package.windows: $*" >&2; exit 1; }
-skip() { echo "SKIP package.windows: $*"; exit 77; }
 
 wine=$(command -v wine64 || true)
 [ -n "$wine" ] || [ ! -x /usr/lib/wine/wine64 ] || wine=/usr/lib/wine/wine64
