@@ -11,7 +11,6 @@ Prints how many differ. With --least, waits (up to S seconds, looking every 50 m
 least N do; exit status 1 if they never do.
 """
 import sys
-import time
 
 sys.path.insert(0, __import__("os").path.dirname(__file__))
 import png_pixels  # noqa: E402
@@ -48,16 +47,14 @@ def main():
     rect = [int(v) for v in args[1].split(",")]
     _, _, rows, _ = png_pixels.read_indices(args[2])
     area = [int(v) for v in args[3].split(",")]
-    deadline = time.monotonic() + within
-    while True:
+
+    def look():
         count = differing(window_watch.Screen(args[0]), rect, rows, area)
-        if least is None or count >= least:
-            print(count)
-            return
-        if time.monotonic() >= deadline:
-            print(count)
-            sys.exit(1)
-        time.sleep(0.05)
+        return least is None or count >= least, count
+    holds, count = window_watch.watch(within, look)
+    print(count)
+    if not holds:
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -11,7 +11,6 @@ every 50 ms for up to S seconds. Standard library only.
 """
 import os
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(__file__))
 import png_pixels  # noqa: E402
@@ -47,15 +46,14 @@ def main():
     scale = int(args[4])
     _, _, rows, palette = png_pixels.read_indices(picture)
     colours = [palette[i:i + 3].hex().upper() for i in range(0, 12, 3)]
-    deadline = time.monotonic() + within
-    while True:
+
+    def look():
         wrong = first_wrong(window_watch.Screen(path), window, rows, colours, x0, y0, scale)
-        if wrong is None:
-            return
-        if time.monotonic() >= deadline:
-            print(wrong)
-            sys.exit(1)
-        time.sleep(0.05)
+        return wrong is None, wrong
+    holds, wrong = window_watch.watch(within, look)
+    if not holds:
+        print(wrong)
+        sys.exit(1)
 
 
 if __name__ == "__main__":

@@ -58,6 +58,17 @@ class Screen:
         return digest.hexdigest()[:16]
 
 
+def watch(within, look):
+    """Calls look(), which gives (holds, what is shown), until it holds: every 50 ms for up to
+    `within` seconds (once for 0). Gives what the last call gave."""
+    deadline = time.monotonic() + within
+    while True:
+        holds, shown = look()
+        if holds or time.monotonic() >= deadline:
+            return holds, shown
+        time.sleep(0.05)
+
+
 def rectangle(text):
     values = [int(v) for v in text.split(",")]
     if len(values) != 4:
@@ -127,20 +138,17 @@ def main():
     if digest_only:
         print(screen.digest(window[0] + area[0], window[1] + area[1], area[2], area[3]))
         return
-    deadline = time.monotonic() + (within or 0)
-    while True:
-        failed = None
+
+    def look():
         for text, test in tests:
             holds, shown = test(screen, window, area)
             if not holds:
-                failed = f"{shown} ({text} wanted)"
-                break
-        if failed is None:
-            return
-        if time.monotonic() >= deadline:
-            print(failed)
-            sys.exit(1)
-        time.sleep(0.05)
+                return False, f"{shown} ({text} wanted)"
+        return True, None
+    holds, failed = watch(within or 0, look)
+    if not holds:
+        print(failed)
+        sys.exit(1)
 
 
 if __name__ == "__main__":
