@@ -48,6 +48,14 @@ class Screen:
                                       self.start + y * self.bytes_per_line + 4 * x)
         return "%02X%02X%02X" % tuple((value & mask) >> shift for shift, mask in self.shifts)
 
+    def rgb_row(self, left, y, width):
+        """The red, green and blue bytes of `width` pixels of row `y` from `left`."""
+        at = self.start + y * self.bytes_per_line + 4 * left
+        row = bytearray()
+        for (value,) in struct.iter_unpack(self.order + "I", self.data[at:at + 4 * width]):
+            row.extend((value & mask) >> shift for shift, mask in self.shifts)
+        return row
+
     def digest(self, left, top, width, height):
         left, top = max(left, 0), max(top, 0)
         width, height = min(width, self.width - left), min(height, self.height - top)

@@ -5,35 +5,26 @@
 
 For 32-bit TrueColor screens only. Standard library only.
 """
+import os
 import struct
 import sys
 import zlib
+
+sys.path.insert(0, os.path.dirname(__file__))
+import window_watch  # noqa: E402
 
 
 def main():
     if len(sys.argv) != 7:
         sys.exit(__doc__)
-    with open(sys.argv[1], "rb") as f:
-        data = f.read()
-    fields = struct.unpack(">25I", data[:100])
-    header_size, version = fields[0], fields[1]
-    screen_width, screen_height = fields[4], fields[5]
-    byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-    masks = fields[14:17]
-    if version != 7 or bits_per_pixel != 32:
-        sys.exit(f"{sys.argv[1]}: not a 32-bit XWD dump")
+    screen = window_watch.Screen(sys.argv[1])
     x0, y0, width, height = (int(v) for v in sys.argv[3:7])
-    width = min(width, screen_width - x0)
-    height = min(height, screen_height - y0)
-    start = header_size + 12 * fields[19]
-    order = "<" if byte_order == 0 else ">"
-    shifts = [(mask & -mask).bit_length() - 1 for mask in masks]
+    width = min(width, screen.width - x0)
+    height = min(height, screen.height - y0)
     rows = bytearray()
     for y in range(y0, y0 + height):
         rows.append(0)  # no filter
-        line = data[start + y * bytes_per_line + 4 * x0:][: 4 * width]
-        for (value,) in struct.iter_unpack(order + "I", line):
-            rows.extend((value & mask) >> shift for mask, shift in zip(masks, shifts))
+        rows.extend(screen.rgb_row(x0, y, width))
 
     def chunk(kind, body):
         return (struct.pack(">I", len(body)) + kind + body +
