@@ -66,7 +66,7 @@ void Screen::openScreen() {
   textRow_ = 1;
   textColumn_ = 1;
   textColour_ = kWhite;
-  ++version_;
+  changed(0, kHeight - 1);
   clock_.spend(clock_.costs().clearScreen_ns);
 }
 
@@ -75,7 +75,7 @@ void Screen::clearScreen() {
   pixels_.fill(kBlack);
   textRow_ = 1;
   textColumn_ = 1;
-  ++version_;
+  changed(0, kHeight - 1);
   clock_.spend(clock_.costs().clearScreen_ns);
 }
 
@@ -140,7 +140,12 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
     }
   }
 
-  ++version_;
+  // The rows between the end points (a horizontal line's own row only when it is on the screen).
+  if (ady != 0 || (y1 >= 0 && y1 < kHeight)) {
+    changed(std::min(y1, y2), std::max(y1, y2));
+  } else {
+    changed(0, -1);
+  }
   const CostTable& costs = clock_.costs();
   clock_.spend(costs.lineBase_ns + costs.linePerPixel_ns * drawn);
 }
@@ -149,7 +154,7 @@ void Screen::plotPoint(int x, int y, int colour) {
   clock_.checkpoint();
   if (!onScreen(x, y)) fail("plotPoint", {x, y, colour}, "the point is off the screen");
   setPixel(x, y, colour);
-  ++version_;
+  changed(y, y);
   clock_.spend(clock_.costs().pointBase_ns);
 }
 
@@ -174,6 +179,8 @@ void Screen::floodFill(int x, int y, int paintColour, int borderColour) {
   stack.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y)});
 
   int64_t painted = 0;
+  int top = kHeight;
+  int bottom = -1;
   bool startSpan = true;
   while (!stack.empty()) {
     const FillSeed seed = stack.back();
@@ -194,6 +201,8 @@ void Screen::floodFill(int x, int y, int paintColour, int borderColour) {
     while (right < kWidth - 1 && row[right + 1] != border) ++right;
     std::memset(row + left, paint, static_cast<std::size_t>(right - left + 1));
     painted += right - left + 1;
+    top = std::min<int>(top, seed.y);
+    bottom = std::max<int>(bottom, seed.y);
 
     // Under the span, above and below: every run that is neither border nor already paint
     // starts a new span.
@@ -212,7 +221,7 @@ void Screen::floodFill(int x, int y, int paintColour, int borderColour) {
     }
   }
 
-  ++version_;
+  changed(top, bottom);
   clock_.spend(costs.fillBase_ns + costs.fillPerPixel_ns * painted);
 }
 
@@ -291,7 +300,7 @@ void Screen::drawEllipse(int centreX, int centreY, int radius, int colour,
     plotMirrored(x, y);
   }
 
-  ++version_;
+  changed(static_cast<int64_t>(centreY) - radiusY, static_cast<int64_t>(centreY) + radiusY);
   const CostTable& costs = clock_.costs();
   clock_.spend(costs.ellipseBase_ns + costs.ellipsePerPixel_ns * drawn);
 }
@@ -373,7 +382,7 @@ void Screen::putBlock(int x, int y, const ImageBuffer& buffer, PutAction action)
     }
   }
 
-  ++version_;
+  changed(y, static_cast<int64_t>(y) + height - 1);
   const CostTable& costs = clock_.costs();
   clock_.spend(costs.blockBase_ns + costs.blockPerPixel_ns * width * height);
 }
@@ -396,6 +405,8 @@ void Screen::locateText(int row, int column) {
 // scrolls.
 void Screen::printText(std::string_view text, bool endLine) {
   clock_.checkpoint();
+  // Each glyph marks its own rows, so the cells drawn before a text that runs off the end count.
+  if (!text.empty()) ++version_;
   for (const char character : text) {
     if (textColumn_ > kTextColumns) {
       if (textRow_ == kTextRows) {
@@ -410,7 +421,6 @@ void Screen::printText(std::string_view text, bool endLine) {
     drawGlyph(static_cast<unsigned char>(character));
     ++textColumn_;
   }
-  if (!text.empty()) ++version_;
 
   if (endLine) {
     if (textColumn_ > kTextColumns && textRow_ == kTextRows) {
@@ -439,6 +449,7 @@ void Screen::drawGlyph(unsigned char code) {
   const auto ink = static_cast<uint8_t>(textColour_);
   const int left = 8 * (textColumn_ - 1);
   const int top = 8 * (textRow_ - 1);
+  markRows(top, top + 7);
   for (int row = 0; row < 8; ++row) {
     uint8_t* target = &pixels_[static_cast<std::size_t>((top + row) * kWidth + left)];
     const unsigned bits = glyph[static_cast<std::size_t>(row)];

@@ -54,6 +54,9 @@ class Screen {
   const Pixels& pixels() const { return pixels_; }
   // Changes whenever a pixel may have changed; a backend presents only when it moved on.
   uint64_t version() const { return version_; }
+  // The version at which a pixel of row y last may have changed (0: never). Whoever saw the
+  // picture at version V need look again only at the rows whose version is above V.
+  uint64_t rowVersion(int y) const { return rowVersions_[static_cast<std::size_t>(y)]; }
   bool isOpen() const { return open_; }
   int textRow() const { return textRow_; }
   int textColumn() const { return textColumn_; }
@@ -69,7 +72,7 @@ class Screen {
     textRow_ = textRow;
     textColumn_ = textColumn;
     textColour_ = textColour;
-    ++version_;
+    changed(0, kHeight - 1);
   }
 
  private:
@@ -77,10 +80,22 @@ class Screen {
     pixels_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<uint8_t>(colour & 3);
   }
   void drawGlyph(unsigned char code);
+  // A drawing may have changed rows top to bottom: the version moves on, and those rows (the
+  // part on the screen; none when top > bottom) take it.
+  void changed(int64_t top, int64_t bottom) {
+    ++version_;
+    markRows(top, bottom);
+  }
+  void markRows(int64_t top, int64_t bottom) {
+    for (int64_t y = top < 0 ? 0 : top; y <= bottom && y < kHeight; ++y) {
+      rowVersions_[static_cast<std::size_t>(y)] = version_;
+    }
+  }
 
   Clock& clock_;
   Pixels pixels_{};
   uint64_t version_ = 0;
+  std::array<uint64_t, kHeight> rowVersions_{};
   bool open_ = false;
   int textRow_ = 1;
   int textColumn_ = 1;

@@ -74,7 +74,7 @@ class ScriptRunner : public pc::ClockListener {
   std::optional<Command> current_;  // the command at currentIndex_, parsed
   std::size_t currentIndex_ = 0;
   // The waiting command's start, taken at the checkpoint it began.
-  session::StateHasher hasher_;  // `hash` looked at every checkpoint costs a screen's change
+  session::StateHasher hasher_;  // `hash` looked at every checkpoint costs what changed
   bool waiting_ = false;
   int64_t waitStart_ns_ = 0;
   int64_t waitStartFrame_ = 0;

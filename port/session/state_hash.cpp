@@ -1,5 +1,6 @@
 #include "port/session/state_hash.h"
 
+#include <array>
 #include <cstring>
 
 #include "game/flow/state_fields.h"
@@ -64,40 +65,149 @@ uint64_t withPixels(uint64_t fields, const pc::Screen::Pixels& pixels) {
   return addPixels(fields, pixels);
 }
 
+// A stretch of pixels as FNV-1a sees it: from any state v it ends at v * power + added[v & 3]
+// (see StateHasher). The empty stretch changes nothing.
+struct Stretch {
+  uint64_t power = 1;
+  std::array<uint64_t, 4> added{};
+};
+
+// `first` and then `second`.
+Stretch join(const Stretch& first, const Stretch& second) {
+  Stretch both;
+  both.power = first.power * second.power;
+  for (std::size_t low = 0; low < 4; ++low) {
+    const uint64_t between = low * first.power + first.added[low];  // the low bits past `first`
+    both.added[low] = first.added[low] * second.power + second.added[std::size_t(between & 3)];
+  }
+  return both;
+}
+
 }  // namespace
 
 uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixels& pixels) {
   return withPixels(fieldsHash(state, frame), pixels);
 }
 
-uint64_t StateHasher::hash(const Game& game) {
-  const pc::Screen& screen = game.pc.screen;
-  const uint64_t fields = fieldsHash(game.state, game.frame);
-  const bool fresh = screen_ != &screen || fields_ != fields;
-  if (!fresh && version_ == screen.version()) return hash_;
-  const pc::Screen::Pixels& pixels = screen.pixels();
-  // The first row that differs from the picture hashed last; every row when the fields did.
-  int first = 0;
-  if (!fresh) {
-    while (first < kRows &&
-           std::memcmp(&pixels[std::size_t(first) * kRowBytes],
-                       &pixels_[std::size_t(first) * kRowBytes], kRowBytes) == 0) {
-      ++first;
+struct StateHasher::Picture {
+  static constexpr std::size_t kBlockBytes = 32;
+  static constexpr std::size_t kRowBlocks = pc::Screen::kWidth / kBlockBytes;
+  static constexpr std::size_t kBlocks = kRowBlocks * pc::Screen::kHeight;
+  static constexpr std::size_t kLeaves = 2048;  // the blocks, then empty stretches
+  static_assert(kRowBlocks * kBlockBytes == pc::Screen::kWidth && kBlocks <= kLeaves);
+
+  pc::Screen::Pixels pixels{};  // as hashed last
+  // tree[1] is the whole picture, tree[i] is tree[2i] then tree[2i + 1], and tree[kLeaves + b]
+  // is block b: the 32 pixels from 32 b on.
+  std::array<Stretch, 2 * kLeaves> tree{};
+  std::array<bool, kBlocks> wild{};  // the block holds a byte over 3
+  std::size_t wildBlocks = 0;
+  std::vector<std::size_t> changed;  // tree nodes to work out again, in order
+
+  // Follows the screen from the picture it showed at version `seen`, or from nothing (`whole`).
+  void follow(const pc::Screen& screen, uint64_t seen, bool whole);
+  void hashBlock(std::size_t block);
+};
+
+void StateHasher::Picture::hashBlock(std::size_t block) {
+  static constexpr uint64_t kPrime = Fnv1a64::kPrime;
+  static constexpr uint64_t kPrime8 = [] {
+    uint64_t power = 1;
+    for (int i = 0; i < 8; ++i) power *= kPrime;
+    return power;
+  }();
+  const uint8_t* bytes = &pixels[block * kBlockBytes];
+  // The four stretches from the states 0-3 side by side; eight black pixels at once.
+  std::array<uint64_t, 4> state = {0, 1, 2, 3};
+  uint64_t power = 1;
+  uint64_t over3 = 0;
+  for (std::size_t at = 0; at < kBlockBytes; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes + at, 8);
+    over3 |= word;
+    power *= kPrime8;
+    if (word == 0) {
+      for (uint64_t& lane : state) lane *= kPrime8;
+      continue;
+    }
+    for (std::size_t i = 0; i < 8; ++i) {
+      const uint8_t byte = bytes[at + i];
+      for (uint64_t& lane : state) lane = (lane ^ byte) * kPrime;
     }
   }
-  screen_ = &screen;
-  version_ = screen.version();
-  fields_ = fields;
-  if (first == kRows) return hash_;  // drawn again as it was
-  uint64_t state = first == 0 ? fields : rowStart_[std::size_t(first)];
-  for (int row = first; row < kRows; ++row) {
-    rowStart_[std::size_t(row)] = state;
-    const std::size_t at = std::size_t(row) * kRowBytes;
-    state = addPixels(state, std::span<const uint8_t>(&pixels[at], kRowBytes));
-    std::memcpy(&pixels_[at], &pixels[at], kRowBytes);
+  Stretch& leaf = tree[kLeaves + block];
+  leaf.power = power;
+  for (std::size_t low = 0; low < 4; ++low) leaf.added[low] = state[low] - low * power;
+  const bool isWild = (over3 & ~0x0303030303030303ULL) != 0;
+  if (isWild != wild[block]) {
+    wild[block] = isWild;
+    wildBlocks = isWild ? wildBlocks + 1 : wildBlocks - 1;
   }
-  hash_ = state;
-  return hash_;
+}
+
+void StateHasher::Picture::follow(const pc::Screen& screen, uint64_t seen, bool whole) {
+  const pc::Screen::Pixels& now = screen.pixels();
+  changed.clear();
+  for (int row = 0; row < pc::Screen::kHeight; ++row) {
+    if (!whole && screen.rowVersion(row) <= seen) continue;
+    for (std::size_t block = std::size_t(row) * kRowBlocks;
+         block < std::size_t(row + 1) * kRowBlocks; ++block) {
+      const std::size_t at = block * kBlockBytes;
+      if (!whole && std::memcmp(&now[at], &pixels[at], kBlockBytes) == 0) continue;
+      std::memcpy(&pixels[at], &now[at], kBlockBytes);
+      hashBlock(block);
+      changed.push_back(kLeaves + block);
+    }
+  }
+  // Up the tree, a level at a time; the nodes stay in order, so a parent's two children meet.
+  while (!changed.empty() && changed.front() > 1) {
+    std::size_t parents = 0;
+    for (const std::size_t node : changed) {
+      if (parents == 0 || changed[parents - 1] != node / 2) changed[parents++] = node / 2;
+    }
+    changed.resize(parents);
+    for (const std::size_t node : changed) tree[node] = join(tree[2 * node], tree[2 * node + 1]);
+  }
+}
+
+StateHasher::StateHasher() : picture_(std::make_unique<Picture>()) {}
+
+StateHasher::~StateHasher() = default;
+
+void StateHasher::followFields(const Game& game) {
+  const std::span<const StateField> fields = stateFields();
+  bool same = numbers_.size() == fields.size() + 1 && numbers_.back() == game.frame;
+  for (std::size_t i = 0; same && i < fields.size(); ++i) {
+    same = fields[i].isText() ? fields[i].text(game.state) == lastKey_
+                              : fields[i].number(game.state) == numbers_[i];
+  }
+  if (same) return;
+  numbers_.clear();
+  for (const StateField& field : fields) {
+    if (field.isText()) {
+      lastKey_ = field.text(game.state);
+      numbers_.push_back(0);
+    } else {
+      numbers_.push_back(field.number(game.state));
+    }
+  }
+  numbers_.push_back(game.frame);
+  fields_ = fieldsHash(game.state, game.frame);
+}
+
+uint64_t StateHasher::hash(const Game& game) {
+  const pc::Screen& screen = game.pc.screen;
+  followFields(game);
+  // Another screen, or one whose versions went back, is followed from nothing.
+  const bool whole = screen_ != &screen || screen.version() < version_;
+  if (whole || screen.version() != version_) {
+    picture_->follow(screen, version_, whole);
+    screen_ = &screen;
+    version_ = screen.version();
+  }
+  if (picture_->wildBlocks > 0) return withPixels(fields_, screen.pixels());
+  const Stretch& all = picture_->tree[1];
+  return fields_ * all.power + all.added[std::size_t(fields_ & 3)];
 }
 
 uint64_t stateHash(const Game& game) {

@@ -2,10 +2,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "game/flow/game.h"
 #include "game/pc/screen.h"
@@ -46,24 +48,38 @@ uint64_t stateHash(const GameState& state, int64_t frame, const pc::Screen::Pixe
 uint64_t stateHash(const Game& game);
 
 // The state hash of one game asked for again and again (a script's `until hash = ...`, looked
-// at every checkpoint): gives what stateHash(game) gives, but hashes the framebuffer (64,000
-// bytes, the hash's cost) only from its first row that changed since it was last asked, and not
-// at all while the screen's version stands. It keeps the picture it hashed and the hash's state
-// at the start of each row.
+// at every checkpoint): gives what stateHash(game) gives, at the cost of what changed since it was
+// last asked.
+//
+// FNV-1a cannot be resumed in the middle, but over bytes 0-3 it is nearly affine: xoring such a
+// byte into the state changes only the state's two low bits, by an amount those two bits decide.
+// So a stretch of n pixels takes any state v to v * prime^n + added[v & 3], four numbers that
+// depend on the pixels alone, and two stretches in a row make one. The hasher keeps these for
+// every 32 pixels and for every pair of stretches up to the whole picture (a tree); a drawing
+// costs only the rows the screen says it reached (Screen::rowVersion), the 32 pixels that changed
+// and the stretches above them; a changed field costs only the fields. A picture with a byte
+// over 3 (never drawn, but a save state could hold one) is hashed whole.
 class StateHasher {
  public:
+  StateHasher();
+  ~StateHasher();
+  StateHasher(const StateHasher&) = delete;
+  StateHasher& operator=(const StateHasher&) = delete;
+
   uint64_t hash(const Game& game);
 
  private:
-  static constexpr int kRows = pc::Screen::kHeight;
-  static constexpr int kRowBytes = pc::Screen::kWidth;
+  struct Picture;
+
+  // Whether the fields or the frame differ from those hashed last; if so, hashes them again.
+  void followFields(const Game& game);
 
   const pc::Screen* screen_ = nullptr;  // nothing hashed yet
-  uint64_t version_ = 0;
-  uint64_t fields_ = 0;  // the hash of the fields and the frame, before the pixels
-  uint64_t hash_ = 0;
-  pc::Screen::Pixels pixels_{};
-  std::array<uint64_t, kRows> rowStart_{};  // the hash's state before each row
+  uint64_t version_ = 0;                // the screen's version when last hashed
+  std::vector<int64_t> numbers_;        // the number fields, the frame last
+  std::string lastKey_;
+  uint64_t fields_ = 0;                 // the hash of the fields and the frame
+  std::unique_ptr<Picture> picture_;
 };
 
 // A hash as scripts write it: 16 lowercase hex digits.

@@ -456,6 +456,79 @@ TEST(ScreenCosts, EachOperationCheckpointsFirstThenSpendsExactlyItsCost) {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Row versions
+
+TEST(ScreenRows, EveryRowADrawingChangedTakesTheNewVersionAndRowsItCannotReachKeepTheirs) {
+  OpenScreen open;
+  Screen& screen = open.screen;
+  ImageBuffer buffer("block", 201);
+  screen.drawLine(0, 50, 15, 59, kCyan);
+  screen.captureBlock(0, 50, 15, 59, buffer);
+  screen.clearScreen();
+  Screen::Pixels speckled{};
+  for (std::size_t at = 0; at < speckled.size(); at += 7) speckled[at] = kWhite;
+
+  struct Case {
+    const char* name;
+    std::function<void()> operation;
+    int top, bottom;  // the rows it may reach; the others must keep their versions
+  };
+  const std::vector<Case> cases = {
+      {"plotPoint", [&] { screen.plotPoint(5, 7, kWhite); }, 7, 7},
+      {"drawLine, gentle", [&] { screen.drawLine(0, 10, 319, 12, kCyan); }, 10, 12},
+      {"drawLine, steep, leaving the screen", [&] { screen.drawLine(300, 190, 330, 250); }, 190,
+       199},
+      {"drawLine, upwards", [&] { screen.drawLine(40, 30, 35, 20, kMagenta); }, 20, 30},
+      {"drawLine, horizontal", [&] { screen.drawLine(-5, 40, 400, 40); }, 40, 40},
+      {"drawLine, above the screen", [&] { screen.drawLine(0, -3, 100, -3); }, 1, 0},
+      {"drawEllipse", [&] { screen.drawEllipse(160, 100, 30, kWhite); }, 75, 125},
+      {"drawEllipse, past the top", [&] { screen.drawEllipse(20, 3, 12, kCyan, 1.0); }, 0, 15},
+      {"floodFill inside the ellipse", [&] { screen.floodFill(160, 100, kMagenta, kWhite); }, 76,
+       124},
+      {"putBlock", [&] { screen.putBlock(100, 150, buffer, PutAction::Set); }, 150, 159},
+      {"putBlock again, inverted", [&] { screen.putBlock(100, 150, buffer, PutAction::Invert); },
+       150, 159},
+      {"printText on row 3", [&] { screen.locateText(3, 38); screen.printText("ABC", false); }, 16,
+       31},
+      {"clearScreen", [&] { screen.clearScreen(); }, 0, 199},
+      {"restore", [&] { screen.restore(speckled, true, 1, 1, kWhite); }, 0, 199},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Screen::Pixels before = screen.pixels();
+    std::vector<uint64_t> rowsBefore;
+    for (int y = 0; y < Screen::kHeight; ++y) rowsBefore.push_back(screen.rowVersion(y));
+    const uint64_t versionBefore = screen.version();
+    c.operation();
+    EXPECT_GT(screen.version(), versionBefore);
+    int changedRows = 0;
+    for (int y = 0; y < Screen::kHeight; ++y) {
+      const auto at = static_cast<std::size_t>(y * Screen::kWidth);
+      const bool changed = !samePixels(before, screen.pixels(), at, Screen::kWidth);
+      changedRows += changed ? 1 : 0;
+      if (changed) {
+        EXPECT_EQ(screen.rowVersion(y), screen.version()) << "row " << y;
+      } else if (y < c.top || y > c.bottom) {
+        EXPECT_EQ(screen.rowVersion(y), rowsBefore[static_cast<std::size_t>(y)]) << "row " << y;
+      }
+    }
+    EXPECT_EQ(changedRows > 0, c.top <= c.bottom);
+  }
+}
+
+TEST(ScreenRows, TextRunningPastTheLastRowStillMarksTheCellsItDrew) {
+  OpenScreen open;
+  Screen& screen = open.screen;
+  screen.locateText(25, 39);
+  const uint64_t versionBefore = screen.version();
+  EXPECT_THROW(screen.printText("ABC", false), PlatformError);
+  EXPECT_NE(screen.pixel(38 * 8 + 1, 24 * 8 + 3), kBlack);  // the A was drawn
+  EXPECT_GT(screen.version(), versionBefore);
+  EXPECT_EQ(screen.rowVersion(199), screen.version());
+  EXPECT_EQ(screen.rowVersion(191), versionBefore);
+}
+
+// ---------------------------------------------------------------------------------------------
 // Out-of-range arguments
 
 TEST(ScreenErrors, OutOfRangeCallsThrowAndNameTheOperationAndArguments) {

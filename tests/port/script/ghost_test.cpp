@@ -17,29 +17,18 @@
 #include "port/script/script_runner.h"
 #include "port/session/run_timer.h"
 #include "tests/kit/temp_folder.h"
+#include "tests/kit/watching_backend.h"
 
 namespace vexar::script {
 namespace {
 
 using vexar::testing::TempFolder;
+using Watching = vexar::testing::WatchingBackend;
 
 std::string readAll(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// A headless host that looks at the game at every checkpoint.
-class Watching final : public pc::Backend {
- public:
-  Watching(const Game& game, std::function<void(const Game&)> watch)
-      : game_(game), watch_(std::move(watch)) {}
-  void attach(pc::Pc&) override {}
-  void onCheckpoint() override { watch_(game_); }
-
- private:
-  const Game& game_;
-  std::function<void(const Game&)> watch_;
-};
 
 Script parsed(const std::string& text, const std::string& name) {
   std::vector<ScriptError> errors;

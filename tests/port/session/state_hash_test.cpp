@@ -79,6 +79,17 @@ TEST(StateHash, AskedAgainAndAgainItFollowsEveryChangeOfThePictureTheFieldsAndTh
       [&] { ++game.frame; },                          // the frame
       [&] { pc.screen.plotPoint(0, 0, 1); game.state.heroX = 13; },
       [&] { pc.screen.plotPoint(0, 0, 0); },           // back as it was before
+      [&] { pc.screen.drawLine(0, 5, 319, 150, 3); },   // many rows at once
+      [&] { pc.screen.floodFill(0, 199, 1, 3); },       // most of the picture
+      [&] { pc.screen.drawLine(0, 5, 319, 150, 3); },   // drawn again as it was: nothing new
+      [&] { game.state.lastKey = "p"; },                // the text field
+      [&] {  // a byte over 3, as no drawing makes it, and a field with it
+        pc::Screen::Pixels odd = pc.screen.pixels();
+        odd[64'000 - 321] = 7;
+        pc.screen.restore(odd, true, 1, 1, 3);
+        ++game.frame;
+      },
+      [&] { pc.screen.clearScreen(); },                 // and gone again
   };
   for (const auto& change : changes) {
     change();
