@@ -71,6 +71,8 @@ struct GameState {
   int targetY = 0;
   int dropPending = 0;
   int fallPending = 0;
+
+  bool operator==(const GameState&) const = default;
 };
 
 }  // namespace vexar

@@ -405,11 +405,11 @@ void Screen::locateText(int row, int column) {
 // scrolls.
 void Screen::printText(std::string_view text, bool endLine) {
   clock_.checkpoint();
-  // Each glyph marks its own rows, so the cells drawn before a text that runs off the end count.
-  if (!text.empty()) ++version_;
+  const int firstRow = textRow_;
   for (const char character : text) {
     if (textColumn_ > kTextColumns) {
       if (textRow_ == kTextRows) {
+        changed(8 * (firstRow - 1), kHeight - 1);  // the cells drawn before count
         std::ostringstream message;
         message << "printText(\"" << text << "\", " << (endLine ? "true" : "false")
                 << "): the text runs past row 25 column 40 (the screen does not scroll)";
@@ -421,6 +421,7 @@ void Screen::printText(std::string_view text, bool endLine) {
     drawGlyph(static_cast<unsigned char>(character));
     ++textColumn_;
   }
+  if (!text.empty()) changed(8 * (firstRow - 1), 8 * textRow_ - 1);
 
   if (endLine) {
     if (textColumn_ > kTextColumns && textRow_ == kTextRows) {
@@ -449,7 +450,6 @@ void Screen::drawGlyph(unsigned char code) {
   const auto ink = static_cast<uint8_t>(textColour_);
   const int left = 8 * (textColumn_ - 1);
   const int top = 8 * (textRow_ - 1);
-  markRows(top, top + 7);
   for (int row = 0; row < 8; ++row) {
     uint8_t* target = &pixels_[static_cast<std::size_t>((top + row) * kWidth + left)];
     const unsigned bits = glyph[static_cast<std::size_t>(row)];

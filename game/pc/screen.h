@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -57,6 +58,10 @@ class Screen {
   // The version at which a pixel of row y last may have changed (0: never). Whoever saw the
   // picture at version V need look again only at the rows whose version is above V.
   uint64_t rowVersion(int y) const { return rowVersions_[static_cast<std::size_t>(y)]; }
+  // The rows the last drawing call may have changed, top to bottom (none when top > bottom):
+  // all there is to look at for whoever saw version() - 1.
+  int lastTop() const { return lastTop_; }
+  int lastBottom() const { return lastBottom_; }
   bool isOpen() const { return open_; }
   int textRow() const { return textRow_; }
   int textColumn() const { return textColumn_; }
@@ -87,15 +92,19 @@ class Screen {
     markRows(top, bottom);
   }
   void markRows(int64_t top, int64_t bottom) {
-    for (int64_t y = top < 0 ? 0 : top; y <= bottom && y < kHeight; ++y) {
-      rowVersions_[static_cast<std::size_t>(y)] = version_;
-    }
+    const int from = top < 0 ? 0 : static_cast<int>(std::min<int64_t>(top, kHeight));
+    const int to = bottom < kHeight ? static_cast<int>(std::max<int64_t>(bottom, -1)) : kHeight - 1;
+    for (int y = from; y <= to; ++y) rowVersions_[static_cast<std::size_t>(y)] = version_;
+    lastTop_ = from;
+    lastBottom_ = to;
   }
 
   Clock& clock_;
   Pixels pixels_{};
   uint64_t version_ = 0;
   std::array<uint64_t, kHeight> rowVersions_{};
+  int lastTop_ = 0;
+  int lastBottom_ = -1;
   bool open_ = false;
   int textRow_ = 1;
   int textColumn_ = 1;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 #include "game/flow/state_fields.h"
 
@@ -148,8 +149,15 @@ void StateHasher::Picture::hashBlock(std::size_t block) {
 void StateHasher::Picture::follow(const pc::Screen& screen, uint64_t seen, bool whole) {
   const pc::Screen::Pixels& now = screen.pixels();
   changed.clear();
-  for (int row = 0; row < pc::Screen::kHeight; ++row) {
+  // Seen just before the last drawing call: only the rows it reached.
+  const bool lastCallOnly = !whole && screen.version() == seen + 1;
+  const int top = lastCallOnly ? screen.lastTop() : 0;
+  const int bottom = lastCallOnly ? screen.lastBottom() : pc::Screen::kHeight - 1;
+  for (int row = top; row <= bottom; ++row) {
     if (!whole && screen.rowVersion(row) <= seen) continue;
+    // Most rows a drawing reached are as they were (drawn again alike, or outside its shape).
+    const std::size_t rowAt = std::size_t(row) * pc::Screen::kWidth;
+    if (!whole && std::memcmp(&now[rowAt], &pixels[rowAt], pc::Screen::kWidth) == 0) continue;
     for (std::size_t block = std::size_t(row) * kRowBlocks;
          block < std::size_t(row + 1) * kRowBlocks; ++block) {
       const std::size_t at = block * kBlockBytes;
@@ -174,30 +182,14 @@ StateHasher::StateHasher() : picture_(std::make_unique<Picture>()) {}
 
 StateHasher::~StateHasher() = default;
 
-void StateHasher::followFields(const Game& game) {
-  const std::span<const StateField> fields = stateFields();
-  bool same = numbers_.size() == fields.size() + 1 && numbers_.back() == game.frame;
-  for (std::size_t i = 0; same && i < fields.size(); ++i) {
-    same = fields[i].isText() ? fields[i].text(game.state) == lastKey_
-                              : fields[i].number(game.state) == numbers_[i];
-  }
-  if (same) return;
-  numbers_.clear();
-  for (const StateField& field : fields) {
-    if (field.isText()) {
-      lastKey_ = field.text(game.state);
-      numbers_.push_back(0);
-    } else {
-      numbers_.push_back(field.number(game.state));
-    }
-  }
-  numbers_.push_back(game.frame);
-  fields_ = fieldsHash(game.state, game.frame);
-}
-
 uint64_t StateHasher::hash(const Game& game) {
   const pc::Screen& screen = game.pc.screen;
-  followFields(game);
+  if (!hashedFields_ || game.frame != frame_ || !(game.state == state_)) {
+    hashedFields_ = true;
+    state_ = game.state;
+    frame_ = game.frame;
+    fields_ = fieldsHash(state_, frame_);
+  }
   // Another screen, or one whose versions went back, is followed from nothing.
   const bool whole = screen_ != &screen || screen.version() < version_;
   if (whole || screen.version() != version_) {

@@ -7,7 +7,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "game/flow/game.h"
 #include "game/pc/screen.h"
@@ -71,14 +70,12 @@ class StateHasher {
  private:
   struct Picture;
 
-  // Whether the fields or the frame differ from those hashed last; if so, hashes them again.
-  void followFields(const Game& game);
-
   const pc::Screen* screen_ = nullptr;  // nothing hashed yet
   uint64_t version_ = 0;                // the screen's version when last hashed
-  std::vector<int64_t> numbers_;        // the number fields, the frame last
-  std::string lastKey_;
-  uint64_t fields_ = 0;                 // the hash of the fields and the frame
+  bool hashedFields_ = false;
+  GameState state_;                     // the fields and the frame hashed last
+  int64_t frame_ = 0;
+  uint64_t fields_ = 0;                 // their hash
   std::unique_ptr<Picture> picture_;
 };
 

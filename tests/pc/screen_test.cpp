@@ -458,6 +458,8 @@ TEST(ScreenCosts, EachOperationCheckpointsFirstThenSpendsExactlyItsCost) {
 // ---------------------------------------------------------------------------------------------
 // Row versions
 
+// The rows a drawing call marks (rowVersion, lastTop and lastBottom), which the state hash of
+// `until hash` trusts: every row it changed, and none it cannot reach.
 TEST(ScreenRows, EveryRowADrawingChangedTakesTheNewVersionAndRowsItCannotReachKeepTheirs) {
   OpenScreen open;
   Screen& screen = open.screen;
@@ -508,11 +510,16 @@ TEST(ScreenRows, EveryRowADrawingChangedTakesTheNewVersionAndRowsItCannotReachKe
       changedRows += changed ? 1 : 0;
       if (changed) {
         EXPECT_EQ(screen.rowVersion(y), screen.version()) << "row " << y;
+        EXPECT_TRUE(y >= screen.lastTop() && y <= screen.lastBottom()) << "row " << y;
       } else if (y < c.top || y > c.bottom) {
         EXPECT_EQ(screen.rowVersion(y), rowsBefore[static_cast<std::size_t>(y)]) << "row " << y;
       }
     }
     EXPECT_EQ(changedRows > 0, c.top <= c.bottom);
+    if (screen.lastTop() <= screen.lastBottom()) {
+      EXPECT_GE(screen.lastTop(), c.top);
+      EXPECT_LE(screen.lastBottom(), c.bottom);
+    }
   }
 }
 
