@@ -79,17 +79,6 @@ constexpr std::pair<std::string_view, char> kUnshifted[] = {
     {"Period", '.'},    {"Slash", '/'},     {"Backquote", '`'},   {"IntlBackslash", '<'},
 };
 
-bool sameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
-
 // A printable ASCII character but SPACE (which is named): a key named by its character.
 bool namedByCharacter(char c) { return c > 0x20 && c < 0x7F; }
 
@@ -182,7 +171,7 @@ std::string_view browserPortKeyName(BrowserPortKey key) {
 std::optional<KeyCode> BrowserKeyNames::codeOf(std::string_view name) const {
   if (name.size() == 1 && namedByCharacter(name[0])) return characterCode(name[0]);
   for (std::size_t i = 0; i < std::size(kNamedKeys); ++i) {
-    if (sameName(kNamedKeys[i].second, name)) {
+    if (sameIgnoringCase(kNamedKeys[i].second, name)) {
       return KeyCode{kFirstNamedCode + static_cast<int>(i)};
     }
   }

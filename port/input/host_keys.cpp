@@ -16,16 +16,21 @@ std::optional<HostKey> KeyNames::find(std::string_view name) const {
   return HostKey{*code, nameOf(*code)};
 }
 
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) !=
+        std::tolower(static_cast<unsigned char>(b[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 std::optional<KeyCode> SpelledKeyNames::codeOf(std::string_view name) const {
-  const auto lower = [](std::string_view text) {
-    std::string lowered(text);
-    for (char& c : lowered) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lowered;
-  };
   if (name.empty()) return std::nullopt;
-  const std::string wanted = lower(name);
   for (std::size_t i = 0; i < names_.size(); ++i) {
-    if (lower(names_[i]) == wanted) return KeyCode{static_cast<int>(i + 1)};
+    if (sameIgnoringCase(names_[i], name)) return KeyCode{static_cast<int>(i + 1)};
   }
   names_.emplace_back(name);
   return KeyCode{static_cast<int>(names_.size())};

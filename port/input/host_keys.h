@@ -53,6 +53,10 @@ class SpelledKeyNames final : public KeyNames {
   mutable std::vector<std::string> names_;  // by code - 1, as first spelt
 };
 
+// Whether two names of keys or buttons are one but for the case of their ASCII letters
+// ("space", "SPACE"), as the names of the settings and the hosts are matched.
+bool sameIgnoringCase(std::string_view a, std::string_view b);
+
 // The port's own keys, which never reach the game and can never be bound: F1 the port menu,
 // F5 quick save, F8 rewind, F9 quick load, F11 fullscreen, F12 screenshot, Pause.
 std::span<const std::string_view> portKeyNames();

@@ -1,7 +1,8 @@
 #include "port/input/pad_buttons.h"
 
 #include <array>
-#include <cctype>
+
+#include "port/input/host_keys.h"
 
 namespace vexar::port::input {
 
@@ -44,17 +45,6 @@ constexpr std::array<PadButton, kButtons.size()> kOrder = [] {
   for (std::size_t i = 0; i < kButtons.size(); ++i) order[i] = kButtons[i].button;
   return order;
 }();
-
-bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) !=
-        std::tolower(static_cast<unsigned char>(b[i]))) {
-      return false;
-    }
-  }
-  return true;
-}
 
 }  // namespace
 

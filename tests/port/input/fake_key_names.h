@@ -31,7 +31,7 @@ class FakeKeyNames final : public KeyNames {
       return KeyCode{std::tolower(static_cast<unsigned char>(name[0]))};
     }
     for (const auto& [named, code] : named_) {
-      if (same(named, name)) return code;
+      if (sameIgnoringCase(named, name)) return code;
     }
     return std::nullopt;
   }
@@ -46,17 +46,6 @@ class FakeKeyNames final : public KeyNames {
   }
 
  private:
-  static bool same(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-      if (std::tolower(static_cast<unsigned char>(a[i])) !=
-          std::tolower(static_cast<unsigned char>(b[i]))) {
-        return false;
-      }
-    }
-    return true;
-  }
-
   std::vector<std::pair<std::string, KeyCode>> named_ = {
       {"Return", kReturn},
       {"Escape", kEscape},
