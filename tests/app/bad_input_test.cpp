@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "port/script/script.h"
+#include "tests/kit/temp_folder.h"
 
 extern char** environ;
 
@@ -49,14 +50,8 @@ std::string readFile(const fs::path& path) {
 class BadInput : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::temp_directory_path() /
-          ("vexar-bad-input-" + std::to_string(::getpid()) + "-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     goodScript = write("good.vxs", "key ENTER\nuntil scene = menu within 60\nquit\n");
   }
-  void TearDown() override { fs::remove_all(dir); }
 
   std::string write(const std::string& name, const std::string& text) {
     std::ofstream(dir / name, std::ios::binary) << text;
@@ -143,7 +138,8 @@ class BadInput : public ::testing::Test {
     return outcome;
   }
 
-  fs::path dir;
+  vexar::testing::TempFolder temp;
+  const fs::path dir = temp.path();
   std::string goodScript;
 };
 

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/kit/temp_folder.h"
+
 namespace vexar::app {
 namespace {
 
@@ -109,21 +111,13 @@ TEST(CommandLine, HelpFitsATerminalAndEveryOptionItNamesIsTaken) {
 class CommandLineFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() /
-           ("vexar-command-line-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     previous_ = fs::current_path();
-    fs::current_path(dir_);
+    fs::current_path(temp_.path());
     std::ofstream("a.vxs") << "quit\n";
     fs::create_symlink("a.vxs", "link.vxs");
   }
-  void TearDown() override {
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-  fs::path dir_;
+  void TearDown() override { fs::current_path(previous_); }
+  vexar::testing::TempFolder temp_;
   fs::path previous_;
 };
 

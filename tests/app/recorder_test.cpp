@@ -25,6 +25,7 @@
 #include "port/script/state_dump.h"
 #include "port/script/tokens.h"
 #include "port/session/session.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::script {
 namespace {
@@ -59,12 +60,6 @@ class ScriptedHost : public pc::Backend {
 // capsule, then replays and verifies the capsule through the whole program.
 class Capsules : public ::testing::Test {
  protected:
-  Capsules() : dir_(fs::temp_directory_path() / ("vexar-record-" + std::to_string(::getpid()))) {
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  ~Capsules() override { fs::remove_all(dir_); }
-
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
   void record(const KeyPlan& plan, int64_t end_ns) {
@@ -113,7 +108,8 @@ class Capsules : public ::testing::Test {
     return std::move(*text);
   }
 
-  fs::path dir_;
+  vexar::testing::TempFolder temp_;
+  const fs::path dir_ = temp_.path();
   bool recordedEnded = false;
   int64_t recordedFrames = 0;
   std::string recordedDump, capsule;

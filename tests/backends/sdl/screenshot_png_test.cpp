@@ -9,23 +9,18 @@
 #include <iterator>
 #include <vector>
 
+#include "tests/kit/temp_folder.h"
+
 namespace vexar::pc {
 namespace {
 
 namespace fs = std::filesystem;
 
 // A fresh folder of its own for each test.
-class ScreenshotTest : public testing::Test {
+class ScreenshotTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("vexar-screenshot-test-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-  fs::path folder_;
+  vexar::testing::TempFolder temp_;
+  const fs::path folder_ = temp_.path();
 };
 
 // Reads a PNG back as 8-bit RGB.

@@ -9,36 +9,25 @@
 #include <sstream>
 
 #include "port/settings/settings_file.h"
+#include "tests/kit/temp_folder.h"
 
 namespace vexar::port {
 namespace {
 
 namespace fs = std::filesystem;
 
-class SettingsSaverTest : public testing::Test {
+class SettingsSaverTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        fs::temp_directory_path() / ("vexar-saver-test-" + std::to_string(getpid()) + "-" +
-                                     testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
-    file_ = folder_ / "vexar.toml";
-  }
-  void TearDown() override { fs::remove_all(folder_); }
-
-  void write(const std::string& text) { std::ofstream(file_, std::ios::binary) << text; }
-  std::string read() const {
-    std::ifstream in(file_, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-  }
+  void write(const std::string& text) { vexar::testing::writeText(file_, text); }
+  std::string read() const { return vexar::testing::readText(file_); }
   // The saver as a window run makes it: the file's settings, the command line's over them.
   SettingsSaver saverOf(const LoadedSettings& loaded, const Settings& run) {
     return SettingsSaver(run, file_, loaded.saveBlocked, "not saved", errors_);
   }
 
-  fs::path folder_;
-  fs::path file_;
+  vexar::testing::TempFolder temp_;
+  const fs::path folder_ = temp_.path();
+  const fs::path file_ = folder_ / "vexar.toml";
   std::ostringstream errors_;
 };
 
