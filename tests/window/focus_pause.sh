@@ -59,8 +59,7 @@ wait_for_exit 0
 # Game time from the step before to the one after: the wall time less the time looked away.
 clock_stood_still run.vxs "$before" "$after" "$away_s" 3 away \
   "the game's clock ran while the player looked away"
-"$binary" --verify run.vxs >verify.stdout 2>verify.stderr ||
-  fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
+replays_to_window_state run.vxs
 
 # pause_when_unfocused = false: the focus goes, the game does not pause (hiding still does).
 printf 'version = 1\n[play]\npause_when_unfocused = false\n' >"$XDG_CONFIG_HOME/vexar/vexar.toml"

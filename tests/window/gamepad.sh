@@ -133,18 +133,8 @@ PY
 
 # Replayed headless, the recording ends in the window's final state (its closing lines check
 # score, sector, frame and the state hash).
-"$binary" --verify pad.vxs >verify.stdout 2>verify.stderr ||
-  fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
+replays_to_window_state pad.vxs
 # And by the step left the hero had walked right in sector 1 (the final state is no proof: the
 # stick walked him back).
-awk '/^key q/ { exit } { print }' pad.vxs >walked.vxs
-echo 'dump walked.json' >>walked.vxs
-"$binary" --headless --script walked.vxs >/dev/null 2>headless.stderr ||
-  fail "the recording does not replay headless: $(cat headless.stderr)"
-python3 - walked.json <<'PY' || fail "the hero did not walk right in sector 1: $(cat walked.json)"
-import json, sys
-state = json.load(open(sys.argv[1]))
-print(f"walked: scene {state['scene']}, heroX {state['heroX']} (from 80)")
-assert state["scene"] == "sector1" and 84 <= state["heroX"] <= 100, state
-PY
+walked_right_before_q pad.vxs walked "the hero did not walk right in sector 1"
 log "passed"

@@ -244,6 +244,29 @@ assert still_s > least_s and game < wall - still_s + 0.5, (wall, still_s, game)
 PY
 }
 
+# --- What a recording made in the window replays to ---
+
+# RECORDING replays headless (--verify) to the state its closing lines hold: the window's final
+# state (score, sector, frame and the state hash).
+replays_to_window_state() {  # RECORDING
+  "$binary" --verify "$1" >verify.stdout 2>verify.stderr ||
+    fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
+}
+# Replayed headless up to its first q (a step left), RECORDING has the hero walked right in
+# sector 1 (from x 80 to 84-100); else fails with WHY. WALK names the walk in the line printed.
+walked_right_before_q() {  # RECORDING WALK WHY
+  awk '/^key q/ { exit } { print }' "$1" >walked.vxs
+  echo 'dump walked.json' >>walked.vxs
+  "$binary" --headless --script walked.vxs >/dev/null 2>headless.stderr ||
+    fail "the recording does not replay headless: $(cat headless.stderr)"
+  python3 - walked.json "$2" <<'PY' || fail "$3: $(cat walked.json)"
+import json, sys
+state = json.load(open(sys.argv[1]))
+print(f"{sys.argv[2]}: scene {state['scene']}, heroX {state['heroX']} (from 80)")
+assert state["scene"] == "sector1" and 84 <= state["heroX"] <= 100, state
+PY
+}
+
 # Waits for the game to end by itself and checks its exit status.
 wait_for_exit() {  # STATUS
   local status=0

@@ -63,8 +63,7 @@ keys=$(awk '/^key / { if (seen) printf "%s ", $2; if ($2 == "p") seen = 1 }' run
 clock_stood_still run.vxs "$before" "$after" "$open_s" 2 "the menu open" \
   "the game's clock ran while the menu was open"
 
-"$binary" --verify run.vxs >verify.stdout 2>verify.stderr ||
-  fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
+replays_to_window_state run.vxs
 grep -q '^palette = "white"' "$XDG_CONFIG_HOME/vexar/vexar.toml" ||
   fail "the menu's palette was not saved"
 log "passed"

@@ -47,16 +47,6 @@ log "keys: $keys"
 [[ $keys =~ ^"ENTER "+"d RIGHT p p q o "(o )*"ESC ESC "$ ]] ||
   fail "the keys were not the bound ones by context: $keys"
 
-"$binary" --verify remap.vxs >verify.stdout 2>verify.stderr ||
-  fail "the recording does not replay to the window's state: $(cat verify.stdout verify.stderr)"
-awk '/^key q/ { exit } { print }' remap.vxs >walked.vxs
-echo 'dump walked.json' >>walked.vxs
-"$binary" --headless --script walked.vxs >/dev/null 2>headless.stderr ||
-  fail "the recording does not replay headless: $(cat headless.stderr)"
-python3 - walked.json <<'PY' || fail "D did not walk the hero right: $(cat walked.json)"
-import json, sys
-state = json.load(open(sys.argv[1]))
-print(f"walked by D: scene {state['scene']}, heroX {state['heroX']} (from 80)")
-assert state["scene"] == "sector1" and 84 <= state["heroX"] <= 100, state
-PY
+replays_to_window_state remap.vxs
+walked_right_before_q remap.vxs "walked by D" "D did not walk the hero right"
 log "passed"
