@@ -24,7 +24,7 @@ wait_for_menu >/dev/null
 press p  # Play
 wait_for_play
 press q  # a step left, away from the gap
-wait_for_keys run.vxs 2
+wait_for_keys run.vxs 3  # ENTER, P and Q
 before=$(date +%s.%N)
 
 # Unmapped: hidden, then shown again.
@@ -50,7 +50,7 @@ wait_window 20 "Paused stayed when the focus came back" "$(at 124 100)!=00AAAA"
 wait_until 20 "the title still says paused" eval '! title_has paused'
 after=$(date +%s.%N)
 press q  # another step left
-wait_for_keys run.vxs 3
+wait_for_keys run.vxs 4
 press Escape
 wait_for_screenshot 30 "ESC did not leave the game for the options menu" is_menu >/dev/null
 press Escape
