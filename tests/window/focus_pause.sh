@@ -19,12 +19,7 @@ focus_back() { xdotool windowfocus --sync "$window"; }
 away_s=0
 looked_away() { away_s=$(plus_since "$away_s" "$1"); }  # FROM: when the game was seen paused
 
-start_window --record run.vxs
-wait_for_menu >/dev/null
-press p  # Play
-wait_for_play
-press q  # a step left, away from the gap
-wait_for_keys run.vxs 3  # ENTER, P and Q
+record_a_step_left run.vxs
 before=$(date +%s.%N)
 
 # Unmapped: hidden, then shown again.

@@ -246,6 +246,18 @@ PY
 
 # --- What a recording made in the window replays to ---
 
+# Starts the game recording RECORDING, plays from the menu and takes a step left, away from
+# sector 1's gap; returns once the game has taken the step (the run's third key, after ENTER
+# and P).
+record_a_step_left() {  # RECORDING
+  start_window --record "$1"
+  wait_for_menu >/dev/null
+  press p  # Play
+  wait_for_play
+  press q
+  wait_for_keys "$1" 3
+}
+
 # RECORDING replays headless (--verify) to the state its closing lines hold: the window's final
 # state (score, sector, frame and the state hash).
 replays_to_window_state() {  # RECORDING

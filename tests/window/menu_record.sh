@@ -12,12 +12,7 @@ set -euo pipefail
 window_test_start "$0" "$@"
 
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
-start_window --record run.vxs
-wait_for_menu >/dev/null
-press p  # Play
-wait_for_play
-press q  # a step left, away from the gap
-wait_for_keys run.vxs 3
+record_a_step_left run.vxs
 before=$(date +%s.%N)
 
 # The menu's frame down the left side: cyan at picture x 4 in the game's colours; any colour
