@@ -1,35 +1,13 @@
-// What the page calls in the game: its key and focus handlers (page/page.js),
+// What the page calls in the game: its focus and session keys' handlers (page/page.js),
 // the browser test, which reads the game's clock, and the bench, which counts the game's sleeps.
 // Each reaches the attached WebBackend.
 #include <emscripten.h>
-
-#include <optional>
-#include <string>
 
 #include "backends/web/web_backend.h"
 
 using vexar::pc::web::WebBackend;
 
 extern "C" {
-
-// A key went down, typing one game key: `first` is its character, or 0 for a key without one,
-// whose scan code is then `second` (-1 for a one-character key). `hostKey` tells the physical
-// keys apart, for the typematic repeat.
-EMSCRIPTEN_KEEPALIVE void vexar_key_down(int hostKey, int first, int second) {
-  WebBackend* backend = WebBackend::active();
-  // Only what the PC's keyboard could type: a character, or code 0 with a scan code.
-  if (backend == nullptr || first < 0 || first > 0x7E || second > 0xFF) return;
-  if ((first == 0) != (second >= 0)) return;
-  std::string text(1, static_cast<char>(first));
-  if (second >= 0) text.push_back(static_cast<char>(second));
-  if (const std::optional<vexar::pc::PcKey> key = vexar::pc::PcKey::fromText(text)) {
-    backend->keyDown(vexar::port::PhysicalKey{hostKey}, *key);
-  }
-}
-
-EMSCRIPTEN_KEEPALIVE void vexar_key_up(int hostKey) {
-  if (WebBackend* backend = WebBackend::active()) backend->keyUp(vexar::port::PhysicalKey{hostKey});
-}
 
 // The page lost the keyboard's focus: every key counts as up.
 EMSCRIPTEN_KEEPALIVE void vexar_release_keys() {

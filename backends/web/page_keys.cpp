@@ -125,4 +125,12 @@ EMSCRIPTEN_KEEPALIVE int vexar_type_key(const char* key, const char* code, int f
   return 1;
 }
 
+// A key went down while the port menu is open: the menu's or its Controls page's. Returns 1
+// when the key was the menu's (the page keeps it from the browser), plus 2 while the menu is
+// still open.
+EMSCRIPTEN_KEEPALIVE int vexar_menu_key(const char* key, const char* code, int flags) {
+  const int taken = keyOnPageMenu(eventOf(key, code, flags)) ? 1 : 0;
+  return taken | (pageMenuOpen() ? 2 : 0);
+}
+
 }  // extern "C"

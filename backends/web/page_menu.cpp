@@ -22,6 +22,7 @@
 #include "port/display/palette.h"
 #include "port/input/bindings.h"
 #include "port/input/browser_keys.h"
+#include "port/input/controls_page.h"
 #include "port/menu/menu_action.h"
 #include "port/menu/menu_drawing.h"
 #include "port/menu/overlay.h"
@@ -29,6 +30,7 @@
 #include "port/menu/saves_page.h"
 #include "port/menu/standard_pages.h"
 #include "port/menu/timed_message.h"
+#include "port/settings/old_page_settings.h"
 #include "port/settings/settings.h"
 #include "port/settings/settings_text.h"
 
@@ -44,6 +46,16 @@ EM_JS(char*, vexar_page_settings_text, (), {
 EM_JS(void, vexar_page_keep_settings_text, (const char* text), {
   VexarPage.keepSettingsText(UTF8ToString(text));
 });
+// The page's settings from before vexar.toml (a JSON object), or null; and forgetting them.
+EM_JS(char*, vexar_page_old_settings_text, (), {
+  const text = VexarPage.storedText('vexar.settings');
+  if (text === null) return 0;
+  const size = lengthBytesUTF8(text) + 1;
+  const pointer = _malloc(size);
+  stringToUTF8(text, pointer, size);
+  return pointer;
+});
+EM_JS(void, vexar_page_forget_old_settings, (), { VexarPage.storeText('vexar.settings', null); });
 // A file the player chose to replace the settings with, once read: its text, or null.
 EM_JS(char*, vexar_page_take_chosen_text, (), {
   const text = VexarPage.takeChosenText();
@@ -118,6 +130,21 @@ std::vector<std::string> namesOf(auto&& items, auto&& name) {
   return names;
 }
 
+// The menu's keys by KeyboardEvent.key; any other key is port::MenuKey::Other.
+port::MenuKey menuKeyOf(const port::input::BrowserKeyEvent& event) {
+  constexpr std::pair<std::string_view, port::MenuKey> kKeys[] = {
+      {"ArrowUp", port::MenuKey::Up},     {"ArrowDown", port::MenuKey::Down},
+      {"ArrowLeft", port::MenuKey::Left}, {"ArrowRight", port::MenuKey::Right},
+      {"Enter", port::MenuKey::Enter},    {" ", port::MenuKey::Space},
+      {"Escape", port::MenuKey::Escape},  {"Backspace", port::MenuKey::Backspace},
+      {"F1", port::MenuKey::F1},
+  };
+  for (const auto& [name, key] : kKeys) {
+    if (event.key == name) return key;
+  }
+  return port::MenuKey::Other;
+}
+
 constexpr port::ScalingMode kScalings[] = {port::ScalingMode::Sharp, port::ScalingMode::Integer,
                                            port::ScalingMode::Square, port::ScalingMode::Smooth};
 constexpr port::Voice kVoices[] = {port::Voice::Clean, port::Voice::Speaker, port::Voice::Raw};
@@ -126,6 +153,7 @@ class PageMenu {
  public:
   PageMenu() {
     text_ = takeText(vexar_page_settings_text());
+    migrateOldSettings();
     take(port::readSettingsText(text_, kSettingsName));
 
     port::StandardMenuHooks hooks;
@@ -166,9 +194,7 @@ class PageMenu {
                          applySpeed();
                        }};
     port::addStandardPages(menu_, hooks);
-    // No rebinding in the page yet: its page is left out.
-    port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
-    main.remove("Controls");
+    addControlsPage();
     // The Keys help lists the keys that work here: the page slows the game from its Practice
     // page, and F6 and F7 are the window's only.
     menu_.page(port::kKeysPage).remove("Slow motion; paused: a frame");
@@ -180,6 +206,34 @@ class PageMenu {
   }
 
   bool isOpen() const { return menu_.isOpen(); }
+
+  // A key while the menu is open, as the page hands it over: the Controls page's when it waits
+  // for one to bind, else the menu's key (the cursor keys, Enter, SPACE, ESC, Backspace, F1).
+  // Returns whether the key was the menu's.
+  bool key(const port::input::BrowserKeyEvent& event) {
+    const port::MenuKey menuKey = menuKeyOf(event);
+    if (controlsPage_->waitingForKey()) {
+      if (const std::optional<port::input::HostKey> host = port::input::browserHostKey(event)) {
+        if (controlsPage_->takeKey(*host, menuKey == port::MenuKey::Escape,
+                                   menuKey == port::MenuKey::Backspace)) {
+          redraw();
+          return true;
+        }
+      }
+    }
+    if (event.ctrl || event.alt || event.meta || menuKey == port::MenuKey::Other) return false;
+    if (const std::optional<port::MenuAction> action = port::menuActionForKey(menuKey)) {
+      act(*action);
+    }
+    return true;
+  }
+
+  // A pad's button while the menu is open: the Controls page's when it waits for one.
+  bool takeButton(port::input::PadButton button) {
+    if (!controlsPage_->waitingForButton() || !controlsPage_->takeButton(button)) return false;
+    redraw();
+    return true;
+  }
   port::PortMenu& menu() { return menu_; }
   const port::Settings& settings() const { return settings_; }
   const port::input::ControlsConfig& controls() const { return controls_; }
@@ -196,7 +250,11 @@ class PageMenu {
   }
 
   void act(port::MenuAction action) {
+    const std::string before = menu_.isOpen() ? menu_.currentPage().id() : std::string();
     menu_.act(action);
+    // What a page said is about that page (a binding refused): the next shows only why the
+    // settings cannot be kept.
+    if (menu_.isOpen() && menu_.currentPage().id() != before) showStatus();
     redraw();
   }
 
@@ -236,6 +294,7 @@ class PageMenu {
       text_ = text;
       vexar_page_keep_settings_text(text_.c_str());
       take(std::move(loaded));
+      controlsPage_->refresh();
       applyPicture();
       applySound();
       menu_.setStatus(warnings_.empty() ? "Settings replaced"
@@ -321,6 +380,21 @@ class PageMenu {
     if (menu_.isOpen()) savesPage_->drawThumbnail(overlay_);
   }
 
+  // The page's settings from before it kept vexar.toml, read once into it and forgotten.
+  void migrateOldSettings() {
+    char* old = vexar_page_old_settings_text();
+    if (old == nullptr) return;
+    port::MigratedSettings migrated = port::migrateOldPageSettings(takeText(old), text_);
+    for (const std::string& warning : migrated.warnings) {
+      std::fprintf(stderr, "vexar: %s\n", warning.c_str());
+    }
+    if (migrated.text != text_) {
+      text_ = std::move(migrated.text);
+      vexar_page_keep_settings_text(text_.c_str());
+    }
+    vexar_page_forget_old_settings();
+  }
+
   void take(port::LoadedSettings loaded) {
     for (const std::string& warning : loaded.warnings) {
       std::fprintf(stderr, "vexar: %s\n", warning.c_str());
@@ -374,26 +448,48 @@ class PageMenu {
                 }));
   }
 
+  // The Controls page (port/input's, as in the window): the keys and buttons bound, each
+  // change kept in [controls] and taken at once by the run's controls.
+  void addControlsPage() {
+    port::input::ControlsPageHooks hooks;
+    hooks.saveBinding = [this](const std::string& name,
+                               const std::vector<std::string>& keys) -> Result<void> {
+      if (const Result<void> set = settings_.setBinding(name, keys, port::Source::File); !set) {
+        return Failure{"controls." + name + ": " + set.reason()};
+      }
+      return write("controls." + name);
+    };
+    hooks.saveValue = [this](const std::string& name, const std::string& value) {
+      return change("controls." + name, value);
+    };
+    controlsPage_ =
+        std::make_unique<port::input::ControlsPage>(menu_, controls_, keyNames_, hooks);
+  }
+
   // A change from the menu: this run's at once, and written into the settings text, that
-  // value alone.
+  // value alone; what went wrong is said in the menu's status line.
   void save(const std::string& name, const std::string& value) {
-    if (const Result<void> set = settings_.set(name, value, port::Source::File); !set) {
-      menu_.setStatus(set.reason());
-      return;
+    if (const Result<void> changed = change(name, value); !changed) {
+      menu_.setStatus(changed.reason());
+    } else {
+      menu_.clearStatus();
     }
-    if (blocked_) {
-      menu_.setStatus(blocked_->message());
-      return;
-    }
+  }
+
+  Result<void> change(const std::string& name, const std::string& value) {
+    if (Result<void> set = settings_.set(name, value, port::Source::File); !set) return set;
+    return write(name);
+  }
+
+  // The settings text with `name`'s value as the run has it now.
+  Result<void> write(const std::string& name) {
+    if (blocked_) return Failure{blocked_->message()};
     const std::string before = text_.empty() ? port::newSettingsText() : text_;
     Result<std::string> edited = port::editSettingText(before, kSettingsName, settings_, name);
-    if (!edited) {
-      menu_.setStatus(edited.reason());
-      return;
-    }
+    if (!edited) return Failure{edited.reason()};
     text_ = std::move(*edited);
     vexar_page_keep_settings_text(text_.c_str());
-    menu_.clearStatus();
+    return {};
   }
 
   void showStatus() {
@@ -450,6 +546,7 @@ class PageMenu {
   port::PaletteRgb rgb_{};
   port::PortMenu menu_;
   std::unique_ptr<port::SavesPage> savesPage_;
+  std::unique_ptr<port::input::ControlsPage> controlsPage_;
   port::TimedMessage message_;
   bool messageChanged_ = false;
   port::Overlay overlay_;
@@ -474,6 +571,12 @@ port::Voice pageVoice() { return pageMenu().settings().sound.voice; }
 const port::Settings& pageSettings() { return pageMenu().settings(); }
 
 const port::input::ControlsConfig& pageControls() { return pageMenu().controls(); }
+
+bool keyOnPageMenu(const port::input::BrowserKeyEvent& event) { return pageMenu().key(event); }
+
+bool buttonOnPageMenu(port::input::PadButton button) { return pageMenu().takeButton(button); }
+
+bool pageMenuOpen() { return pageMenu().isOpen(); }
 
 bool actOnPageMenu(port::MenuAction action) {
   pageMenu().act(action);
@@ -503,22 +606,14 @@ EMSCRIPTEN_KEEPALIVE int vexar_menu_toggle() {
 // browser test compares them with the canvas, animations and all.
 EMSCRIPTEN_KEEPALIVE const uint8_t* vexar_canvas_picture() { return pageMenu().shown().data(); }
 
-// A key while the menu is open, as a port::MenuKey; returns whether the menu is still open
-// (Resume and ESC on the main page close it).
-EMSCRIPTEN_KEEPALIVE int vexar_menu_key(int key) {
-  if (key >= 0 && key <= static_cast<int>(vexar::port::MenuKey::Other)) {
-    if (const std::optional<vexar::port::MenuAction> action =
-            vexar::port::menuActionForKey(static_cast<vexar::port::MenuKey>(key))) {
-      pageMenu().act(*action);
-    }
+// A tap on the picture while the menu is open, `y` down a picture `height` tall (in the page's
+// pixels): the row under it is chosen. Returns whether the menu is still open.
+EMSCRIPTEN_KEEPALIVE int vexar_menu_tap(double y, double height) {
+  if (height > 0.0 && y >= 0.0 && y < height) {
+    // The PC's text rows, 25 of 8 pixels, counted from 1 as the menu's layout counts them.
+    constexpr int kTextRows = vexar::pc::Screen::kHeight / 8;
+    pageMenu().choose(static_cast<int>(y / height * kTextRows) + 1);
   }
-  return pageMenu().isOpen() ? 1 : 0;
-}
-
-// A tap at text row `row` (0-24) of the picture while the menu is open: that row is chosen.
-// Returns whether the menu is still open.
-EMSCRIPTEN_KEEPALIVE int vexar_menu_tap(int row) {
-  pageMenu().choose(row);
   return pageMenu().isOpen() ? 1 : 0;
 }
 

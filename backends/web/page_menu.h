@@ -12,7 +12,9 @@
 #include <string>
 
 #include "game/pc/screen.h"
+#include "port/input/browser_keys.h"
 #include "port/input/game_controls.h"
+#include "port/input/pad_buttons.h"
 #include "port/menu/menu_action.h"
 #include "port/settings/settings.h"
 #include "port/sound/voice.h"
@@ -30,6 +32,13 @@ void showPageMessage(const std::string& text, int64_t shownFor_ns);
 
 // An action on the open menu (a pad's, through port/input); returns whether it is still open.
 bool actOnPageMenu(port::MenuAction action);
+
+// A key while the menu is open (the Controls page's when it waits for one, else the menu's);
+// returns whether it was the menu's.
+bool keyOnPageMenu(const port::input::BrowserKeyEvent& event);
+// A pad's button while the menu is open, when the Controls page waits for one to bind.
+bool buttonOnPageMenu(port::input::PadButton button);
+bool pageMenuOpen();
 
 // The settings as the menu last set them.
 const port::Settings& pageSettings();

@@ -83,6 +83,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE int vexar_pad_menu(int number) {
   const std::optional<PadButton> button = buttonOf(number);
   if (!button) return 1;
+  if (buttonOnPageMenu(*button)) return pageMenuOpen() ? 1 : 0;
   const std::optional<vexar::port::MenuAction> action = vexar::port::input::padMenuAction(*button);
   return action ? (actOnPageMenu(*action) ? 1 : 0) : 1;
 }

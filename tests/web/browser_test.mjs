@@ -12,17 +12,17 @@
 // native game, for the headless screenshots. Screenshots of each state go to OUT_DIR. Prints what
 // it measured and exits 0 when every check passed.
 import {spawnSync} from 'node:child_process';
-import {readFileSync, statSync} from 'node:fs';
+import {readFileSync, statSync, writeFileSync} from 'node:fs';
 import {deflateSync} from 'node:zlib';
 import {join} from 'node:path';
 
 import {check, clickToStart, creditsRegion, differences, finish, gameState, headlessReference, kWidth, root, launchBrowser, menuRegion, menuShown, pace, pageReady, parseArguments, pressKeys, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
-    parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more | saves | share]');
+    parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more | saves | share | controls]');
 const part = process.argv[5] ?? 'all';
-if (!['all', 'first', 'pauses', 'more', 'saves', 'share'].includes(part)) {
-  console.error(`browser_test.mjs: no part "${part}" (first, pauses, more, saves, share)`);
+if (!['all', 'first', 'pauses', 'more', 'saves', 'share', 'controls'].includes(part)) {
+  console.error(`browser_test.mjs: no part "${part}" (first, pauses, more, saves, share, controls)`);
   process.exit(2);
 }
 const kSiteFiles = ['index.html', 'vexar.js', 'vexar.wasm', 'sw.js', 'manifest.webmanifest'];
@@ -589,7 +589,7 @@ async function checkSettingsFile(browser, server, errors, out) {
       `the menu's changes edit the kept file a line at a time (${JSON.stringify(edited)})`);
 
   // Settings file: Show it, with its warning.
-  await keys('Escape', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
+  await keys('Escape', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
   const shown = await page.evaluate(() => ({
     open: !document.getElementById('text-view').hidden,
     text: document.getElementById('text-body').textContent,
@@ -765,7 +765,7 @@ async function savesOnDesktop(browser, server, reference, errors) {
   await keys('w', 'w');
   await waitFor('saves: more steps', 5, async () => (await state()).heroX !== saved.heroX);
   const inSlot = await still('saves: the hero standing again');
-  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
   await page.screenshot({path: join(out, 'desktop-11-slot-saved.png')});
   await keys('Escape');
   await page.screenshot({path: join(out, 'desktop-12-saves-page.png')});
@@ -782,7 +782,7 @@ async function savesOnDesktop(browser, server, reference, errors) {
   // A reload: a new game, and slot 1 takes it back to where it was saved.
   await page.reload();
   check(await play('saves after a reload'), 'saves: a new game after a reload');
-  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter');
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowDown', 'ArrowDown', 'Enter');
   await page.screenshot({path: join(out, 'desktop-13-slot-page.png')});
   await keys('Enter');  // Load this save
   const loaded = await waitFor(
@@ -817,8 +817,8 @@ async function shareOnDesktop(browser, server, reference, errors) {
   await waitFor('share: sector 1', 10, async () => await scene(page) === 'sector1');
   await keys('w', 'w', 'p');
   await sleep(1500);  // some play
-  // F1, Share this run (Resume, Display, Sound, Save / Load, Settings file, Share).
-  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+  // F1, Share this run (Resume, Display, Sound, Controls, Save / Load, Settings file, Share).
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
   const link = await waitFor('share: the link', 5, () => page.evaluate(() => !!VexarPage.stats.sharedLink)) &&
       await page.evaluate(() => VexarPage.stats.sharedLink);
   await page.screenshot({path: join(out, 'desktop-14-share.png')});
@@ -924,6 +924,84 @@ async function shareOnDesktop(browser, server, reference, errors) {
 
 // The other ways in: a key for a start, the port menu, a slow line without Web Audio, and
 // a browser without WebAssembly.
+// A player of the page from before vexar.toml, whose old settings object is read into it once;
+// then the Controls page: D bound to Step right steps the hero, after a reload too, and the
+// window reads the same [controls].
+async function controlsOnDesktop(browser, server, reference, errors) {
+  const context = await browser.newContext({viewport: {width: 800, height: 600}});
+  await context.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;  // once, not again at the reload
+    // (The palette the game's own: the test reads the picture in its colours.)
+    localStorage.setItem('vexar.settings', '{"palette":"cga1","volume":70,"mute":true}');
+    sessionStorage.setItem('seeded', 'yes');
+  });
+  const page = await context.newPage();
+  watchPage(page, errors);
+  const keys = (...list) => pressKeys(page, ...list);
+  const state = () => gameState(page);
+  const stored = () => page.evaluate(
+      () => [localStorage.getItem('vexar.toml'), localStorage.getItem('vexar.settings')]);
+  await page.goto(server.url);
+  await clickToStart(page);
+  await waitFor('controls: a frame', 10, () => page.evaluate(() => VexarPage.stats.firstFrame_ms > 0));
+  const [migrated, old] = await stored();
+  check(
+      migrated === 'version = 1\n\n[display]\npalette = "cga1"\n\n[sound]\nvolume = 70\nmute = true\n' &&
+          old === null,
+      `the page's old settings are read into vexar.toml once and forgotten (${JSON.stringify([migrated, old])})`);
+
+  // Controls (Resume, Display, Sound, Controls), Step right (the third action), then D.
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+  await page.screenshot({path: join(out, 'desktop-15-controls.png')});
+  await keys('ArrowDown', 'ArrowDown', 'Enter', 'd');
+  await page.screenshot({path: join(out, 'desktop-16-controls-bound.png')});
+  const [bound] = await stored();
+  check(
+      bound === migrated + '\n[controls]\nstep_right = ["D"]\n',
+      `the Controls page binds D to Step right, kept in [controls] (${JSON.stringify(bound)})`);
+  await keys('Escape', 'Escape');
+  await waitFor('controls: the menu closed', 3, () => page.evaluate(() => VexarPage.state().paused === ''));
+
+  const play = async (what) => {
+    check(await waitForCreditsPrompt(page, reference), `${what}: the credits' prompt`);
+    await keys('Enter');
+    check(await menuShown(page, what), `${what}: the menu`);
+    await keys('p');
+    return waitFor(`${what}: sector 1`, 10, async () =>
+        await scene(page) === 'sector1' && (await state()).frame > 5);
+  };
+  const stepsWithD = async (what) => {
+    let last = null;
+    let same = 0;
+    await waitFor(`${what}: the hero standing`, 5, async () => {
+      const x = (await state()).heroX;
+      same = x === last ? same + 1 : 0;
+      last = x;
+      return same >= 4;
+    });
+    await keys('d', 'd', 'd');
+    return waitFor(`${what}: D steps`, 5, async () => (await state()).heroX >= last + 3);
+  };
+  check(await play('controls') && await stepsWithD('controls'), 'D steps the hero right in play');
+  await page.reload();
+  await clickToStart(page);
+  check(
+      await play('controls after a reload') && await stepsWithD('controls after a reload'),
+      'after a reload D still steps the hero');
+  const [kept, oldAgain] = await stored();
+  check(kept === bound && oldAgain === null, 'the reload kept vexar.toml as it was');
+
+  // The window reads the same [controls]: the binding in effect, no warning.
+  const path = join(out, 'controls-vexar.toml');
+  writeFileSync(path, kept);
+  const shown = spawnSync(binary, ['--config', path, '--show-settings'], {encoding: 'utf8'});
+  check(
+      shown.status === 0 && /step_right = \["D"\]/.test(shown.stdout) && !/ignored/.test(shown.stderr),
+      `the window reads the page's [controls] (${
+          shown.stdout.split('\n').filter((l) => /step_right/.test(l)).join('; ')}${shown.stderr})`);
+  await context.close();
+}
+
 async function checkSlowMotion(browser, server, errors) {
   // The menu's Practice page: Game speed to 50 %, kept in vexar.toml, and the game's clock then
   // runs at half the page's.
@@ -934,10 +1012,10 @@ async function checkSlowMotion(browser, server, errors) {
   await clickToStart(page);
   await creditsDrawn(page, 10);
   const keys = (...list) => pressKeys(page, ...list);
-  // Resume, Display, Sound, Save / Load / Rewind, Settings file, Share this run, Download
-  // recording, Practice: its Game speed.
+  // Resume, Display, Sound, Controls, Save / Load / Rewind, Settings file, Share this run,
+  // Download recording, Practice: its Game speed.
   await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown',
-             'ArrowDown', 'Enter', 'ArrowRight', 'ArrowRight');
+             'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight', 'ArrowRight');
   const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
   check(/\[play\]\nspeed_percent = 50\n/.test(kept || ''),
         `the game's speed is kept in vexar.toml (${JSON.stringify(kept)})`);
@@ -1043,6 +1121,9 @@ async function main() {
     if (part === 'all' || part === 'more') await otherWaysIn(browser, server, errors);
     if (part === 'all' || part === 'saves') await savesOnDesktop(browser, server, reference, errors);
     if (part === 'all' || part === 'share') await shareOnDesktop(browser, server, reference, errors);
+    if (part === 'all' || part === 'controls') {
+      await controlsOnDesktop(browser, server, reference, errors);
+    }
     check(
         errors.length === 0,
         `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);

@@ -155,14 +155,21 @@ var VexarPage = (function() {
     if (started && !ended) keyCall('_vexar_type_key', event, 0);
   }
 
-  // A key of the game goes down: `key` is one character, or code 0 and a scan code.
-  function keyDown(hostKey, key) {
-    if (!started || ended) return;
-    Module['_vexar_key_down'](hostKey, key.charCodeAt(0), key.length > 1 ? key.charCodeAt(1) : -1);
+  // A touch button (page_touch.cpp): its key goes down or up, or it is the menu's.
+  function touchDown(name, hostKey) {
+    if (!started || ended) return false;
+    const pointer = heapString(name);
+    const typed = Module['_vexar_touch_down'](pointer, hostKey);
+    Module['_free'](pointer);
+    return typed !== 0;
   }
-
-  function keyUp(hostKey) {
-    if (started && !ended) Module['_vexar_key_up'](hostKey);
+  function touchUp(hostKey) {
+    if (started && !ended) Module['_vexar_touch_up'](hostKey);
+  }
+  function touchMenu(name) {
+    const pointer = heapString(name);
+    if (paused === 'portmenu' && !Module['_vexar_touch_menu'](pointer)) menuClosed();
+    Module['_free'](pointer);
   }
 
   // A key, a click, a tap or a pad's button: it starts the game, or resumes it, and is then
@@ -253,26 +260,16 @@ var VexarPage = (function() {
     applyHold();
   }
 
-  // The menu's keys, as port::MenuKey counts them; any other key does nothing while it is open.
-  const kMenuKeys = {
-    ArrowUp: 0, ArrowDown: 1, ArrowLeft: 2, ArrowRight: 3, Enter: 4, ' ': 5, Escape: 6,
-    Backspace: 7, F1: 8,
-  };
+  // A key while the menu is open: the menu's, or its Controls page's to bind.
   function menuKey(event) {
-    const code = kMenuKeys[event.key];
-    if (code === undefined || event.ctrlKey || event.metaKey || event.altKey) return;
-    event.preventDefault();
-    menuInput(code);
-  }
-  // A menu key (port::MenuKey's number) from the keyboard, a touch button or a pad.
-  function menuInput(code) {
-    if (paused === 'portmenu' && !Module['_vexar_menu_key'](code)) menuClosed();
+    const answer = keyCall('_vexar_menu_key', event);
+    if (answer & 1) event.preventDefault();
+    if (!(answer & 2)) menuClosed();
   }
   // A tap on the picture while the menu is open chooses the row under it.
   function menuTap(clientY) {
     const box = canvas.getBoundingClientRect();
-    const row = Math.floor((clientY - box.top) / box.height * 25) + 1;
-    if (row >= 1 && row <= 25 && !Module['_vexar_menu_tap'](row)) menuClosed();
+    if (!Module['_vexar_menu_tap'](clientY - box.top, box.height)) menuClosed();
   }
 
   // --- Settings: vexar.toml's text, kept in localStorage ---
@@ -293,6 +290,25 @@ var VexarPage = (function() {
       localStorage.setItem(kSettingsKey, text);
     } catch (error) {
       console.warn('vexar: the settings are not kept (' + error.message + ')');
+    }
+  }
+  // Any text the game keeps in localStorage by name (null: none; storing null removes it).
+  function storedText(key) {
+    try {
+      return localStorage.getItem(key);
+    } catch (error) {
+      return null;
+    }
+  }
+  function storeText(key, text) {
+    try {
+      if (text === null) {
+        localStorage.removeItem(key);
+      } else {
+        localStorage.setItem(key, text);
+      }
+    } catch (error) {
+      console.warn('vexar: ' + key + ' is not kept (' + error.message + ')');
     }
   }
   let chosenText = null;
@@ -1020,8 +1036,8 @@ var VexarPage = (function() {
       }
       // A tap on the picture is Enter where the game waits for it.
       if (gesture() && event.pointerType !== 'mouse' && waitsForEnter()) {
-        keyDown(1999, '\r');
-        keyUp(1999);
+        touchDown('enter', 1999);
+        touchUp(1999);
       }
     });
     // A touch lets sound start only when the finger comes up.
@@ -1135,12 +1151,12 @@ var VexarPage = (function() {
     end,
     gameEnded,
     translateKey,
-    keyDown,
-    keyUp,
+    touchDown,
+    touchUp,
+    touchMenu,
     gesture,
     openMenu,
     openPortMenu,
-    menuInput,
     menuOpen: () => paused === 'portmenu',
     menuClosed: () => {
       if (paused === 'portmenu') menuClosed();
@@ -1148,6 +1164,8 @@ var VexarPage = (function() {
     ready: () => runtimeReady,
     settingsText,
     keepSettingsText,
+    storedText,
+    storeText,
     slotText,
     keepSlot,
     savePicture,

@@ -7,26 +7,7 @@
 // SPACE (in play), Enter, ESC and the menu.
 
 var VexarTouch = (function() {
-  // The game key of each button, as typed on the PC's keyboard: the walk keys O and P, the step
-  // keys Q and W, the cursor keys as code 0 + scan code.
-  const kKeys = {
-    'up': '\0H',
-    'down': '\0P',
-    'walk-left': 'o',
-    'walk-right': 'p',
-    'step-left': 'q',
-    'step-right': 'w',
-    'space': ' ',
-    'enter': '\r',
-    'escape': '\x1b',
-  };
   const kFirstHostKey = 1000;
-  // The buttons in the port menu, as port::MenuKey numbers: up and down move, the walk and step
-  // buttons change a value, Enter and SPACE choose, Esc goes back.
-  const kMenuKeys = {
-    'up': 0, 'down': 1, 'walk-left': 2, 'step-left': 2, 'walk-right': 3, 'step-right': 3,
-    'enter': 4, 'space': 5, 'escape': 6,
-  };
 
   function attach() {
     const buttons = Array.from(document.querySelectorAll('.pad button'));
@@ -48,17 +29,16 @@ var VexarTouch = (function() {
         } else if (name === 'fullscreen') {
           // on the finger's lift: a touch lets the page go fullscreen only then
         } else if (VexarPage.menuOpen()) {
-          if (kMenuKeys[name] !== undefined) VexarPage.menuInput(kMenuKeys[name]);
+          VexarPage.touchMenu(name);
         } else if (VexarPage.gesture()) {  // starts or resumes first, else it is the key
-          VexarPage.keyDown(hostKey, kKeys[name]);
-          sent = true;
+          sent = VexarPage.touchDown(name, hostKey);
         }
       };
       const release = (event) => {
         if (!fingers.delete(event.pointerId) || fingers.size > 0) return;
         button.classList.remove('held');
         if (name === 'fullscreen' && event.type === 'pointerup') VexarPage.toggleFullscreen();
-        if (sent) VexarPage.keyUp(hostKey);
+        if (sent) VexarPage.touchUp(hostKey);
         sent = false;
       };
       button.addEventListener('pointerdown', press);
@@ -86,5 +66,5 @@ var VexarTouch = (function() {
   else
     document.addEventListener('DOMContentLoaded', attach);
 
-  return {keys: kKeys};
+  return {};
 })();
