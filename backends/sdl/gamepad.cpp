@@ -77,18 +77,20 @@ port::PhysicalKey padPhysicalKey(SDL_JoystickID id, int control) {
   return port::PhysicalKey{kPadPhysicalKeyBase + slot * kControlsPerPad + control};
 }
 
-std::optional<std::string> loadMappings(const std::filesystem::path& file) {
+Result<void> loadMappings(const std::filesystem::path& file) {
   std::error_code failure;
   const auto status = std::filesystem::status(file, failure);
-  if (failure || !std::filesystem::exists(status)) return std::nullopt;
-  if (!std::filesystem::is_regular_file(status)) return file.string() + ": not a file";
+  if (failure || !std::filesystem::exists(status)) return {};
+  if (!std::filesystem::is_regular_file(status)) return Failure{file.string() + ": not a file"};
   const std::uintmax_t size = std::filesystem::file_size(file, failure);
-  if (failure) return file.string() + ": " + failure.message();
-  if (size > kMostMappingBytes) return file.string() + ": larger than 8 MiB, not a mapping file";
-  if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
-    return file.string() + ": " + SDL_GetError();
+  if (failure) return Failure{file.string() + ": " + failure.message()};
+  if (size > kMostMappingBytes) {
+    return Failure{file.string() + ": larger than 8 MiB, not a mapping file"};
   }
-  return std::nullopt;
+  if (SDL_GameControllerAddMappingsFromFile(file.string().c_str()) < 0) {
+    return Failure{file.string() + ": " + SDL_GetError()};
+  }
+  return {};
 }
 
 // --- The test hook: a virtual pad played from a FIFO ---
@@ -217,8 +219,8 @@ GamepadInput::GamepadInput(const input::ControlsConfig& config,
     return;
   }
   if (!mappingFile.empty()) {
-    if (std::optional<std::string> failed = loadMappings(mappingFile)) {
-      std::fprintf(stderr, "vexar: %s; SDL's own mappings only\n", failed->c_str());
+    if (const Result<void> loaded = loadMappings(mappingFile); !loaded) {
+      std::fprintf(stderr, "vexar: %s; SDL's own mappings only\n", loaded.reason().c_str());
     }
   }
   // SDL read the variable when it started; it is the player's word for this run, so it goes

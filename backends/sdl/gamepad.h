@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "backends/sdl/sdl_handles.h"
+#include "game/pc/result.h"
 #include "port/input/game_controls.h"
 #include "port/input/menu_controls.h"
 #include "port/input/stick.h"
@@ -108,7 +109,8 @@ SDL_GameControllerButton sdlButtonOf(port::input::PadButton button);  // INVALID
 port::PhysicalKey padPhysicalKey(SDL_JoystickID id, int control);
 inline constexpr int kStickControl = 40;
 
-// Reads a mapping database into SDL, or says why it could not (a missing file is no error).
-std::optional<std::string> loadMappings(const std::filesystem::path& file);
+// Reads a mapping database into SDL, or fails saying why it could not (a missing file is no
+// error).
+Result<void> loadMappings(const std::filesystem::path& file);
 
 }  // namespace vexar::pc::sdl

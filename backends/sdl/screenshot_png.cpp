@@ -31,8 +31,9 @@ std::string screenshotFileName(const std::tm& when, int attempt) {
   return name;
 }
 
-ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesystem::path& folder,
-                                std::time_t now, const port::PaletteRgb& palette) {
+Result<std::filesystem::path> saveScreenshot(const Screen::Pixels& pixels,
+                                             const std::filesystem::path& folder, std::time_t now,
+                                             const port::PaletteRgb& palette) {
   std::tm local{};
   localtime_r(&now, &local);
   const std::string bytes = port::encodeScreenPng(pixels, palette);
@@ -40,7 +41,7 @@ ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesys
     std::error_code failed;
     std::filesystem::create_directories(folder, failed);
     if (failed) {
-      return {folder, folder.string() + ": " + failed.message()};
+      return Failure{folder.string() + ": " + failed.message()};
     }
   }
   // The picture is written whole under a hidden name, flushed to the disk, and only then given
@@ -57,11 +58,11 @@ ScreenshotResult saveScreenshot(const Screen::Pixels& pixels, const std::filesys
       continue;
     }
     port::files::FileWriter writer(path, once);
-    if (writer.write(bytes) && writer.commit()) return {path, ""};
+    if (writer.write(bytes) && writer.commit()) return path;
     if (writer.errorNumber() == EEXIST) continue;  // taken meanwhile
-    return {path, path.string() + ": " + writer.reason()};
+    return Failure{path.string() + ": " + writer.reason()};
   }
-  return {folder, folder.string() + ": 100 screenshots taken this second already"};
+  return Failure{folder.string() + ": 100 screenshots taken this second already"};
 }
 
 }  // namespace vexar::pc

@@ -631,18 +631,19 @@ void WindowBackend::takeScreenshot() {
   const int64_t now_ns = wallNow_ns();
   std::string problem = options_.screenshotsProblem;
   if (!options_.screenshotsFolder.empty()) {
-    const ScreenshotResult result = saveScreenshot(pc_->screen.pixels(), options_.screenshotsFolder,
-                                                   std::time(nullptr), video_.picture().palette);
-    if (result.error.empty()) {
+    const Result<std::filesystem::path> saved =
+        saveScreenshot(pc_->screen.pixels(), options_.screenshotsFolder, std::time(nullptr),
+                       video_.picture().palette);
+    if (saved) {
       // The folder is the player's setting: its control characters are shown, never obeyed.
-      const std::string shown = port::files::printable(result.path.string());
+      const std::string shown = port::files::printable(saved->string());
       std::printf("screenshot: %s\n", shown.c_str());
       std::fflush(stdout);
       overlay_->showMessage(shown, now_ns);
       overlayStale_ = true;
       return;
     }
-    problem = port::files::printable(result.error);
+    problem = port::files::printable(saved.reason());
   }
   if (problem.empty()) problem = "no folder to keep it in";
   std::fprintf(stderr, "vexar: cannot save a screenshot: %s\n", problem.c_str());

@@ -27,7 +27,7 @@ struct Failure {
 template <typename T, typename E = Failure>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : state_(std::in_place_index<0>, std::move(value)) {}  // NOLINT: a value
+  Result(T given) : state_(std::in_place_index<0>, std::move(given)) {}      // NOLINT: a value
   Result(E failure) : state_(std::in_place_index<1>, std::move(failure)) {}  // NOLINT
 
   bool ok() const { return state_.index() == 0; }

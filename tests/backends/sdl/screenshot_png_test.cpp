@@ -46,11 +46,11 @@ TEST_F(ScreenshotTest, WritesTheScreenInTheColoursItIsShownIn) {
     }
   }
   for (const port::PaletteRgb& palette : {kPaletteRgb, *port::findPalette("cga0-bright")}) {
-    const ScreenshotResult shot = saveScreenshot(pixels, folder_, std::time(nullptr), palette);
-    ASSERT_EQ(shot.error, "");
+    const Result<fs::path> shot = saveScreenshot(pixels, folder_, std::time(nullptr), palette);
+    ASSERT_EQ(shot.reason(), "");
     png_uint_32 width = 0;
     png_uint_32 height = 0;
-    const auto rgb = readRgb(shot.path, width, height);
+    const auto rgb = readRgb(*shot, width, height);
     ASSERT_EQ(width, 320u);
     ASSERT_EQ(height, 200u);
     ASSERT_EQ(rgb.size(), 320u * 200u * 3u);
@@ -79,34 +79,34 @@ TEST_F(ScreenshotTest, NamesByTheLocalTimeAndNeverOverwrites) {
   localtime_r(&now, &local);
   std::ofstream(folder_ / screenshotFileName(local, 1)) << "the player's own";
   const Screen::Pixels pixels{};
-  const ScreenshotResult second = saveScreenshot(pixels, folder_, now);
-  const ScreenshotResult third = saveScreenshot(pixels, folder_, now);
-  ASSERT_EQ(second.error, "");
-  ASSERT_EQ(third.error, "");
-  EXPECT_EQ(second.path.filename(), screenshotFileName(local, 2));
-  EXPECT_EQ(third.path.filename(), screenshotFileName(local, 3));
+  const Result<fs::path> second = saveScreenshot(pixels, folder_, now);
+  const Result<fs::path> third = saveScreenshot(pixels, folder_, now);
+  ASSERT_EQ(second.reason(), "");
+  ASSERT_EQ(third.reason(), "");
+  EXPECT_EQ(second->filename(), screenshotFileName(local, 2));
+  EXPECT_EQ(third->filename(), screenshotFileName(local, 3));
   std::ifstream kept(folder_ / screenshotFileName(local, 1));
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "the player's own");
 }
 
 TEST_F(ScreenshotTest, MakesAMissingFolderAndLeavesOnlyThePicture) {
   const fs::path missing = folder_ / "Pictures" / "VEXAR";
-  const ScreenshotResult result = saveScreenshot(Screen::Pixels{}, missing, std::time(nullptr));
-  ASSERT_EQ(result.error, "");
-  EXPECT_EQ(result.path.parent_path(), missing);
+  const Result<fs::path> result = saveScreenshot(Screen::Pixels{}, missing, std::time(nullptr));
+  ASSERT_EQ(result.reason(), "");
+  EXPECT_EQ(result->parent_path(), missing);
   // The picture was written under a hidden name and then given its own: nothing else is left.
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(missing)) files.push_back(entry.path());
-  EXPECT_EQ(files, std::vector<fs::path>{result.path});
+  EXPECT_EQ(files, std::vector<fs::path>{*result});
 }
 
 TEST_F(ScreenshotTest, AFolderThatCannotBeMadeIsOneLineWithTheReason) {
   // A file where a folder of the path should be.
   std::ofstream(folder_ / "taken") << "not a folder";
   const fs::path blocked = folder_ / "taken" / "VEXAR";
-  const ScreenshotResult result = saveScreenshot(Screen::Pixels{}, blocked, std::time(nullptr));
-  EXPECT_EQ(result.error, blocked.string() + ": Not a directory");
-  EXPECT_EQ(result.error.find('\n'), std::string::npos);
+  const Result<fs::path> result = saveScreenshot(Screen::Pixels{}, blocked, std::time(nullptr));
+  EXPECT_EQ(result.reason(), blocked.string() + ": Not a directory");
+  EXPECT_EQ(result.reason().find('\n'), std::string::npos);
 }
 
 }  // namespace
