@@ -16,6 +16,12 @@ namespace vexar::app {
 
 namespace {
 
+// A command line that cannot be run: thrown by the checks below, at any depth, and caught by
+// parseCommandLine alone, which returns it as its failure.
+struct UsageError {
+  std::string message;
+};
+
 [[noreturn]] void usageError(std::string message) { throw UsageError{std::move(message)}; }
 
 // The kinds of run. Each flag belongs to some of them; a flag given in a run it does not belong
@@ -342,9 +348,7 @@ void checkFiles(const Options& options) {
   }
 }
 
-}  // namespace
-
-Options parseCommandLine(std::span<const std::string_view> args) {
+Options parsedCommandLine(std::span<const std::string_view> args) {
   Options options;
   GivenFlags given;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -390,6 +394,16 @@ Options parseCommandLine(std::span<const std::string_view> args) {
   checkRun(given);
   checkFiles(options);
   return options;
+}
+
+}  // namespace
+
+Result<Options> parseCommandLine(std::span<const std::string_view> args) {
+  try {
+    return parsedCommandLine(args);
+  } catch (const UsageError& error) {
+    return Failure{error.message};
+  }
 }
 
 std::string helpText() {

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "game/pc/result.h"
 #include "port/settings/settings.h"
 #include "port/sound/voice.h"
 
@@ -52,14 +53,10 @@ struct Options {
   bool stats = false;
 };
 
-// A command line that cannot be run; `message` says which option and why, in one line.
-struct UsageError {
-  std::string message;
-};
-
 // Parses the arguments after the program name and checks that they go together, and that no
-// file the run writes is one it reads or writes otherwise. Throws UsageError.
-Options parseCommandLine(std::span<const std::string_view> args);
+// file the run writes is one it reads or writes otherwise. The options, or a failure saying
+// which option cannot be run and why, in one line.
+Result<Options> parseCommandLine(std::span<const std::string_view> args);
 
 // The text of --help: every option, one line each (the manual page is checked against it).
 std::string helpText();

@@ -469,13 +469,17 @@ void runHeadless(const Options& options, const RunStats& runStats, std::ostream&
   std::unique_ptr<script::GhostRace> race;
   if (!options.ghostPath.empty()) {
     const Result<std::string> text = script::readWholeFile(options.ghostPath);
-    std::string error;
-    if (text) race = script::GhostRace::open(*text, options.ghostPath, error);
-    if (!race) {
-      verdict.fail(Ending::BadInput, text ? "vexar: no ghost: " + error
-                                          : cannot("read", options.ghostPath, text.reason()));
+    if (!text) {
+      verdict.fail(Ending::BadInput, cannot("read", options.ghostPath, text.reason()));
       return;
     }
+    Result<std::unique_ptr<script::GhostRace>> opened =
+        script::GhostRace::open(*text, options.ghostPath);
+    if (!opened) {
+      verdict.fail(Ending::BadInput, "vexar: no ghost: " + opened.reason());
+      return;
+    }
+    race = std::move(*opened);
   }
   GhostFollower backend(game, race.get(), sound.toneStream ? &*sound.toneStream : nullptr);
   catchStopSignals();
@@ -601,10 +605,10 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   const bool firstStart =
       run.file && !run.saveBlocked && !std::filesystem::exists(*run.file, noFile) && !noFile;
   windowOptions.firstStart = firstStart;
-  LoadedWindow window = loadWindowBackend(windowOptions);
-  if (!window.backend) {
+  Result<std::unique_ptr<pc::Backend>> window = loadWindowBackend(windowOptions);
+  if (!window) {
     recorder.discard();
-    verdict.fail(Ending::NoWindow, "vexar: " + window.error);
+    verdict.fail(Ending::NoWindow, "vexar: " + window.reason());
     return;
   }
   if (firstStart) {
@@ -618,39 +622,38 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
     static const bool registered = std::atexit(finishRecordingAtExit) == 0;
     if (registered) runInWindow = {&recorder, &game, &session};
   }
-  const pc::RunEnd end = script::playInWindow(
-      game, *window.backend, replay ? &*replay : nullptr, session,
-      options.recordPath.empty() ? nullptr : &recorder, err, paletteOf(settings));
+  const pc::RunEnd end = script::playInWindow(game, **window, replay ? &*replay : nullptr, session,
+                                              options.recordPath.empty() ? nullptr : &recorder, err,
+                                              paletteOf(settings));
   runInWindow = {};
   // A replay that reached its end (its last line, or the game's) says so before the window
   // closes; one the player closed has nothing to say.
   const bool replayEnded =
-      replay && !window.backend->stats().closedByPlayer &&
+      replay && !(*window)->stats().closedByPlayer &&
       (end.how == pc::RunEnd::How::GameEnded ||
        (end.how == pc::RunEnd::How::Stopped && end.stopReason == pc::StopReason::Finished));
   if (replayEnded) {
     out << "Replay ended" << std::endl;
-    window.backend->sayBeforeClosing("Replay ended");
+    (*window)->sayBeforeClosing("Replay ended");
   }
   verdict.ended(end);
   if (!options.recordPath.empty() && recorder.finished()) {
     err << "vexar: recorded the run to " << options.recordPath << std::endl;
   }
   keptKeys(recorder, err);
-  if (options.stats) runStats.print(out, pc, window.backend->stats());
+  if (options.stats) runStats.print(out, pc, (*window)->stats());
 }
 #endif
 
 void run(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
          Verdict& verdict) {
   const RunStats runStats;
-  Options options;
-  try {
-    options = parseCommandLine(args);
-  } catch (const UsageError& error) {
-    verdict.fail(Ending::BadInput, "vexar: " + error.message + " (see vexar --help)");
+  Result<Options> parsed = parseCommandLine(args);
+  if (!parsed) {
+    verdict.fail(Ending::BadInput, "vexar: " + parsed.reason() + " (see vexar --help)");
     return;
   }
+  const Options options = std::move(*parsed);
   if (options.help) {
     out << helpText();
   } else if (options.version) {

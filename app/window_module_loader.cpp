@@ -23,8 +23,8 @@ std::vector<std::filesystem::path> moduleCandidates() {
   return {folder / kWindowModuleName, folder / VEXAR_MODULE_RELATIVE_DIR / kWindowModuleName};
 }
 
-// The module's entry, or null with the reason in `error`.
-VexarMakeWindowBackend loadFactory(std::string& error) {
+// The module's entry, or why there is none.
+Result<VexarMakeWindowBackend> loadFactory() {
   // Loaded once, and never unloaded: the backend's code lives there for the rest of the run.
   static VexarMakeWindowBackend factory = nullptr;
   if (factory != nullptr) return factory;
@@ -38,31 +38,29 @@ VexarMakeWindowBackend loadFactory(std::string& error) {
     }
     void* module = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {
-      error = "cannot load the window module: " + std::string(dlerror());
-      return nullptr;
+      return Failure{"cannot load the window module: " + std::string(dlerror())};
     }
     void* entry = dlsym(module, kWindowModuleEntry);
     if (entry == nullptr) {
-      error = "the window module " + candidate.string() + " is not this game's";
-      return nullptr;
+      return Failure{"the window module " + candidate.string() + " is not this game's"};
     }
     factory = reinterpret_cast<VexarMakeWindowBackend>(entry);
     return factory;
   }
-  error = "the window module is not installed (looked for " + tried +
-          "); --headless --script FILE runs without it";
-  return nullptr;
+  return Failure{"the window module is not installed (looked for " + tried +
+                 "); --headless --script FILE runs without it"};
 }
 
 }  // namespace
 
-LoadedWindow loadWindowBackend(const pc::WindowOptions& options) {
-  LoadedWindow loaded;
-  const VexarMakeWindowBackend make = loadFactory(loaded.error);
-  if (make == nullptr) return loaded;
-  loaded.backend.reset(make(&options, &loaded.error));
-  if (!loaded.backend && loaded.error.empty()) loaded.error = "the window could not be opened";
-  return loaded;
+Result<std::unique_ptr<pc::Backend>> loadWindowBackend(const pc::WindowOptions& options) {
+  const Result<VexarMakeWindowBackend> make = loadFactory();
+  if (!make) return Failure{make.reason()};
+  // The module's entry is a C function: its reason comes back through a pointer.
+  std::string error;
+  std::unique_ptr<pc::Backend> backend((*make)(&options, &error));
+  if (!backend) return Failure{error.empty() ? "the window could not be opened" : error};
+  return backend;
 }
 
 }  // namespace vexar::app

@@ -7,15 +7,15 @@
 
 namespace vexar::app {
 
-LoadedWindow loadWindowBackend(const pc::WindowOptions& options) {
-  LoadedWindow loaded;
+Result<std::unique_ptr<pc::Backend>> loadWindowBackend(const pc::WindowOptions& options) {
+  std::unique_ptr<pc::Backend> backend;
   try {
-    loaded.backend = pc::makeWindowBackend(options);
+    backend = pc::makeWindowBackend(options);
   } catch (const std::exception& failure) {
-    loaded.error = failure.what();
+    return Failure{failure.what()};
   }
-  if (!loaded.backend && loaded.error.empty()) loaded.error = "the window could not be opened";
-  return loaded;
+  if (!backend) return Failure{"the window could not be opened"};
+  return backend;
 }
 
 }  // namespace vexar::app

@@ -62,7 +62,12 @@ void Practice::openGhost() {
   const port::files::ReadResult read = port::files::readFile(file, kLargestCapsule_bytes);
   std::string error;
   if (read.status == port::files::ReadResult::Status::Read) {
-    race_ = script::GhostRace::open(read.text, file, error);
+    Result<std::unique_ptr<script::GhostRace>> opened = script::GhostRace::open(read.text, file);
+    if (opened) {
+      race_ = std::move(*opened);
+    } else {
+      error = opened.reason();
+    }
   } else {
     error = file + ": cannot be read" + (read.error.empty() ? "" : ": " + read.error);
   }

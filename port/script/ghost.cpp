@@ -64,21 +64,17 @@ class Ghost::Gate final : public pc::Backend {
   bool facingLeft_ = false;
 };
 
-std::unique_ptr<Ghost> Ghost::open(const std::string& text, const std::string& name,
-                                   std::string& error) {
+Result<std::unique_ptr<Ghost>> Ghost::open(const std::string& text, const std::string& name) {
   // The capsule proves its run first, and the replay that proves it finds its last Play.
   session::RunTimer timer;
   const CapsuleVerdict verdict =
       verifyCapsuleText(text, name, [&](const Game& game) { timer.observe(game); });
   if (!verdict.verified()) {
-    error = verdict.reason.substr(0, verdict.reason.find('\n'));
-    if (error.empty()) error = name + ": it does not replay to the end it states";
-    return nullptr;
+    std::string reason = verdict.reason.substr(0, verdict.reason.find('\n'));
+    if (reason.empty()) reason = name + ": it does not replay to the end it states";
+    return Failure{std::move(reason)};
   }
-  if (!timer.begun()) {
-    error = name + ": its run never pressed Play";
-    return nullptr;
-  }
+  if (!timer.begun()) return Failure{name + ": its run never pressed Play"};
   return std::unique_ptr<Ghost>(new Ghost(text, name, timer.start_ns()));
 }
 
@@ -120,13 +116,12 @@ GhostState Ghost::advanceTo(int64_t t_ns) {
   return state_;
 }
 
-std::unique_ptr<GhostRace> GhostRace::open(std::string text, std::string name,
-                                           std::string& error) {
+Result<std::unique_ptr<GhostRace>> GhostRace::open(std::string text, std::string name) {
   // Proved once here; each run raced starts a ghost of it afresh from its start.
-  std::unique_ptr<Ghost> first = Ghost::open(text, name, error);
-  if (!first) return nullptr;
-  const int64_t playAt_ns = first->playAt_ns();
-  first.reset();
+  Result<std::unique_ptr<Ghost>> first = Ghost::open(text, name);
+  if (!first) return Failure{first.reason()};
+  const int64_t playAt_ns = (*first)->playAt_ns();
+  first->reset();
   return std::unique_ptr<GhostRace>(new GhostRace(std::move(text), std::move(name), playAt_ns));
 }
 

@@ -22,6 +22,7 @@
 
 #include "game/flow/game.h"
 #include "game/pc/image_block.h"
+#include "game/pc/result.h"
 
 namespace vexar::script {
 
@@ -42,10 +43,9 @@ struct GhostState {
 
 class Ghost {
  public:
-  // The ghost of the capsule `text` (named `name` in messages); nothing, with the reason in
-  // `error`, when it is no capsule that verifies or its run never pressed Play.
-  static std::unique_ptr<Ghost> open(const std::string& text, const std::string& name,
-                                     std::string& error);
+  // The ghost of the capsule `text` (named `name` in messages), or a failure with the reason
+  // when it is no capsule that verifies or its run never pressed Play.
+  static Result<std::unique_ptr<Ghost>> open(const std::string& text, const std::string& name);
   // Stops the ghost's game and its thread.
   ~Ghost();
   Ghost(const Ghost&) = delete;
@@ -81,8 +81,8 @@ class Ghost {
 // checkpoints, as often as the picture needs it.
 class GhostRace {
  public:
-  // The capsule `text`, named `name`; the reason in `error` when it cannot be raced.
-  static std::unique_ptr<GhostRace> open(std::string text, std::string name, std::string& error);
+  // The capsule `text`, named `name`, or a failure with the reason it cannot be raced.
+  static Result<std::unique_ptr<GhostRace>> open(std::string text, std::string name);
 
   // The ghost's hero at the moment of the live run that Play began at `livePlay_ns` (the
   // timer's start), when it is in the same sector and room as the live hero, both in play;

@@ -19,15 +19,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Options parse(const std::vector<std::string_view>& args) { return parseCommandLine(args); }
+Options parse(const std::vector<std::string_view>& args) { return parseCommandLine(args).value(); }
 
 std::string usageError(const std::vector<std::string_view>& args) {
-  try {
-    parseCommandLine(args);
-  } catch (const UsageError& error) {
-    return error.message;
-  }
-  return "(no error)";
+  const Result<Options> parsed = parseCommandLine(args);
+  return parsed ? "(no error)" : parsed.reason();
 }
 
 TEST(CommandLine, HeadlessRunWithOutputs) {

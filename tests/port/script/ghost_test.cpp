@@ -97,9 +97,9 @@ TEST(Ghost, ReportsTheHeroWhereTheCapsulesOwnReplayHasItFrameByFrame) {
   }
   ASSERT_GT(frames.size(), 400u);
 
-  std::string error;
-  const std::unique_ptr<Ghost> ghost = Ghost::open(capsule, "route-capsule.vxs", error);
-  ASSERT_NE(ghost, nullptr) << error;
+  Result<std::unique_ptr<Ghost>> opened = Ghost::open(capsule, "route-capsule.vxs");
+  ASSERT_TRUE(opened) << opened.reason();
+  const std::unique_ptr<Ghost> ghost = std::move(*opened);
   for (const auto& [time_ns, place] : frames) {
     const GhostState state = ghost->advanceTo(time_ns);
     ASSERT_FALSE(state.ended) << time_ns;
@@ -117,9 +117,9 @@ TEST(GhostRace, TheGhostOfYourOwnRunStandsWhereYouStandInEveryRoomAndGoesAtItsEn
   // (the live game plays on) there is no ghost.
   TempFolder folder;
   const std::string capsule = routeCapsule(folder);
-  std::string error;
-  const std::unique_ptr<GhostRace> race = GhostRace::open(capsule, "route-capsule.vxs", error);
-  ASSERT_NE(race, nullptr) << error;
+  Result<std::unique_ptr<GhostRace>> opened = GhostRace::open(capsule, "route-capsule.vxs");
+  ASSERT_TRUE(opened) << opened.reason();
+  const std::unique_ptr<GhostRace> race = std::move(*opened);
   std::string keys;
   std::istringstream lines(capsule);
   for (std::string line; std::getline(lines, line);) {
@@ -168,11 +168,12 @@ TEST(Ghost, ACapsuleThatDoesNotReplayToItsEndIsNoGhost) {
   const std::size_t at = capsule.find(scoreLine);
   ASSERT_NE(at, std::string::npos);
   capsule.replace(at, scoreLine.size(), "expect score = 99500");
-  std::string error;
-  EXPECT_EQ(Ghost::open(capsule, "forged.vxs", error), nullptr);
-  EXPECT_NE(error.find("forged.vxs:"), std::string::npos) << error;
-  EXPECT_EQ(GhostRace::open("key p\n", "keys.vxs", error), nullptr);
-  EXPECT_NE(error.find("not a vexar capsule"), std::string::npos) << error;
+  const Result<std::unique_ptr<Ghost>> forged = Ghost::open(capsule, "forged.vxs");
+  EXPECT_FALSE(forged);
+  EXPECT_NE(forged.reason().find("forged.vxs:"), std::string::npos) << forged.reason();
+  const Result<std::unique_ptr<GhostRace>> keys = GhostRace::open("key p\n", "keys.vxs");
+  EXPECT_FALSE(keys);
+  EXPECT_NE(keys.reason().find("not a vexar capsule"), std::string::npos) << keys.reason();
 }
 
 }  // namespace
