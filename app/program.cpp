@@ -115,17 +115,10 @@ class Verdict {
 };
 
 // --verify and --scores say what they found themselves, and how it went as an exit status.
-Ending endingOf(int status) {
-  switch (status) {
-    case 0:
-      return Ending::Ok;
-    case 1:
-      return Ending::Failed;
-    case 2:
-      return Ending::BadInput;
-    default:
-      return Ending::Internal;
-  }
+// A command that printed what it found: its failure is bad input (no data folder, a file that
+// cannot be written) and its one line.
+void failOn(const Result<void>& done, Verdict& verdict) {
+  if (!done) verdict.fail(Ending::BadInput, "vexar: " + done.reason());
 }
 
 // What a capsule's check came to, as the run's ending: --verify's and --splits-of's.
@@ -663,14 +656,19 @@ void run(std::span<const std::string_view> args, std::ostream& out, std::ostream
   } else if (options.headless) {
     runHeadless(options, runStats, out, err, verdict);
   } else if (options.scores) {
-    verdict.fail(endingOf(session::printScores(out, err, script::RunScores::checkEntry)));
+    failOn(session::printScores(out, err, script::RunScores::checkEntry), verdict);
   } else if (options.splits) {
-    verdict.fail(endingOf(session::printBests(out, err)));
+    failOn(session::printBests(out, err), verdict);
   } else if (!options.splitsOfPath.empty()) {
     verdict.fail(endingOf(script::printCapsuleSplits(options.splitsOfPath, out, err)));
   } else if (!options.exportSplitsPath.empty()) {
-    verdict.fail(endingOf(
-        session::exportSplits(options.exportSplitsPath, options.exportGameSpeed, out, err)));
+    const Result<void, session::SplitsNotExported> exported =
+        session::exportSplits(options.exportSplitsPath, options.exportGameSpeed, out, err);
+    // No best yet is a check that failed, as a verify that finds no run; the rest, bad input.
+    if (!exported) {
+      verdict.fail(exported.failure().noBestYet ? Ending::Failed : Ending::BadInput,
+                   "vexar: " + exported.reason());
+    }
   } else if (!options.verifyPath.empty()) {
     verdict.fail(verifyEnding(options.verifyPath, out, err));
   } else {

@@ -232,41 +232,35 @@ std::string formatBests(const LoadedBests& loaded, const fs::path& file) {
   return text.str();
 }
 
-int printBests(std::ostream& out, std::ostream& err) {
+Result<void> printBests(std::ostream& out, std::ostream& err) {
   const std::optional<fs::path> folder = port::dataFolder(port::processEnvironment());
-  if (!folder) {
-    err << "vexar: no data folder for the splits (HOME is not set)\n";
-    return 2;
-  }
+  if (!folder) return Failure{"no data folder for the splits (HOME is not set)"};
   const fs::path file = splitsFilePath(*folder);
   const LoadedBests loaded = loadBests(file);
   if (loaded.warning) err << "vexar: " << *loaded.warning << "\n";
   out << formatBests(loaded, file);
-  return 0;
+  return {};
 }
 
-int exportSplits(const std::string& path, int gameSpeed, std::ostream& out, std::ostream& err) {
+Result<void, SplitsNotExported> exportSplits(const std::string& path, int gameSpeed,
+                                             std::ostream& out, std::ostream& err) {
   const std::optional<fs::path> folder = port::dataFolder(port::processEnvironment());
-  if (!folder) {
-    err << "vexar: no data folder for the splits (HOME is not set)\n";
-    return 2;
-  }
+  if (!folder) return SplitsNotExported{"no data folder for the splits (HOME is not set)"};
   const LoadedBests loaded = loadBests(splitsFilePath(*folder));
   if (loaded.warning) err << "vexar: " << *loaded.warning << "\n";
   const auto best = loaded.bests.find(gameSpeed);
   if (best == loaded.bests.end()) {
-    err << "vexar: no best run at " << speedName(gameSpeed) << " yet: a verified run that "
-        << "nothing helped makes one\n";
-    return 1;
+    return SplitsNotExported{"no best run at " + speedName(gameSpeed) +
+                                 " yet: a verified run that nothing helped makes one",
+                             true};
   }
   if (const Result<void> written = port::files::replaceFile(path, lssText(best->second));
       !written) {
-    err << "vexar: " << written.reason() << "\n";
-    return 2;
+    return SplitsNotExported{written.reason()};
   }
   out << "wrote the best run at " << speedName(gameSpeed) << " (" << best->second.date << ") to "
       << path << "\n";
-  return 0;
+  return {};
 }
 
 std::string lssText(const BestRun& best) {

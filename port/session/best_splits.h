@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/pc/result.h"
 #include "port/session/run_timer.h"
 
 namespace vexar::session {
@@ -53,16 +54,22 @@ bool recordBest(const std::filesystem::path& dataFolder, BestRun run, const std:
 
 // The bests as `vexar --splits` prints them.
 std::string formatBests(const LoadedBests& loaded, const std::filesystem::path& file);
-// `vexar --splits`: the bests of the data folder. Returns the exit status: 0, or 2 when there
-// is no data folder at all.
-int printBests(std::ostream& out, std::ostream& err);
+// `vexar --splits`: the bests of the data folder. Warnings about the file go to `err`; a
+// failure (no data folder at all) is the program's to say.
+Result<void> printBests(std::ostream& out, std::ostream& err);
 
 // A best as a LiveSplit splits file (.lss, its XML with game time): one segment a split, the
 // best's split times as its personal best and as each segment's best.
 std::string lssText(const BestRun& best);
 // `vexar --export-splits FILE.lss [--game-speed slow|fast]`: the best run at that game speed as
-// a LiveSplit splits file. Returns the exit status: 0; 1 when there is no best yet; 2 when the
-// file cannot be written or there is no data folder.
-int exportSplits(const std::string& path, int gameSpeed, std::ostream& out, std::ostream& err);
+// a LiveSplit splits file. Warnings about the splits file go to `err`; a failure says why
+// nothing was exported: there is no best yet (`noBestYet`), the file cannot be written, or
+// there is no data folder.
+struct SplitsNotExported {
+  std::string reason;
+  bool noBestYet = false;
+};
+Result<void, SplitsNotExported> exportSplits(const std::string& path, int gameSpeed,
+                                             std::ostream& out, std::ostream& err);
 
 }  // namespace vexar::session

@@ -369,12 +369,10 @@ std::string formatScores(const CheckedScores& scores, const fs::path& file) {
   return text.str();
 }
 
-int printScores(std::ostream& out, std::ostream& err, const RunCheck& check) {
+Result<void> printScores(std::ostream& out, std::ostream& err, const RunCheck& check) {
   const std::optional<fs::path> folder = port::dataFolder(port::processEnvironment());
   if (!folder) {
-    err << "vexar: no data folder for the scores (neither XDG_DATA_HOME nor HOME is set)"
-        << std::endl;
-    return 2;
+    return Failure{"no data folder for the scores (neither XDG_DATA_HOME nor HOME is set)"};
   }
   const fs::path file = scoresFilePath(*folder);
   const LoadedScores loaded = loadScores(file);
@@ -382,7 +380,7 @@ int printScores(std::ostream& out, std::ostream& err, const RunCheck& check) {
     err << "vexar: " << port::files::printable(warning) << std::endl;
   }
   out << formatScores(checkScores(loaded.table, check), file);
-  return 0;
+  return {};
 }
 
 }  // namespace vexar::session

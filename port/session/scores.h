@@ -115,8 +115,8 @@ CheckedScores checkScores(const ScoresTable& table, const RunCheck& check);
 std::string formatScores(const CheckedScores& scores, const std::filesystem::path& file);
 
 // `vexar --scores`: the table of the data folder ($XDG_DATA_HOME/vexar, else
-// ~/.local/share/vexar), each run checked by `check`; the file is only read. Returns the exit
-// status: 0, or 2 when there is no data folder at all.
-int printScores(std::ostream& out, std::ostream& err, const RunCheck& check);
+// ~/.local/share/vexar), each run checked by `check`; the file is only read. Warnings about the
+// file go to `err`; a failure (no data folder at all) is the program's to say.
+Result<void> printScores(std::ostream& out, std::ostream& err, const RunCheck& check);
 
 }  // namespace vexar::session

@@ -268,7 +268,7 @@ TEST_F(ScoresFile, PrintsEachListBestFirstAndTheUnprovenRunsApartWithTheirReason
   const std::string saved = old != nullptr ? old : "";
   ::setenv("XDG_DATA_HOME", dir_.c_str(), 1);
   std::ostringstream out, err;
-  EXPECT_EQ(printScores(out, err, check), 0);
+  EXPECT_TRUE(printScores(out, err, check));
   if (old != nullptr) {
     ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
   } else {
