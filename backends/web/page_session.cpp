@@ -40,16 +40,16 @@ std::string slotText(int number) {
   return taken;
 }
 
-// The slot's save state as its text says, checked for form only (a load replays it first).
-std::shared_ptr<const session::SaveState> parsedSlot(int number, std::string& problem) {
+using ParsedSlot = Result<std::shared_ptr<const session::SaveState>>;
+
+// The slot's save state as its text says, checked for form only (a load replays it first): none
+// for an empty slot, or a failure saying why its text is no save ("line 3: an empty line").
+ParsedSlot parsedSlot(int number) {
   const std::string text = slotText(number);
-  if (text.empty()) return nullptr;
-  Result<std::shared_ptr<const session::SaveState>> state = session::parseSaveFile(text);
-  if (!state) {
-    problem = "line " + state.reason();
-    return nullptr;
-  }
-  return std::move(*state);
+  if (text.empty()) return std::shared_ptr<const session::SaveState>();
+  ParsedSlot state = session::parseSaveFile(text);
+  if (!state) return Failure{"line " + state.reason()};
+  return state;
 }
 
 }  // namespace
@@ -60,8 +60,10 @@ PageSession::PageSession(session::Session& session) : keys_(session) {}
 
 port::SlotView PageSession::slotView(int number) const {
   port::SlotView view;
-  const std::shared_ptr<const session::SaveState> state = parsedSlot(number, view.problem);
-  if (!state) return view;
+  const ParsedSlot parsed = parsedSlot(number);
+  view.problem = parsed.reason();
+  if (!parsed || *parsed == nullptr) return view;
+  const std::shared_ptr<const session::SaveState>& state = *parsed;
   view.used = true;
   view.time = session::gameTimeText(state->time_ns);
   view.place = session::placeText(state->scene);
@@ -77,9 +79,10 @@ std::string PageSession::saveToSlot(int number) {
 }
 
 std::string PageSession::loadFromSlot(int number) {
-  std::string problem;
-  std::shared_ptr<const session::SaveState> state = parsedSlot(number, problem);
-  if (!state && problem.empty()) problem = "it is empty";
+  const ParsedSlot parsed = parsedSlot(number);
+  std::string problem = parsed.reason();
+  std::shared_ptr<const session::SaveState> state = parsed ? *parsed : nullptr;
+  if (parsed && !state) problem = "it is empty";
   if (state) {
     if (const Result<void> replayed = session::checkSaveState(*state); !replayed) {
       problem = replayed.reason();
