@@ -26,10 +26,10 @@ SavesAndScores::SavesAndScores(session::Session& session,
     host_ = &host;
     scores_.checkpoint();
   });
-  scores_.onResult([this](const script::RunScores::Result& result) { scoreChecked(result); });
+  scores_.onResult([this](const script::RunScores::Outcome& result) { scoreChecked(result); });
 }
 
-void SavesAndScores::scoreChecked(const script::RunScores::Result& result) {
+void SavesAndScores::scoreChecked(const script::RunScores::Outcome& result) {
   const std::string text = script::RunScores::describe(result);
   warnings_ << "vexar: " << text << std::endl;
   if (result.verified && !result.unsaved && !result.problem.empty()) {

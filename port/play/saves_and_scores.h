@@ -51,7 +51,7 @@ class SavesAndScores {
 
  private:
   void fillScoresPage();
-  void scoreChecked(const script::RunScores::Result& result);
+  void scoreChecked(const script::RunScores::Outcome& result);
 
   std::ostream& warnings_;
   session::SessionKeys keys_;

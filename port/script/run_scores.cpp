@@ -62,7 +62,7 @@ struct CheckedCapsule {
 
 }  // namespace
 
-vexar::Result<void> RunScores::checkEntry(const session::ScoreEntry& entry) {
+Result<void> RunScores::checkEntry(const session::ScoreEntry& entry) {
   static std::mutex mutex;
   static std::map<std::string, CheckedCapsule> checked;
   std::error_code error;
@@ -196,7 +196,7 @@ void RunScores::work() {
     const Check job = std::move(queue_.front());
     queue_.pop_front();
     lock.unlock();
-    Result result = check(job);
+    Outcome result = check(job);
     lock.lock();
     results_.push_back(std::move(result));
     --busy_;
@@ -205,12 +205,12 @@ void RunScores::work() {
   }
 }
 
-RunScores::Result RunScores::check(const Check& job) {
-  Result result;
+RunScores::Outcome RunScores::check(const Check& job) {
+  Outcome result;
   result.entry = job.entry;
   const fs::path file = capsulePath(*folder_);
   result.entry.capsule = file.string();
-  if (const vexar::Result<void> written = port::files::replaceFile(file, job.capsule); !written) {
+  if (const Result<void> written = port::files::replaceFile(file, job.capsule); !written) {
     result.problem = written.reason();
     return result;
   }
@@ -273,14 +273,14 @@ RunScores::Result RunScores::check(const Check& job) {
 }
 
 void RunScores::handOnResults() {
-  std::vector<Result> results;
+  std::vector<Outcome> results;
   {
     const std::lock_guard lock(mutex_);
     results.swap(results_);
     resultsWaiting_.store(false, std::memory_order_relaxed);
   }
   if (!onResult_) return;
-  for (const Result& result : results) onResult_(result);
+  for (const Outcome& result : results) onResult_(result);
 }
 
 void RunScores::waitForChecks() {
@@ -291,7 +291,7 @@ void RunScores::waitForChecks() {
   handOnResults();
 }
 
-std::string RunScores::describe(const Result& result) {
+std::string RunScores::describe(const Outcome& result) {
   const session::ScoreEntry& entry = result.entry;
   std::string text = "Score " + std::to_string(entry.score);
   if (!result.verified) return text + " not verified: " + result.problem;

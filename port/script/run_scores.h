@@ -30,7 +30,7 @@ namespace vexar::script {
 class RunScores : public session::SessionObserver {
  public:
   // What became of a run that ended.
-  struct Result {
+  struct Outcome {
     session::ScoreEntry entry;
     bool verified = false;
     bool listed = false;    // it made its list
@@ -58,7 +58,7 @@ class RunScores : public session::SessionObserver {
   void assisted() override;
 
   // Told of every result, on the game's thread at a checkpoint (or in waitForChecks).
-  void onResult(std::function<void(const Result&)> listener) { onResult_ = std::move(listener); }
+  void onResult(std::function<void(const Outcome&)> listener) { onResult_ = std::move(listener); }
   // Waits until every replay asked for so far has ended, and hands their results on.
   void waitForChecks();
 
@@ -66,9 +66,9 @@ class RunScores : public session::SessionObserver {
   // Whether a run of the table stands: its capsule is there and replays to the entry's score
   // and sector, or a failure that says why not. A capsule is replayed once a run of the
   // program, and again when its file changes. For session::checkScores.
-  static vexar::Result<void> checkEntry(const session::ScoreEntry& entry);
+  static Result<void> checkEntry(const session::ScoreEntry& entry);
   // The message over the picture for a result: "Score 1200 verified: 3rd of 10 (Fast)".
-  static std::string describe(const Result& result);
+  static std::string describe(const Outcome& result);
 
  private:
   struct Check {
@@ -79,12 +79,12 @@ class RunScores : public session::SessionObserver {
 
   void runEnded();
   void work();
-  Result check(const Check& check);
+  Outcome check(const Check& check);
   void handOnResults();
 
   session::Session& session_;
   std::optional<std::filesystem::path> folder_;
-  std::function<void(const Result&)> onResult_;
+  std::function<void(const Outcome&)> onResult_;
 
   bool inRun_ = false;
   int run_ = 0;  // counts the runs begun
@@ -98,7 +98,7 @@ class RunScores : public session::SessionObserver {
   std::condition_variable wake_;
   std::condition_variable done_;
   std::deque<Check> queue_;
-  std::vector<Result> results_;
+  std::vector<Outcome> results_;
   std::size_t busy_ = 0;  // checks queued or running
   bool stopping_ = false;
   std::atomic<bool> resultsWaiting_{false};

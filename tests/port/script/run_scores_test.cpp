@@ -41,7 +41,7 @@ struct Step {
 struct WatchedRuns {
   explicit WatchedRuns(const fs::path& folder) {
     scores_.emplace(session_, folder);
-    scores_->onResult([this](const RunScores::Result& result) { results.push_back(result); });
+    scores_->onResult([this](const RunScores::Outcome& result) { results.push_back(result); });
   }
   void play() {
     try {
@@ -54,7 +54,7 @@ struct WatchedRuns {
   Game game_{pc_};
   session::Session session_{game_, session::SessionOptions{.keepFirstAtTime = true}};
   std::optional<RunScores> scores_;
-  std::vector<RunScores::Result> results;
+  std::vector<RunScores::Outcome> results;
 };
 
 // Plays planned keys.
@@ -103,7 +103,7 @@ TEST(RunScores, AScoringRunLeftForTheMenuIsVerifiedAndEntered) {
   player.scores_->waitForChecks();
 
   ASSERT_EQ(player.results.size(), 1u);
-  const RunScores::Result& result = player.results[0];
+  const RunScores::Outcome& result = player.results[0];
   EXPECT_TRUE(result.verified) << result.problem;
   EXPECT_TRUE(result.listed);
   EXPECT_EQ(result.place, 1u);
@@ -134,7 +134,7 @@ TEST(RunScores, ARunThatWentBackToASaveStateIsListedApart) {
   player.scores_->waitForChecks();
 
   ASSERT_EQ(player.results.size(), 1u);
-  const RunScores::Result& result = player.results[0];
+  const RunScores::Outcome& result = player.results[0];
   EXPECT_TRUE(result.verified) << result.problem;
   EXPECT_TRUE(result.entry.assisted);
   const session::LoadedScores loaded = session::loadScores(folder.path() / "scores.toml");
@@ -203,7 +203,7 @@ TEST(RunScores, AVerifiedScoreThatCannotBeSavedIsToldSoAndItsCapsuleKept) {
     player.scores_->waitForChecks();
 
     ASSERT_EQ(player.results.size(), 1u);
-    const RunScores::Result& result = player.results[0];
+    const RunScores::Outcome& result = player.results[0];
     EXPECT_TRUE(result.verified);
     EXPECT_FALSE(result.listed);
     EXPECT_TRUE(result.unsaved);
@@ -282,8 +282,8 @@ TEST(RunScores, ARunThatReachesTheEndingAndPlaysOnStandsOnceInTheTable) {
       << route.player.results.size() << " entries; " << route.player.errors.str();
   const TempFolder& folder = route.folder;
   ScriptedPlayer& player = route.player;
-  const RunScores::Result& atEnding = player.results[0];
-  const RunScores::Result& atMenu = player.results[1];
+  const RunScores::Outcome& atEnding = player.results[0];
+  const RunScores::Outcome& atMenu = player.results[1];
   EXPECT_TRUE(atEnding.verified) << atEnding.problem;
   EXPECT_TRUE(atMenu.verified) << atMenu.problem;
   EXPECT_EQ(atMenu.entry.score, 89500);
