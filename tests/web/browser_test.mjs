@@ -16,7 +16,7 @@ import {readFileSync, statSync, writeFileSync} from 'node:fs';
 import {deflateSync} from 'node:zlib';
 import {join} from 'node:path';
 
-import {check, clickToStart, creditsRegion, differences, finish, gameState, headlessReference, kWidth, root, launchBrowser, menuRegion, menuShown, pace, pageReady, parseArguments, pressKeys, readCanvas, savePicture, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, clickToStart, creditsRegion, differences, finish, gameState, headlessReference, inBrowser, kWidth, root, menuRegion, menuShown, pace, pageReady, parseArguments, pressKeys, readCanvas, savePicture, scene, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node browser_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [first | pauses | more | saves | share | controls]');
@@ -1109,13 +1109,10 @@ async function otherWaysIn(browser, server, errors) {
 async function main() {
   for (const name of kSiteFiles) statSync(join(site, name));
   const reference = part === 'more' ? null : headlessReference(binary, out);
-  const server = await serve(site);
-  const browser = await launchBrowser();
-  const errors = [];
-  let figures = null;
-  try {
+  const figures = await inBrowser(site, async (browser, server, errors) => {
+    let measured = null;
     if (part === 'all' || part === 'first') {
-      figures = await playOnDesktop(browser, server, reference, errors);
+      measured = await playOnDesktop(browser, server, reference, errors);
     }
     if (part === 'all' || part === 'pauses') await pausesOnDesktop(browser, server, reference, errors);
     if (part === 'all' || part === 'more') await otherWaysIn(browser, server, errors);
@@ -1124,13 +1121,8 @@ async function main() {
     if (part === 'all' || part === 'controls') {
       await controlsOnDesktop(browser, server, reference, errors);
     }
-    check(
-        errors.length === 0,
-        `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-  } finally {
-    await browser.close();
-    server.close();
-  }
+    return measured;
+  });
   if (figures === null) return;
 
   const {stats, cpu, rebases} = figures;

@@ -72,6 +72,24 @@ export function launchBrowser() {
   });
 }
 
+// Serves the site and launches Chromium for `run(browser, server, errors)`, then checks that no
+// page had an error, and closes both; gives what `run` gave.
+export async function inBrowser(site, run) {
+  const server = await serve(site);
+  const browser = await launchBrowser();
+  const errors = [];
+  try {
+    const result = await run(browser, server, errors);
+    check(
+        errors.length === 0,
+        `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
+    return result;
+  } finally {
+    await browser.close();
+    server.close();
+  }
+}
+
 // Errors of the page, kept for one check at the end.
 export function watchPage(page, errors) {
   page.on('pageerror', (error) => errors.push(String(error)));

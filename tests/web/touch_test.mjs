@@ -8,7 +8,7 @@
 // A part names one of the three to run alone, so that they can run side by side.
 import {join} from 'node:path';
 
-import {check, finish, gameState, headlessReference, launchBrowser, menuShown, pageReady, parseArguments, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, finish, gameState, headlessReference, inBrowser, menuShown, pageReady, parseArguments, scene, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [portrait | landscape | pad]');
@@ -399,10 +399,7 @@ async function playByPad(browser, url, reference, errors) {
 
 async function main() {
   const reference = headlessReference(binary, out);
-  const server = await serve(site);
-  const browser = await launchBrowser();
-  const errors = [];
-  try {
+  await inBrowser(site, async (browser, server, errors) => {
     for (const part of parts) {
       if (part === 'pad') {
         await playByPad(browser, server.url, reference, errors);
@@ -410,13 +407,7 @@ async function main() {
         await playByTouch(browser, server.url, reference, part, errors);
       }
     }
-    check(
-        errors.length === 0,
-        `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 }
 
 finish(main);
