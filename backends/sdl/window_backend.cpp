@@ -84,12 +84,6 @@ constexpr int64_t kLastWordShownFor_ns = 2'000'000'000;
 // The mouse cursor hides this long after it last moved in the window.
 constexpr int64_t kCursorHidesAfter_ns = 2'000'000'000;
 
-// The game is held because the player looked away: the window is hidden, or lost the focus
-// with pause_when_unfocused. "Paused" shows, as for the player's own Pause.
-bool awayHolds(const port::HoldState& state) {
-  return state.hidden || (state.unfocused && state.pauseWhenUnfocused);
-}
-
 // A key or a pad button: the player, about to make the menu sound.
 bool isPlayersPress(Uint32 type) {
   return type == SDL_KEYDOWN || type == SDL_CONTROLLERBUTTONDOWN || type == SDL_JOYBUTTONDOWN;
@@ -389,8 +383,8 @@ void WindowBackend::refreshOverlay() {
   const std::optional<int64_t> change_ns = overlay_->nextChange_ns();
   if (!overlayStale_ && !(change_ns && now_ns >= *change_ns)) return;
   overlayStale_ = false;
-  const bool paused =
-      pacer_ && (port::showsPaused(pacer_->holdState()) || awayHolds(pacer_->holdState()));
+  const bool paused = pacer_ && (port::showsPaused(pacer_->holdState()) ||
+                                 port::holdsWhileAway(pacer_->holdState()));
   if (overlay_->update(paused, now_ns, &practice_) && pacer_) pacer_->redraw();
 }
 
@@ -419,7 +413,7 @@ void WindowBackend::advanceFrame() {
 void WindowBackend::holdChanged(const port::HoldState& state) {
   overlayStale_ = true;
   if (!port::typesKeys(state)) pendingTextKey_.reset();
-  const bool away = awayHolds(state);
+  const bool away = port::holdsWhileAway(state);
   if (state.pause == shownPause_ && away == shownAway_) return;
   shownPause_ = state.pause;
   shownAway_ = away;

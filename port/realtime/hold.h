@@ -68,6 +68,11 @@ inline bool showsPaused(const HoldState& state) { return state.pause != Pause::N
 inline bool typesKeys(const HoldState& state) {
   return state.pause == Pause::None || state.stepping;
 }
+// The game is held because the player looked away: the window hidden, or unfocused with
+// pause_when_unfocused. A host shows "Paused" for it, as for the player's own Pause.
+inline bool holdsWhileAway(const HoldState& state) {
+  return state.hidden || (state.unfocused && state.pauseWhenUnfocused);
+}
 // A pad's button is the hold's, never a key of the game's: the game waits for a pad.
 inline bool waitsForPad(const HoldState& state) {
   return state.pause == Pause::PadGone || state.pause == Pause::PadBack;
