@@ -253,10 +253,7 @@ void WindowBackend::waitForEvents(int timeout_ms) {
     }
   }
   // Destroyed by another client: as if it were closed.
-  if (windowDestroyed) {
-    closedByPlayer_ = true;
-    throw RunStopped{};
-  }
+  if (windowDestroyed) closeByPlayer();
   refreshOverlay();
   updateCursor(now_ns);
   updateTitle();
@@ -371,10 +368,7 @@ void WindowBackend::menuChanged() {
   }
   overlayStale_ = true;
   // Quit VEXAR ends the run as closing the window does.
-  if (quitWanted_) {
-    closedByPlayer_ = true;
-    throw RunStopped{};
-  }
+  if (quitWanted_) closeByPlayer();
 }
 
 void WindowBackend::refreshOverlay() {
@@ -410,6 +404,11 @@ void WindowBackend::advanceFrame() {
   if (options_.sessionControls != nullptr) options_.sessionControls->practiceUsed();
 }
 
+void WindowBackend::closeByPlayer() {
+  closedByPlayer_ = true;
+  throw RunStopped{};
+}
+
 void WindowBackend::holdChanged(const port::HoldState& state) {
   overlayStale_ = true;
   if (!port::typesKeys(state)) pendingTextKey_.reset();
@@ -442,8 +441,7 @@ void WindowBackend::handleEvent(const SDL_Event& event) {
       break;
     case SDL_QUIT:
       // Closing the window ends the program at once.
-      closedByPlayer_ = true;
-      throw RunStopped{};
+      closeByPlayer();
     case SDL_WINDOWEVENT:
       switch (event.window.event) {
         case SDL_WINDOWEVENT_FOCUS_LOST:

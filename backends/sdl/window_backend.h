@@ -84,6 +84,8 @@ class WindowBackend final : public Backend,
   void setSound(int volume_percent, bool mute);
   void setVoice(port::Voice voice);
   void handleEvent(const SDL_Event& event);
+  // The player closed the window (or chose Quit VEXAR): the run stops here.
+  [[noreturn]] void closeByPlayer();
   void handleKeyDown(const SDL_KeyboardEvent& key);
   void menuKeyDown(const SDL_KeyboardEvent& key);
   port::input::ControlContext controlContext() const;
