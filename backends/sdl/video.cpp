@@ -501,10 +501,6 @@ int Video::setWindowScale(int scale) {
     top = left = bottom = right = 0;
   }
   const int taken = port::fittingWindowScale(scale, area, {left + right, top + bottom});
-  note_ = taken == scale
-              ? std::string()
-              : std::to_string(scale * port::kAspectWidth) + " x " +
-                    std::to_string(scale * port::kAspectHeight) + " does not fit the screen";
   windowScale_ = taken;
   handMade_.reset();
   const port::WindowSize size = port::initialWindowSize(taken);

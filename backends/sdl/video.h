@@ -77,8 +77,8 @@ class Video {
   bool fullscreen() const { return fullscreen_; }
   // The window at `scale` x 320 x 240 (1-10; the port menu's Window size), or the largest that
   // fits the usable part of the display, moved as little as it must to stay on it; in
-  // fullscreen, the size it goes back to. Returns the scale taken; `note()` says when it is
-  // not `scale`.
+  // fullscreen, the size it goes back to. Returns the scale taken (the caller says when it is
+  // not `scale`).
   int setWindowScale(int scale);
   // The window's scale: the one it was given, or the nearest to a size made by hand.
   int windowScale() const { return windowScale_; }
@@ -87,8 +87,7 @@ class Video {
   // The window became `width` x `height` (SDL's size-changed event). True when the player made
   // that size by hand: `windowScale()` is then the nearest scale.
   bool sizeChanged(int width, int height);
-  // What the last fullscreen change or window size did, in a player's words; empty: nothing to
-  // say.
+  // What the last fullscreen change did, in a player's words.
   const std::string& note() const { return note_; }
 
   void setTitle(const std::string& title) { SDL_SetWindowTitle(window_.get(), title.c_str()); }
