@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "backends/web/page.h"
+#include "backends/web/page_hooks.h"
 #include "backends/web/page_session.h"
 #include "backends/web/web_backend.h"
 #include "port/display/palette.h"
@@ -74,7 +75,6 @@ EM_JS(void, vexar_page_set_picture, (const char* scaling, int scanlines), {
 EM_JS(void, vexar_page_settings_action, (const char* what), {
   VexarPage.settingsAction(UTF8ToString(what));
 });
-EM_JS(void, vexar_page_quit, (), { VexarPage.quit(); });
 // The screen as a PNG: 320 x 200 RGBA pixels (in the wasm heap), downloaded as `name`.
 EM_JS(void, vexar_page_save_picture, (const uint8_t* rgba, const char* name), {
   VexarPage.savePicture(rgba, UTF8ToString(name));
@@ -157,7 +157,10 @@ class PageMenu {
     take(port::readSettingsText(text_, kSettingsName));
 
     port::StandardMenuHooks hooks;
-    hooks.quit = [] { vexar_page_quit(); };
+    // The run ends at the backend's next checkpoint, as ESC in the game's menu ends it.
+    hooks.quit = [] {
+      if (WebBackend* backend = WebBackend::active()) backend->quit();
+    };
     hooks.scaling = {namesOf(kScalings, port::scalingName),
                      {[this] { return std::string(port::scalingName(settings_.display.scaling)); },
                       [this](const std::string& name) {
@@ -365,9 +368,29 @@ class PageMenu {
   void redraw() {
     drawOverlay();
     show(kWholePicture);
+    followMenu();
+  }
+
+  void close() {
+    if (!menu_.isOpen()) return;
+    menu_.close();
+    redraw();
   }
 
  private:
+  // The page's hold follows the menu: open, it holds the game (a pause under it goes on first:
+  // the menu's Resume is the way back), closed, it lets go.
+  void followMenu() {
+    using Kind = port::HoldEvent::Kind;
+    if (menu_.isOpen() == pageHold().menuOpen) return;
+    if (menu_.isOpen()) {
+      pageHoldEvent({Kind::Resume});
+      pageHoldEvent({Kind::MenuOpened});
+    } else {
+      pageHoldEvent({Kind::MenuClosed});
+    }
+  }
+
   void drawOverlay() {
     port::OverlayContent content;
     content.menu = &menu_;
@@ -577,6 +600,8 @@ bool keyOnPageMenu(const port::input::BrowserKeyEvent& event) { return pageMenu(
 bool buttonOnPageMenu(port::input::PadButton button) { return pageMenu().takeButton(button); }
 
 bool pageMenuOpen() { return pageMenu().isOpen(); }
+
+void closePageMenu() { pageMenu().close(); }
 
 bool actOnPageMenu(port::MenuAction action) {
   pageMenu().act(action);

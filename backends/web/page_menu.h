@@ -39,6 +39,8 @@ bool keyOnPageMenu(const port::input::BrowserKeyEvent& event);
 // A pad's button while the menu is open, when the Controls page waits for one to bind.
 bool buttonOnPageMenu(port::input::PadButton button);
 bool pageMenuOpen();
+// The game ended: the menu closes.
+void closePageMenu();
 
 // The settings as the menu last set them.
 const port::Settings& pageSettings();

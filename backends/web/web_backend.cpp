@@ -114,16 +114,15 @@ void WebBackend::takeEvents() {
 }
 
 void WebBackend::followPageHold() {
-  // The page keeps its own reasons (and its title, and its "Paused"); the pacer's hold is told
-  // what changed.
+  // The page's hold decides (page_hooks.cpp); the pacer's hold is told what changed.
   using Kind = port::HoldEvent::Kind;
   const port::HoldState& state = pacer_->holdState();
-  const bool paused = (pageHold_ & kPagePaused) != 0;
+  const bool paused = port::showsPaused(pageHold_);
   if (paused != port::showsPaused(state)) pacer_->hold(paused ? Kind::PauseKey : Kind::Resume);
-  const bool menu = (pageHold_ & kPageMenu) != 0;
-  if (menu != state.menuOpen) pacer_->hold(menu ? Kind::MenuOpened : Kind::MenuClosed);
-  const bool hidden = (pageHold_ & kPageHidden) != 0;
-  if (hidden != state.hidden) pacer_->hold(hidden ? Kind::Hidden : Kind::Shown);
+  if (pageHold_.menuOpen != state.menuOpen) {
+    pacer_->hold(pageHold_.menuOpen ? Kind::MenuOpened : Kind::MenuClosed);
+  }
+  if (pageHold_.hidden != state.hidden) pacer_->hold(pageHold_.hidden ? Kind::Hidden : Kind::Shown);
 }
 
 void WebBackend::present(const Screen::Pixels& pixels) { presentPicture(pixels); }

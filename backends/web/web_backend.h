@@ -25,13 +25,6 @@
 
 namespace vexar::pc::web {
 
-// What holds the game as the page tells it (vexar_set_page_hold), one bit each.
-enum PageHold : int {
-  kPagePaused = 1,  // the Pause key or button, the touch menu, a gamepad gone, the focus lost
-  kPageMenu = 2,    // the port's menu
-  kPageHidden = 4,  // the page is hidden
-};
-
 class WebBackend final : public Backend,
                          public port::HostClock,
                          public port::PacerOutput,
@@ -94,8 +87,8 @@ class WebBackend final : public Backend,
   void releaseKeys() { releaseWanted_ = true; }
   // F5, F9 or F8 went down or up.
   void sessionKey(session::SessionKey key, bool down) { sessionEvents_.push_back({key, down}); }
-  // What holds the game as the page sees it (PageHold's bits): the pacer's hold follows it.
-  void setPageHold(int hold) { pageHold_ = hold; }
+  // What holds the game as the page's hold says (page_hooks.h): the pacer's hold follows it.
+  void setPageHold(const port::HoldState& hold) { pageHold_ = hold; }
   // The port menu's Quit: the run ends at the next checkpoint, as ESC in the game's menu ends it.
   void quit() { quitWanted_ = true; }
 
@@ -143,7 +136,7 @@ class WebBackend final : public Backend,
   };
   std::vector<SessionEvent> sessionEvents_;
   bool soundHeld_ = false;  // a rewind stands: silent
-  int pageHold_ = 0;
+  port::HoldState pageHold_;
   bool quitWanted_ = false;
   double speed_ = 1.0;
   bool typeHostKeys_ = true;

@@ -55,6 +55,10 @@ HoldState nextHold(HoldState state, const HoldEvent& event) {
       return state;
     case Kind::PadButton:
       return state.pause == Pause::PadBack ? goOn(state) : state;
+    case Kind::Left:
+      // Paused already, or in the menu, nothing more holds: the menu waits by itself.
+      if (state.pause == Pause::None && !state.menuOpen) state.pause = Pause::Away;
+      return state;
     case Kind::FrameAdvance:
       if (state.pause != Pause::None) state.stepping = true;
       return state;
@@ -80,6 +84,7 @@ std::string holdMessage(const HoldState& state) {
       return "Gamepad ready: press a button to play on";
     case Pause::None:
     case Pause::Player:
+    case Pause::Away:
       return {};
   }
   return {};

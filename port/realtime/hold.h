@@ -16,6 +16,7 @@ enum class Pause {
   Player,   // the player's Pause (the key, a button)
   PadGone,  // a pad was pulled out in play: waiting for one to come back
   PadBack,  // a pad is back (or another one is left): its first button goes on
+  Away,     // the page was left (hidden, or its focus lost): the player's gesture goes on
 };
 
 struct HoldState {
@@ -44,6 +45,7 @@ struct HoldEvent {
     PadRemoved,          // `padsLeft` remain; `inPlay`: the game is being played (not its menus)
     PadAdded,
     PadButton,     // a button of a pad went down
+    Left,          // the page was left (hidden, the focus lost): it waits for the player
     FrameAdvance,  // while paused: run to the next present
     Presented,     // the pacer presented a picture
   };

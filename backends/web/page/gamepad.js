@@ -35,7 +35,7 @@ var VexarGamepad = (function() {
       if (!seen.has(index)) {  // unplugged: its buttons are up, and a game waits for the player
         release(index, state);
         pads.delete(index);
-        VexarPage.padGone();
+        VexarPage.padGone(pads.size);
       }
     });
     if (pads.size > 0) {
@@ -49,7 +49,7 @@ var VexarGamepad = (function() {
   // resumes; else the game's.
   function press(index, state, button) {
     if (VexarPage.menuOpen()) {
-      if (!Module['_vexar_pad_menu'](button)) VexarPage.menuClosed();
+      Module['_vexar_pad_menu'](button);
       state.held.set(button, 'used');
     } else if (Module['_vexar_pad_opens_menu'](button)) {
       VexarPage.openMenu();

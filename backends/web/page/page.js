@@ -55,7 +55,6 @@ var VexarPage = (function() {
   let started = false;
   let ended = false;    // the game ended (ESC in the menu) or stopped; Play again starts anew
   let stopped = false;  // an internal error: nothing to play again
-  let paused = '';  // why the page holds the game: '', 'pause', 'away', 'menu', 'pad', 'portmenu'
 
   const touchDevice = () => document.body.classList.contains('touch');
 
@@ -107,7 +106,7 @@ var VexarPage = (function() {
       if (!event.ctrlKey && !event.metaKey && !event.altKey) gesture();
       return;
     }
-    if (paused === 'portmenu') {
+    if (holdReason() === 'portmenu') {
       menuKey(event);
       return;
     }
@@ -116,7 +115,7 @@ var VexarPage = (function() {
     if (sessionKey !== undefined || what.port === 'screenshot') {
       if (!gameRuns()) return;  // the browser's (F5 reloads) while no game runs
       event.preventDefault();
-      if (event.repeat || paused === 'portmenu') return;
+      if (event.repeat) return;
       if (sessionKey !== undefined) {
         Module['_vexar_session_key'](sessionKey, 1);
       } else {
@@ -134,8 +133,9 @@ var VexarPage = (function() {
       toggleFullscreen();
       return;
     }
-    if (what.port === 'pause' && started && !ended && !paused) {
-      pause('pause');
+    if (what.port === 'pause' && gameRuns()) {
+      resumeAudio();
+      holdEvent(kHoldPause);
       return;
     }
     // A key that is neither the game's nor the port's (a function key, Tab, a modifier alone,
@@ -168,7 +168,7 @@ var VexarPage = (function() {
   }
   function touchMenu(name) {
     const pointer = heapString(name);
-    if (paused === 'portmenu' && !Module['_vexar_touch_menu'](pointer)) menuClosed();
+    Module['_vexar_touch_menu'](pointer);
     Module['_free'](pointer);
   }
 
@@ -182,9 +182,10 @@ var VexarPage = (function() {
       return false;
     }
     if (ended) return false;
-    if (paused === 'portmenu') return false;  // the menu's keys close it
-    if (paused) {
-      resume();
+    const why = holdReason();
+    if (why === 'portmenu') return false;  // the menu's keys close it
+    if (why) {
+      holdEvent(kHoldResume);
       return false;
     }
     return true;
@@ -201,75 +202,54 @@ var VexarPage = (function() {
   // --- Pause, and the page's hold on the game ---
 
   // The game stands still, with its clock and its sound, while the page holds it: paused (the
-  // Pause key or button, the touch menu, a gamepad gone, the focus lost), the port menu, or
-  // hidden. The game is told each (1 paused, 2 the port menu, 4 hidden).
-  function applyHold() {
-    const playing = started && !ended;
-    const why = !playing ? 0 :
-        (paused === 'portmenu' ? 2 : paused ? 1 : 0) | (document.hidden ? 4 : 0);
-    if (started && !stopped) Module['_vexar_set_page_hold'](why);
+  // Pause key or button, a gamepad gone), the page left (hidden, or without the focus), or the
+  // port menu. The hold is the game's (page_hooks.cpp, port/realtime/hold.h): the page tells it
+  // what happened and shows what it says.
+  const kHoldPause = 0;
+  const kHoldResume = 1;
+  const kHoldLeft = 2;
+  const kHoldHidden = 3;
+  const kHoldShown = 4;
+  const kHoldPadGone = 5;
+  function holdEvent(kind, padsLeft) {
+    if (gameRuns()) Module['_vexar_hold_event'](kind, padsLeft || 0, touchDevice() ? 1 : 0);
+  }
+  // Why the game is held: '', 'pause', 'away', 'pad' or 'portmenu'.
+  const holdReason = () => (gameRuns() ? UTF8ToString(Module['_vexar_hold_reason']()) : '');
+
+  // The game's word on its hold: the veil ("Paused" and its line, or none), the tab's title.
+  function holdShown(reason, veil, line, title) {
+    if (veil) {
+      showOverlay(veil, line);
+    } else if (!ended) {
+      hideOverlay();
+    }
+    document.title = title;
+    document.body.classList.toggle('paused', reason !== '');
     updateAudioRunning();
-  }
-
-  function pause(why, reason) {
-    if (!started || ended || paused) return;
-    paused = why;
-    if (started && !ended) Module['_vexar_release_keys']();
-    const how = touchDevice() ? 'Tap to go on' : 'Press a key or click to go on';
-    showOverlay('Paused', reason ? reason + ' ' + how : how);
-    document.title = 'VEXAR (paused)';
-    document.body.classList.add('paused');
-    applyHold();
-  }
-
-  function resume() {
-    if (!paused || paused === 'portmenu') return;  // the menu closes by its own keys
-    paused = '';
-    hideOverlay();
-    document.title = 'VEXAR';
-    document.body.classList.remove('paused');
-    applyHold();
   }
 
   // The touch buttons' Menu and a pad's Start: the port menu, as F1.
   function openMenu() { openPortMenu(); }
 
   // The port's menu, from F1 and the toolbar's menu button, drawn over the game in the canvas
-  // (page_menu.cpp), the game held while it is open. Over a pause it resumes first.
+  // (page_menu.cpp), the game held while it is open.
   function openPortMenu() {
     if (!started) {
       requestStart();
       return;
     }
-    if (ended || stopped) return;
-    if (paused === 'portmenu') {
-      if (!Module['_vexar_menu_toggle']()) menuClosed();
-      return;
-    }
-    if (paused) resume();
-    if (!Module['_vexar_menu_toggle']()) return;
-    paused = 'portmenu';
-    Module['_vexar_release_keys']();
-    document.body.classList.add('paused');
-    applyHold();
-  }
-
-  function menuClosed() {
-    paused = '';
-    document.body.classList.remove('paused');
-    applyHold();
+    if (!ended && !stopped) Module['_vexar_menu_toggle']();
   }
 
   // A key while the menu is open: the menu's, or its Controls page's to bind.
   function menuKey(event) {
-    const answer = keyCall('_vexar_menu_key', event);
-    if (answer & 1) event.preventDefault();
-    if (!(answer & 2)) menuClosed();
+    if (keyCall('_vexar_menu_key', event)) event.preventDefault();
   }
   // A tap on the picture while the menu is open chooses the row under it.
   function menuTap(clientY) {
     const box = canvas.getBoundingClientRect();
-    if (!Module['_vexar_menu_tap'](clientY - box.top, box.height)) menuClosed();
+    Module['_vexar_menu_tap'](clientY - box.top, box.height);
   }
 
   // --- Settings: vexar.toml's text, kept in localStorage ---
@@ -664,22 +644,8 @@ var VexarPage = (function() {
     if (canvas) layout();
   }
 
-  // The menu's Quit: the run ends as ESC in the game's menu ends it.
-  function quit() {
-    menuClosed();
-    Module['_vexar_quit']();
-  }
-
-  // A gamepad went away mid-game: the game waits, and says why.
-  function padGone() { pause('pad', 'The gamepad is gone.'); }
-
-  function togglePause() {
-    if (paused) {
-      resume();
-    } else {
-      pause('pause');
-    }
-  }
+  // A gamepad went away mid-game (`padsLeft` remain): the game waits, and says why.
+  function padGone(padsLeft) { holdEvent(kHoldPadGone, padsLeft); }
 
   // The veil: a title, a line, and the buttons asked for (playAgain: the end's "Play again",
   // "Share this run" and "Download recording"; verdict: a shared run's "Play VEXAR", and its
@@ -754,7 +720,6 @@ var VexarPage = (function() {
     stats.games = 1;
     showMessage('');
     Module['callMain']([]);
-    applyHold();
     wakePointer();
     // A browser may refuse the sound even after a gesture; say so rather than play silently.
     setTimeout(() => {
@@ -821,7 +786,7 @@ var VexarPage = (function() {
 
   // The sound output plays while the game runs and is not held.
   function updateAudioRunning() {
-    VexarSound.setWanted(started && !ended && !paused && !document.hidden);
+    VexarSound.setWanted(gameRuns() && !holdReason() && !document.hidden);
   }
   // Some keys (ESC among them) do not count as a gesture that lets sound start: any later
   // gesture does.
@@ -933,7 +898,6 @@ var VexarPage = (function() {
   function gameEnded() {
     ended = true;
     scene = '';
-    paused = '';
     updateAudioRunning();
     document.title = 'VEXAR';
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
@@ -1030,7 +994,7 @@ var VexarPage = (function() {
       if (event.pointerType === 'touch') useTouch();
       if (event.pointerType === 'mouse') useMouse();
       if (event.target.closest('.pad, #toolbar, #overlay-buttons, #text-view')) return;
-      if (paused === 'portmenu' && event.target === canvas) {
+      if (event.target === canvas && holdReason() === 'portmenu') {
         menuTap(event.clientY);
         return;
       }
@@ -1050,7 +1014,7 @@ var VexarPage = (function() {
     document.getElementById('pause-button').addEventListener('click', (event) => {
       event.currentTarget.blur();
       if (started)
-        togglePause();
+        holdEvent(kHoldPause);
       else
         requestStart();
     });
@@ -1064,17 +1028,14 @@ var VexarPage = (function() {
     });
     elements.playAgain.addEventListener('click', playAgain);
     window.addEventListener('blur', () => {
-      if (started && !ended) Module['_vexar_release_keys']();
-      pause('away');
+      if (gameRuns()) Module['_vexar_release_keys']();
+      holdEvent(kHoldLeft);
     });
     document.addEventListener('visibilitychange', () => {
-      if (!started || ended) return;
+      if (!gameRuns()) return;
       // The queued sound would play out into the hold: drop it now.
-      if (document.hidden) {
-        VexarSound.reset();
-        pause('away');
-      }
-      applyHold();
+      if (document.hidden) VexarSound.reset();
+      holdEvent(document.hidden ? kHoldHidden : kHoldShown);
     });
     window.addEventListener('resize', layout);
     layout();
@@ -1087,7 +1048,7 @@ var VexarPage = (function() {
     document.body.classList.remove('quiet-pointer');
     clearTimeout(quietTimer);
     quietTimer = setTimeout(() => {
-      if (started && !ended && !paused) document.body.classList.add('quiet-pointer');
+      if (gameRuns() && !holdReason()) document.body.classList.add('quiet-pointer');
     }, kPointerQuiet_ms);
   }
 
@@ -1157,10 +1118,7 @@ var VexarPage = (function() {
     gesture,
     openMenu,
     openPortMenu,
-    menuOpen: () => paused === 'portmenu',
-    menuClosed: () => {
-      if (paused === 'portmenu') menuClosed();
-    },
+    menuOpen: () => holdReason() === 'portmenu',
     ready: () => runtimeReady,
     settingsText,
     keepSettingsText,
@@ -1177,8 +1135,7 @@ var VexarPage = (function() {
     chooseRecording,
     setSound,
     setPicture,
-    quit,
-    togglePause,
+    holdShown,
     toggleFullscreen,
     padGone,
     playAgain,
@@ -1188,7 +1145,7 @@ var VexarPage = (function() {
     inFrontEnd,
     waitsForEnter,
     useTouch,
-    state: () => ({started, ended, paused}),
+    state: () => ({started, ended, paused: holdReason()}),
     stats,
   };
 })();

@@ -101,6 +101,13 @@ TEST(Hold, EachEventGivesTheNextState) {
       {"a frame advance while playing changes nothing", playing, {Kind::FrameAdvance}, playing},
       {"a present ends the step, paused again", stepping, {Kind::Presented}, paused(Pause::Player)},
       {"a present while playing changes nothing", playing, {Kind::Presented}, playing},
+      {"the page left waits for the player", playing, {Kind::Left}, paused(Pause::Away)},
+      {"a gesture goes on after the page was left", paused(Pause::Away), {Kind::Resume}, playing},
+      {"Pause goes on after the page was left", paused(Pause::Away), {Kind::PauseKey}, playing},
+      {"the page left while paused keeps the player's pause", paused(Pause::Player),
+       {Kind::Left}, paused(Pause::Player)},
+      {"the page left with the menu open: the menu waits", with(playing, &HoldState::menuOpen),
+       {Kind::Left}, with(playing, &HoldState::menuOpen)},
   };
   for (const Case& c : cases) EXPECT_EQ(nextHold(c.before, c.event), c.after) << c.rule;
 }
