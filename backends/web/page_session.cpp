@@ -78,7 +78,7 @@ std::string PageSession::saveToSlot(int number) {
   return "Saved in slot " + std::to_string(number);
 }
 
-std::string PageSession::loadFromSlot(int number) {
+Result<void> PageSession::loadFromSlot(int number) {
   const ParsedSlot parsed = parsedSlot(number);
   std::string problem = parsed.reason();
   std::shared_ptr<const session::SaveState> state = parsed ? *parsed : nullptr;
@@ -90,7 +90,7 @@ std::string PageSession::loadFromSlot(int number) {
   }
   if (!problem.empty()) {
     std::fprintf(stderr, "vexar: slot %d: %s\n", number, problem.c_str());
-    return "Slot " + std::to_string(number) + " cannot be loaded: " + problem;
+    return Failure{"Slot " + std::to_string(number) + " cannot be loaded: " + problem};
   }
   keys_.load(std::move(state), "Loaded slot " + std::to_string(number));
   return {};
@@ -106,13 +106,15 @@ port::SavesPageHooks pageSavesHooks() {
     return pageSession ? pageSession->saveToSlot(number) : std::string("Nothing to save yet");
   };
   hooks.load = [](int number) {
-    return pageSession ? pageSession->loadFromSlot(number) : std::string("No game to load into");
+    return pageSession ? pageSession->loadFromSlot(number)
+                       : Result<void>(Failure{"No game to load into"});
   };
   hooks.quickSave = [] {
     return pageSession ? pageSession->keys().quickSaveNow() : std::string("Nothing to save yet");
   };
   hooks.quickLoad = [] {
-    return pageSession ? pageSession->keys().quickLoadNow() : std::string("No quick save yet");
+    return pageSession ? pageSession->keys().quickLoadNow()
+                       : Result<void>(Failure{"No quick save yet"});
   };
   return hooks;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "game/pc/result.h"
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
 #include "port/menu/saves_page.h"
@@ -31,7 +32,7 @@ class PageSession {
   // The page's work: each returns the menu's status line (empty: a load goes ahead, and the
   // menu closes). Quick save and load are the keys' (SessionKeys).
   std::string saveToSlot(int number);
-  std::string loadFromSlot(int number);
+  Result<void> loadFromSlot(int number);
   port::SlotView slotView(int number) const;
 
  private:

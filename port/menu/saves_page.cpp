@@ -97,11 +97,11 @@ void SavesPage::fillSavesPage() {
                              [this](PortMenu& menu) { menu.setStatus(hooks_.quickSave()); }))
       .add(MenuEntry::action("Quick load (F9)",
                              [this](PortMenu& menu) {
-                               std::string status = hooks_.quickLoad();
-                               if (status.empty()) {
+                               const Result<void> loaded = hooks_.quickLoad();
+                               if (loaded) {
                                  menu.close();
                                } else {
-                                 menu.setStatus(std::move(status));
+                                 menu.setStatus(loaded.reason());
                                }
                              }))
       .add(MenuEntry::info("Rewind", "hold F8"))
@@ -118,11 +118,11 @@ void SavesPage::fillSlotPage(int number) {
   page.clear();
   if (view.used) {
     page.add(MenuEntry::action("Load this save", [this, number](PortMenu& menu) {
-      std::string status = hooks_.load(number);
-      if (status.empty()) {
+      const Result<void> loaded = hooks_.load(number);
+      if (loaded) {
         menu.close();
       } else {
-        menu.setStatus(std::move(status));
+        menu.setStatus(loaded.reason());
       }
     }));
   }

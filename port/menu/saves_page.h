@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/pc/result.h"
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
 
@@ -30,12 +31,13 @@ struct SlotView {
 struct SavesPageHooks {
   int slots = 10;
   std::function<SlotView(int number)> view;  // slots 1 to `slots`
-  // Each returns the line the menu's status shows after it; a load that goes ahead returns an
-  // empty line, and the menu closes so the game goes on from the save.
+  // A save returns the line the menu's status shows after it. A load that goes ahead closes
+  // the menu, so the game goes on from the save; one that cannot is a failure, its reason the
+  // status line.
   std::function<std::string(int number)> save;
-  std::function<std::string(int number)> load;
+  std::function<Result<void>(int number)> load;
   std::function<std::string()> quickSave;
-  std::function<std::string()> quickLoad;
+  std::function<Result<void>()> quickLoad;
 };
 
 class SavesPage {

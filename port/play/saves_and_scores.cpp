@@ -64,12 +64,12 @@ std::string SavesAndScores::saveToSlot(int number) {
   return "Saved in slot " + std::to_string(number);
 }
 
-std::string SavesAndScores::loadFromSlot(int number) {
+Result<void> SavesAndScores::loadFromSlot(int number) {
   session::LoadedSlot state = slots_.load(number);
   if (!state) {
     // The details on the error output; the menu's two lines say it whole, in a player's words.
     warnings_ << "vexar: " << state.reason() << std::endl;
-    return "Slot " + std::to_string(number) + " " + state.failure().told;
+    return Failure{"Slot " + std::to_string(number) + " " + state.failure().told};
   }
   keys_.load(std::move(*state), "Loaded slot " + std::to_string(number));
   return {};

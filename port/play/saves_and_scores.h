@@ -46,7 +46,7 @@ class SavesAndScores {
   // The page's work, for the menu and for tests: each returns the menu's status line (empty: a
   // load goes ahead, and the menu closes). Quick save and load are the keys' (SessionKeys).
   std::string saveToSlot(int number);
-  std::string loadFromSlot(int number);
+  Result<void> loadFromSlot(int number);
   port::SlotView slotView(int number) const;
 
  private:

@@ -137,9 +137,9 @@ std::string SessionKeys::quickSaveNow() {
   return "Saved: F9 or Quick load goes back here";
 }
 
-std::string SessionKeys::quickLoadNow() {
+Result<void> SessionKeys::quickLoadNow() {
   std::shared_ptr<const SaveState> state = session_.quickSaved();
-  if (!state) return "No quick save yet";
+  if (!state) return Failure{"No quick save yet"};
   load(std::move(state), "Loaded");
   return {};
 }

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "game/pc/result.h"
 #include "port/session/session.h"
 
 namespace vexar::session {
@@ -83,10 +84,10 @@ class SessionKeys final : public SessionControls, public SessionObserver {
   void load(std::shared_ptr<const SaveState> state, std::string message);
   // The state to keep in a slot now; nothing before the game has begun.
   std::shared_ptr<const SaveState> stateToSave();
-  // The page's Quick save and Quick load, for every host: each returns the menu's status line
-  // (empty: the load goes ahead at the next checkpoint, and the menu closes).
+  // The page's Quick save and Quick load, for every host: the save returns the menu's status
+  // line; the load goes ahead at the next checkpoint, or fails with the status line's reason.
   std::string quickSaveNow();
-  std::string quickLoadNow();
+  Result<void> quickLoadNow();
 
   // Called at every checkpoint after the keys' own work (the verified scores watch the run).
   void setEveryCheckpoint(std::function<void(SessionHost&)> watcher) {

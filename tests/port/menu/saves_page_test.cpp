@@ -49,7 +49,7 @@ struct Slots {
     };
     h.load = [this](int number) {
       loaded.push_back(number);
-      return loadFails ? std::string("Slot cannot be loaded") : std::string();
+      return loadFails ? Result<void>(Failure{"Slot cannot be loaded"}) : Result<void>();
     };
     h.quickSave = [this] {
       ++quickSaves;
@@ -57,7 +57,7 @@ struct Slots {
     };
     h.quickLoad = [this] {
       ++quickLoads;
-      return std::string();
+      return Result<void>();
     };
     return h;
   }

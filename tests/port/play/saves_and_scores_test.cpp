@@ -122,7 +122,7 @@ TEST(SavesAndScores, ASlotSavedFromThePageLoadsBackAtTheNextCheckpoint) {
   EXPECT_EQ(hashAfterLoad, savedHash);
   const port::SlotView view = window.sessions_.slotView(2);
   EXPECT_EQ(view.picture.size(), 320u * 200u);
-  EXPECT_EQ(window.sessions_.loadFromSlot(3), "Slot 3 is empty");
+  EXPECT_EQ(window.sessions_.loadFromSlot(3).reason(), "Slot 3 is empty");
 }
 
 TEST(SavesAndScores, AVerifiedRunAppearsOnTheHighScoresPage) {
