@@ -152,9 +152,10 @@ using port::files::cannot;
 
 // Reads and parses a script; nothing when it cannot run, and then the verdict says why.
 std::optional<script::Script> loadScript(const std::string& path, Verdict& verdict) {
-  script::LoadedScript loaded = script::loadScriptFile(path);
-  for (std::string& line : loaded.errors) verdict.fail(Ending::BadInput, std::move(line));
-  return std::move(loaded.script);
+  Result<script::Script, script::ScriptRefused> loaded = script::loadScriptFile(path);
+  if (loaded) return std::move(*loaded);
+  for (const std::string& line : loaded.failure().lines) verdict.fail(Ending::BadInput, line);
+  return std::nullopt;
 }
 
 // --record: the capsule is opened before the game starts, so that a file that cannot be

@@ -57,31 +57,34 @@ Result<std::string> readWholeFile(const std::string& path, std::size_t largest_b
   return Failure{read.error};
 }
 
-LoadedScript loadScriptFile(const std::string& path) {
-  LoadedScript loaded;
+namespace {
+
+ScriptRefused refusedBy(std::string line) { return ScriptRefused{line, {line}}; }
+
+}  // namespace
+
+Result<Script, ScriptRefused> loadScriptFile(const std::string& path) {
+  std::optional<Script> script;
   std::vector<ScriptError> errors;
   try {
     Result<std::string> text = readWholeFile(path);
-    if (!text) {
-      loaded.errors.push_back(port::files::cannot("read", path, text.reason()));
-      return loaded;
-    }
-    loaded.script = parseScript(std::move(*text), path, errors);
+    if (!text) return refusedBy(port::files::cannot("read", path, text.reason()));
+    script = parseScript(std::move(*text), path, errors);
   } catch (const std::bad_alloc&) {
     // The file is the user's: too large a script is bad input, not the program's fault.
-    loaded.errors.push_back(port::files::cannot("read", path, "too large to hold in memory"));
-    return loaded;
+    return refusedBy(port::files::cannot("read", path, "too large to hold in memory"));
   }
-  if (loaded.script->badLines == 0) return loaded;
+  if (script->badLines == 0) return std::move(*script);
+  ScriptRefused refused;
   for (std::size_t i = 0; i < errors.size() && i < kErrorsKept; ++i) {
-    loaded.errors.push_back(path + ":" + std::to_string(errors[i].line) + ": " + errors[i].message);
+    refused.lines.push_back(path + ":" + std::to_string(errors[i].line) + ": " + errors[i].message);
   }
-  if (loaded.script->linesNotChecked > 0) {
-    loaded.errors.push_back(path + ": ... and " + std::to_string(loaded.script->linesNotChecked) +
+  if (script->linesNotChecked > 0) {
+    refused.lines.push_back(path + ": ... and " + std::to_string(script->linesNotChecked) +
                             " more line(s) not checked");
   }
-  loaded.script.reset();
-  return loaded;
+  refused.reason = refused.lines.front();
+  return refused;
 }
 
 }  // namespace vexar::script

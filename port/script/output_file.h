@@ -29,13 +29,14 @@ inline constexpr std::size_t kLargestScript_bytes = 64u << 20;  // 64 MiB
 Result<std::string> readWholeFile(const std::string& path,
                                   std::size_t largest_bytes = kLargestScript_bytes);
 
-// A script read and parsed for a run: the script, or the lines that say why it cannot run
-// (`vexar: cannot read PATH: ...`, or its bad lines as a compiler's errors, `PATH:LINE: what`,
-// the first kErrorsKept of them and a count of the lines not checked).
-struct LoadedScript {
-  std::optional<Script> script;
-  std::vector<std::string> errors;
+// Why a script cannot run: the lines that say it (`vexar: cannot read PATH: ...`, or its bad
+// lines as a compiler's errors, `PATH:LINE: what`, the first kErrorsKept of them and a count of
+// the lines not checked), the first of them also its `reason`.
+struct ScriptRefused {
+  std::string reason;
+  std::vector<std::string> lines;
 };
-LoadedScript loadScriptFile(const std::string& path);
+// A script read and parsed for a run, or why it cannot run.
+Result<Script, ScriptRefused> loadScriptFile(const std::string& path);
 
 }  // namespace vexar::script
