@@ -415,7 +415,7 @@ bool Core::unserialize(std::span<const uint8_t> bytes) {
   state->scene = core.scene;
   state->hash = core.hash;
   state->keys = core.keys;
-  state->assisted = true;
+  state->assists.saveStates = true;
   // Where the replay starts: the newest image of this run that the state's run shares, or
   // the start of every run.
   const std::vector<session::LoggedKey>& ours = session_.keys();

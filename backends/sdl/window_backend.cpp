@@ -401,7 +401,7 @@ void WindowBackend::advanceFrame() {
   // Only a paused game steps; the step is practice, and marks the run.
   if (!port::showsPaused(pacer_->holdState())) return;
   pacer_->hold(port::HoldEvent::Kind::FrameAdvance);
-  if (options_.sessionControls != nullptr) options_.sessionControls->practiceUsed();
+  if (options_.sessionControls != nullptr) options_.sessionControls->practiceUsed({.frameAdvance = true});
 }
 
 void WindowBackend::closeByPlayer() {

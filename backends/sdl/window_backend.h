@@ -41,7 +41,7 @@ class WindowBackend final : public Backend,
     if (options_.everyCheckpoint) options_.everyCheckpoint();
     if (options_.sessionControls != nullptr) {
       // Slow motion helps the run at every moment it is on.
-      if (speedPercent_ != 100) options_.sessionControls->practiceUsed();
+      if (speedPercent_ != 100) options_.sessionControls->practiceUsed({.slowMotion = true});
       options_.sessionControls->checkpoint();
     }
   }

@@ -72,7 +72,7 @@ class WebBackend final : public Backend,
     pacer_->checkpoint();
     if (sessionControls_ != nullptr) {
       // Slow motion helps the run at every moment it is on.
-      if (speedPercent_ != 100) sessionControls_->practiceUsed();
+      if (speedPercent_ != 100) sessionControls_->practiceUsed({.slowMotion = true});
       sessionControls_->checkpoint();
     }
   }

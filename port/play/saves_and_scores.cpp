@@ -121,7 +121,7 @@ void SavesAndScores::fillScoresPage() {
   for (const bool assisted : {false, true}) {
     for (const int speed : {2, 1}) {
       page.add(port::MenuEntry::heading(speedName(speed) +
-                                        (assisted ? ", save states or rewind used" : "")));
+                                        (assisted ? ", assisted" : "")));
       const std::vector<session::ScoreEntry> entries = checked.verified.list(speed, assisted);
       if (entries.empty()) page.add(port::MenuEntry::info("none yet"));
       int place = 0;

@@ -1,5 +1,6 @@
 #include "port/script/ghost.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "game/pc/backend.h"
@@ -116,7 +117,89 @@ GhostState Ghost::advanceTo(int64_t t_ns) {
   return state_;
 }
 
-Result<std::unique_ptr<GhostRace>> GhostRace::open(std::string text, std::string name) {
+namespace {
+
+// The place of the ghost's hero that a step records: its time aside.
+bool samePlace(const GhostState& a, const GhostState& b) {
+  GhostState later = b;
+  later.time_ns = a.time_ns;
+  return a == later;
+}
+
+}  // namespace
+
+Result<std::unique_ptr<GhostTrack>> GhostTrack::open(const std::string& text,
+                                                     const std::string& name) {
+  std::unique_ptr<GhostTrack> track(new GhostTrack);
+  session::RunTimer timer;
+  int lastX = 0;
+  bool facingLeft = false;
+  int64_t last_ns = -1;
+  // As the ghost's own game sees it: the facing follows every checkpoint, the place is taken at
+  // the first checkpoint of each game time (where Ghost stops when asked for that time).
+  const CapsuleVerdict verdict = verifyCapsuleText(text, name, [&](const Game& game) {
+    timer.observe(game);
+    const int heroX = game.state.heroX;
+    if (heroX != lastX) {
+      facingLeft = heroX < lastX;
+      lastX = heroX;
+    }
+    const int64_t now_ns = game.pc.clock.now_ns();
+    if (now_ns == last_ns) return;
+    const GhostState state = stateOf(game, facingLeft);
+    if (track->track_.empty() || !samePlace(track->track_.back().state, state)) {
+      track->track_.push_back({state, last_ns});
+    }
+    last_ns = now_ns;
+  });
+  if (!verdict.verified()) {
+    std::string reason = verdict.reason.substr(0, verdict.reason.find('\n'));
+    if (reason.empty()) reason = name + ": it does not replay to the end it states";
+    return Failure{std::move(reason)};
+  }
+  if (!timer.begun()) return Failure{name + ": its run never pressed Play"};
+  track->end_ns_ = last_ns;
+  track->playAt_ns_ = timer.start_ns();
+  return track;
+}
+
+GhostState GhostTrack::advanceTo(int64_t t_ns) {
+  target_ns_ = std::max(target_ns_, t_ns);
+  if (target_ns_ > end_ns_ || track_.empty()) {
+    GhostState gone = track_.empty() ? GhostState{} : track_.back().state;
+    gone.ended = true;
+    return gone;
+  }
+  // The first step at or after the time: on from the last ask, by halves when far.
+  if (at_ < track_.size() && track_[at_].state.time_ns < target_ns_) {
+    const auto later = std::lower_bound(
+        track_.begin() + static_cast<std::ptrdiff_t>(at_), track_.end(), target_ns_,
+        [](const Step& step, int64_t time_ns) { return step.state.time_ns < time_ns; });
+    at_ = static_cast<std::size_t>(later - track_.begin());
+  }
+  // Its checkpoint is the first at or after the time unless one came between (then the
+  // place is still the step's before it).
+  if (at_ < track_.size() && (track_[at_].before_ns < target_ns_ || at_ == 0)) {
+    return track_[at_].state;
+  }
+  return track_[at_ - 1].state;
+}
+
+void GhostTrack::rewind() {
+  target_ns_ = 0;
+  at_ = 0;
+}
+
+Result<std::unique_ptr<GhostRace>> GhostRace::open(std::string text, std::string name,
+                                                   GhostMode mode) {
+  if (mode == GhostMode::Stepping) {
+    Result<std::unique_ptr<GhostTrack>> track = GhostTrack::open(text, name);
+    if (!track) return Failure{track.reason()};
+    const int64_t playAt_ns = (*track)->playAt_ns();
+    std::unique_ptr<GhostRace> race(new GhostRace(std::move(text), std::move(name), playAt_ns));
+    race->track_ = std::move(*track);
+    return race;
+  }
   // Proved once here; each run raced starts a ghost of it afresh from its start.
   Result<std::unique_ptr<Ghost>> first = Ghost::open(text, name);
   if (!first) return Failure{first.reason()};
@@ -129,11 +212,16 @@ std::optional<GhostState> GhostRace::follow(const Game& live, int64_t livePlay_n
   if (livePlay_ns != livePlay_ns_) {
     // A new run: the capsule's run from its own Play, the ghost's game started afresh.
     livePlay_ns_ = livePlay_ns;
-    ghost_.reset(new Ghost(text_, name_, playAt_ns_));
+    if (track_) {
+      track_->rewind();
+    } else {
+      ghost_.reset(new Ghost(text_, name_, playAt_ns_));
+    }
   }
   if (!inPlay(live.scene)) return std::nullopt;
   const int64_t since_ns = live.pc.clock.now_ns() - livePlay_ns_;
-  const GhostState state = ghost_->advanceTo(playAt_ns_ + since_ns);
+  const int64_t at_ns = playAt_ns_ + since_ns;
+  const GhostState state = track_ ? track_->advanceTo(at_ns) : ghost_->advanceTo(at_ns);
   if (state.ended || !inPlay(state.scene) || state.sector != live.state.sector ||
       state.room != live.state.room) {
     return std::nullopt;

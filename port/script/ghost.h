@@ -1,7 +1,7 @@
 #pragma once
 
 // The ghost: a capsule's run played in lockstep with the live game, in a second game of its
-// own, headless, on a thread of its own. The live game asks for it at a game time; the ghost's
+// own, headless, on a thread of its own (or stepped from its replay: GhostTrack). The live game asks for it at a game time; the ghost's
 // game runs on to its first checkpoint at or after that time (never back) and stands there
 // until it is asked for a later one. The live game is never touched: its run records and
 // replays the same with a ghost or without.
@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "game/flow/game.h"
 #include "game/pc/image_block.h"
@@ -76,13 +77,49 @@ class Ghost {
   std::thread thread_;
 };
 
+// The ghost stepped on the live game's own thread, for a host with one (the page, the core): no
+// second game runs while it is raced. The replay that verifies the capsule at open() keeps where
+// its hero is at the first checkpoint of each game time it changes at; an ask moves a cursor on
+// to the time asked for, a few comparisons (a search when the time jumps), and tells the same
+// place, sector, room and scene as Ghost's game at its first checkpoint at or after that time.
+class GhostTrack {
+ public:
+  // As Ghost::open; the verifying replay is the only one.
+  static Result<std::unique_ptr<GhostTrack>> open(const std::string& text,
+                                                  const std::string& name);
+  // As Ghost::advanceTo (never back); time_ns is when its hero got where it stands.
+  GhostState advanceTo(int64_t t_ns);
+  // From its start again, for another race.
+  void rewind();
+  int64_t playAt_ns() const { return playAt_ns_; }
+  std::size_t places() const { return track_.size(); }
+
+ private:
+  struct Step {
+    GhostState state;
+    int64_t before_ns = -1;  // the game time of the checkpoint before it (-1: none)
+  };
+  GhostTrack() = default;
+
+  std::vector<Step> track_;  // in time order, a step where the place changed
+  int64_t end_ns_ = 0;       // the last checkpoint's time: after it, the ghost has ended
+  int64_t playAt_ns_ = 0;
+  int64_t target_ns_ = 0;
+  std::size_t at_ = 0;  // the first step at or after target_ns_
+};
+
+// How a ghost is raced: its own game on a thread of its own (the window), or stepped on the
+// live game's thread from its verifying replay (a host with one thread).
+enum class GhostMode { Thread, Stepping };
+
 // A ghost raced against a live game, aligned on Play: at each new run of the live game the
 // capsule's run starts again from its own Play. follow() is asked at the live game's
 // checkpoints, as often as the picture needs it.
 class GhostRace {
  public:
   // The capsule `text`, named `name`, or a failure with the reason it cannot be raced.
-  static Result<std::unique_ptr<GhostRace>> open(std::string text, std::string name);
+  static Result<std::unique_ptr<GhostRace>> open(std::string text, std::string name,
+                                                 GhostMode mode = GhostMode::Thread);
 
   // The ghost's hero at the moment of the live run that Play began at `livePlay_ns` (the
   // timer's start), when it is in the same sector and room as the live hero, both in play;
@@ -97,7 +134,8 @@ class GhostRace {
   std::string text_;
   std::string name_;
   int64_t playAt_ns_ = 0;  // where the capsule's run pressed Play
-  std::unique_ptr<Ghost> ghost_;
+  std::unique_ptr<Ghost> ghost_;       // GhostMode::Thread: this run's
+  std::unique_ptr<GhostTrack> track_;  // GhostMode::Stepping
   int64_t livePlay_ns_ = -1;  // the live run the ghost races
 };
 

@@ -71,7 +71,7 @@ std::string untilTimeCommand(int64_t time_ns, int64_t since_ns, bool after) {
 // --- Capsules ---
 
 std::string capsuleHeader(std::string_view version, std::string_view date, const CapsuleEnd* end,
-                          bool assisted) {
+                          const session::Assists& assists) {
   std::string text = std::string(kCapsuleFirstLine) + "\n";
   text += "# version: " + std::string(version) + "\n";
   text += "# date: " + std::string(date) + "\n";
@@ -81,7 +81,12 @@ std::string capsuleHeader(std::string_view version, std::string_view date, const
     text +=
         std::string("# sound effects: ") + (end->state.soundEffectsOn == 1 ? "on" : "off") + "\n";
   }
-  text += std::string("# save states: ") + (assisted ? "used" : "not used") + "\n";
+  // A run played straight says so as it always has; a helped one names what helped it.
+  if (assists.any()) {
+    text += "# assisted: " + session::assistsText(assists) + "\n";
+  } else {
+    text += "# save states: not used\n";
+  }
   return text;
 }
 
@@ -111,7 +116,7 @@ CapsuleEnd capsuleEndOf(const Game& game, const session::Session& session, bool 
   CapsuleEnd end;
   end.gameEnded = gameEnded;
   end.time_ns = game.pc.clock.now_ns();
-  end.assisted = session.assisted();
+  end.assists = session.assists();
   if (gameEnded) {
     end.state = game.state;
     end.frame = game.frame;
@@ -127,7 +132,7 @@ CapsuleEnd capsuleEndOf(const Game& game, const session::Session& session, bool 
 
 std::string capsuleText(const CapsuleEnd& end, const std::vector<session::LoggedKey>& keys,
                         std::string_view date) {
-  std::string text = capsuleHeader(VEXAR_VERSION, date, &end, end.assisted);
+  std::string text = capsuleHeader(VEXAR_VERSION, date, &end, end.assists);
   int64_t lastKey_ns = 0;
   for (const session::LoggedKey& key : keys) {
     text += capsuleKeyLines(key, lastKey_ns);
@@ -156,7 +161,7 @@ Result<void> CapsuleRecorder::open(const std::string& path, std::ostream* errors
   errors_ = errors;
   date_ = utcNow();
   // The header goes out now: a file that cannot take it (/dev/full) stops the run before it starts.
-  if (!file_->ok() || !file_->write(capsuleHeader(VEXAR_VERSION, date_, nullptr, false))) {
+  if (!file_->ok() || !file_->write(capsuleHeader(VEXAR_VERSION, date_, nullptr, {}))) {
     Failure failed{file_->reason()};
     file_.reset();
     return failed;
@@ -181,7 +186,7 @@ void CapsuleRecorder::keyLogged(const session::LoggedKey& key) {
 void CapsuleRecorder::restored() {
   // The keys after the save state are no longer the run's: the file starts again with the
   // line the run is on now.
-  std::string text = capsuleHeader(VEXAR_VERSION, date_, nullptr, true);
+  std::string text = capsuleHeader(VEXAR_VERSION, date_, nullptr, session_->assists());
   lastKey_ns_ = 0;
   for (const session::LoggedKey& key : session_->keys()) {
     text += capsuleKeyLines(key, lastKey_ns_);

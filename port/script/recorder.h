@@ -38,7 +38,9 @@ namespace vexar::script {
 //
 // `vexar --headless --script FILE` replays it like any script, and `vexar --verify FILE` checks
 // it (capsule_check.h). A run that used save states or rewind holds the keys of the line it
-// ended on, and says so ("save states: used").
+// ended on; an assisted run says what helped it instead of the line on save states
+// ("# assisted: save states, slow motion"). Capsules written before the helps were named say
+// "# save states: used"; the header is comments, and every form verifies alike.
 inline constexpr std::string_view kCapsuleFirstLine = "# vexar capsule 1";
 
 // How a run ended, for its capsule's closing lines and header.
@@ -49,13 +51,13 @@ struct CapsuleEnd {
   GameState state;
   int64_t frame = 0;
   uint64_t hash = 0;
-  bool assisted = false;
+  session::Assists assists;
 };
 
 // The lines of a capsule, each ending in a newline: the header (its choices only when the run
 // has ended), the two lines of one key, the closing lines.
 std::string capsuleHeader(std::string_view version, std::string_view date, const CapsuleEnd* end,
-                          bool assisted);
+                          const session::Assists& assists);
 std::string capsuleKeyLines(const session::LoggedKey& key, int64_t since_ns);
 std::string capsuleClosing(const CapsuleEnd& end);
 

@@ -18,10 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The scenes of a game in progress: a run is on from its new game until game over or the menu,
-// the ending included (the timer's run ends as the ending begins).
-bool inGame(Scene scene) { return session::inRun(scene) || scene == Scene::Ending; }
-
 // The capsule's name: the run's end in UTC, and -2, -3 ... after another of the same second.
 fs::path capsulePath(const fs::path& folder) {
   const std::time_t now = std::time(nullptr);
@@ -100,9 +96,7 @@ Result<void> RunScores::checkEntry(const session::ScoreEntry& entry) {
 }
 
 RunScores::RunScores(session::Session& session, std::optional<fs::path> dataFolder)
-    : session_(session), folder_(std::move(dataFolder)) {
-  session.addObserver(this);
-}
+    : watch_(session), folder_(std::move(dataFolder)) {}
 
 RunScores::~RunScores() {
   {
@@ -120,65 +114,12 @@ std::optional<fs::path> RunScores::scoresFile() const {
 
 void RunScores::checkpoint() {
   if (resultsWaiting_.load(std::memory_order_acquire)) handOnResults();
-  const Game& game = session_.game();
-  const int64_t now_ns = game.pc.clock.now_ns();
-  if (!inRun_) {
-    if (game.scene == Scene::NewGame) {
-      inRun_ = true;
-      ++run_;
-      runAssisted_ = false;
-      runStart_ns_ = now_ns;
-      endingSeen_ = false;
-    }
-    return;
-  }
-  if (game.scene == Scene::Ending) {
-    // The run reached the ending; it goes on from sector 1 with its score, and may end again.
-    if (!endingSeen_) runEnded();
-    endingSeen_ = true;
-    return;
-  }
-  endingSeen_ = false;
-  if (!inGame(game.scene)) {
-    inRun_ = false;
-    runEnded();
-  }
-}
-
-void RunScores::restored() {
-  // The game stands somewhere else in time: in the middle of a game, that run has been
-  // helped; in the menu or the credits, the next new game is a run of its own.
-  const Game& game = session_.game();
-  inRun_ = inGame(game.scene);
-  endingSeen_ = game.scene == Scene::Ending;
-  ++run_;  // whatever it was entered as before, from here it is another run
-  if (inRun_) {
-    runAssisted_ = true;
-    if (runStart_ns_ > game.pc.clock.now_ns()) runStart_ns_ = 0;
-  }
-}
-
-void RunScores::assisted() {
-  // Slow motion or a frame advance: told at every checkpoint while slow motion is on, so a run
-  // begun slowed is marked from its start.
-  if (inRun_) runAssisted_ = true;
-}
-
-void RunScores::runEnded() {
-  if (!folder_) return;
-  const Game& game = session_.game();
-  CapsuleEnd end = capsuleEndOf(game, session_, false);
-  end.assisted = runAssisted_;
-  if (end.state.score <= 0) return;
+  std::optional<RunWatch::Ended> ended = watch_.checkpoint();
+  if (!ended || !folder_) return;
   Check job;
-  job.entry.score = end.state.score;
-  job.entry.sector = static_cast<int>(end.state.sector);
-  job.entry.gameSpeed = end.state.gameSpeed == 2 ? 2 : 1;
-  job.entry.assisted = runAssisted_;
-  job.entry.date = utcNow();
-  job.entry.play_s = static_cast<double>(end.time_ns - runStart_ns_) * 1e-9;
-  job.capsule = capsuleText(end, session_.keys(), job.entry.date);
-  job.run = run_;
+  job.capsule = std::move(ended->capsule);
+  job.entry = std::move(ended->entry);
+  job.run = ended->run;
   {
     const std::lock_guard lock(mutex_);
     queue_.push_back(std::move(job));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "port/session/scores.h"
+#include "port/script/run_watch.h"
 #include "port/session/session.h"
 
 namespace vexar::script {
@@ -27,7 +28,7 @@ namespace vexar::script {
 // a list is kept, and so is one whose score could not be saved (a full disk): the player is told
 // where it is. Only a capsule known to be needed by no list (ten better runs on disk) is removed. A run that reached the ending and played on is entered
 // at the ending and again when it ends: its later entry takes the place of the earlier one.
-class RunScores : public session::SessionObserver {
+class RunScores {
  public:
   // What became of a run that ended.
   struct Outcome {
@@ -48,14 +49,12 @@ class RunScores : public session::SessionObserver {
   // each game time (SessionOptions::keepFirstAtTime). No data folder: no scores.
   RunScores(session::Session& session, std::optional<std::filesystem::path> dataFolder);
   // Waits for the replays still running: a score is never lost to the window's close.
-  ~RunScores() override;
+  ~RunScores();
   RunScores(const RunScores&) = delete;
   RunScores& operator=(const RunScores&) = delete;
 
   // At every checkpoint of the game: sees a run end and hands the results of the replays on.
   void checkpoint();
-  void restored() override;
-  void assisted() override;
 
   // Told of every result, on the game's thread at a checkpoint (or in waitForChecks).
   void onResult(std::function<void(const Outcome&)> listener) { onResult_ = std::move(listener); }
@@ -77,22 +76,16 @@ class RunScores : public session::SessionObserver {
     int run = 0;  // which run of this watcher's: a second check of one run replaces its entry
   };
 
-  void runEnded();
   void work();
   Outcome check(const Check& check);
   void handOnResults();
 
-  session::Session& session_;
+  RunWatch watch_;
   std::optional<std::filesystem::path> folder_;
   std::function<void(const Outcome&)> onResult_;
 
-  bool inRun_ = false;
-  int run_ = 0;  // counts the runs begun
   // The worker's: the capsule of each run's listed entry.
   std::map<int, std::string> listedCapsules_;
-  bool endingSeen_ = false;  // the run stands in the ending, recorded there
-  bool runAssisted_ = false;
-  int64_t runStart_ns_ = 0;
 
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -1,5 +1,6 @@
 #include "port/session/save_file.h"
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <vector>
@@ -70,6 +71,42 @@ struct Bad {
   std::string message;
 };
 
+// The words of the assisted line after `yes`, one for each help.
+constexpr std::pair<bool Assists::*, std::string_view> kAssistWords[] = {
+    {&Assists::saveStates, "save-states"},
+    {&Assists::rewind, "rewind"},
+    {&Assists::slowMotion, "slow-motion"},
+    {&Assists::frameAdvance, "frame-advance"}};
+
+std::string assistsLine(const Assists& assists) {
+  if (!assists.any()) return "assisted no\n";
+  std::string line = "assisted yes";
+  for (const auto& [used, word] : kAssistWords) {
+    if (assists.*used) line += " " + std::string(word);
+  }
+  return line + "\n";
+}
+
+// `yes` alone (a file from before the helps were named) says a save state helped.
+Assists assistsOf(const std::vector<std::string_view>& words) {
+  if (words[1] != "yes" && words[1] != "no") throw Bad{"assisted is yes or no"};
+  Assists assists;
+  if (words[1] == "no") {
+    if (words.size() > 2) throw Bad{"assisted no names no help"};
+    return assists;
+  }
+  assists.saveStates = words.size() == 2;
+  for (std::size_t i = 2; i < words.size(); ++i) {
+    const auto* known = std::find_if(std::begin(kAssistWords), std::end(kAssistWords),
+                                     [&](const auto& kind) { return kind.second == words[i]; });
+    if (known == std::end(kAssistWords)) {
+      throw Bad{"assisted yes names save-states, rewind, slow-motion or frame-advance"};
+    }
+    assists.*(known->first) = true;
+  }
+  return assists;
+}
+
 }  // namespace
 
 std::string saveFileText(const SaveState& state) {
@@ -77,7 +114,7 @@ std::string saveFileText(const SaveState& state) {
   text += "at " + std::to_string(state.checkpoint) + " " + std::to_string(state.time_ns) + " " +
           std::to_string(state.frame) + " " + std::to_string(static_cast<int>(state.scene)) + "\n";
   text += "hash " + hashText(state.hash) + "\n";
-  text += std::string("assisted ") + (state.assisted ? "yes" : "no") + "\n";
+  text += assistsLine(state.assists);
   text += "picture " +
           hexOf(std::string_view(reinterpret_cast<const char*>(state.picture.data()),
                                  state.picture.size())) +
@@ -128,9 +165,8 @@ Result<std::shared_ptr<const SaveState>> parseSaveFile(std::string_view text) {
         if (!hash) throw Bad{"hash takes 16 hex digits"};
         state->hash = *hash;
         seenHash = true;
-      } else if (kind == "assisted" && words.size() == 2 && !seenAssisted) {
-        if (words[1] != "yes" && words[1] != "no") throw Bad{"assisted is yes or no"};
-        state->assisted = words[1] == "yes";
+      } else if (kind == "assisted" && words.size() >= 2 && !seenAssisted) {
+        state->assists = assistsOf(words);
         seenAssisted = true;
       } else if (kind == "picture" && words.size() == 2 && !seenPicture) {
         const std::optional<std::string> bytes = bytesOf(words[1]);

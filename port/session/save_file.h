@@ -21,7 +21,7 @@ namespace vexar::session {
 //   # vexar save 1
 //   at CHECKPOINT TIME_NS FRAME SCENE
 //   hash 0123456789abcdef
-//   assisted yes|no
+//   assisted no            (or yes and what helped: save-states rewind slow-motion frame-advance)
 //   picture HEX            (16000 bytes: the screen four pixels a byte)
 //   key CHECKPOINT TIME_NS HEX
 //   ...

@@ -345,7 +345,7 @@ std::string formatScores(const CheckedScores& scores, const fs::path& file) {
   std::ostringstream text;
   text << "Verified high scores (" << port::files::printable(file.string()) << ")\n";
   for (const bool assisted : {false, true}) {
-    if (assisted) text << "\nAssisted runs (save states or rewind used)\n";
+    if (assisted) text << "\nAssisted runs (save states, rewind, slow motion or frame advance used)\n";
     for (const int speed : {2, 1}) {
       text << "\n" << speedName(speed) << "\n";
       const std::vector<ScoreEntry> entries = scores.verified.list(speed, assisted);

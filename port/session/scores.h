@@ -17,7 +17,7 @@ struct ScoreEntry {
   int32_t score = 0;
   int sector = 0;         // the sector reached (4: the control centre)
   int gameSpeed = 1;      // 1 Slow, 2 Fast
-  bool assisted = false;  // save states or rewind were used: listed apart
+  bool assisted = false;  // something helped the run (session::Assists): listed apart
   std::string date;       // when the run ended, 2026-12-22T10:52:18Z
   double play_s = 0;      // game time of the whole run
   std::string capsule;    // the capsule that proves it

@@ -81,9 +81,31 @@ void Session::run() {
   }
 }
 
-void Session::markAssisted() {
-  assisted_ = true;
-  for (SessionObserver* observer : observers_) observer->assisted();
+Assists& Assists::operator|=(const Assists& other) {
+  saveStates = saveStates || other.saveStates;
+  rewind = rewind || other.rewind;
+  slowMotion = slowMotion || other.slowMotion;
+  frameAdvance = frameAdvance || other.frameAdvance;
+  return *this;
+}
+
+std::string assistsText(const Assists& assists) {
+  std::string text;
+  const std::pair<bool, const char*> names[] = {{assists.saveStates, "save states"},
+                                                {assists.rewind, "rewind"},
+                                                {assists.slowMotion, "slow motion"},
+                                                {assists.frameAdvance, "frame advance"}};
+  for (const auto& [used, name] : names) {
+    if (!used) continue;
+    if (!text.empty()) text += ", ";
+    text += name;
+  }
+  return text;
+}
+
+void Session::markAssisted(const Assists& used) {
+  assists_ |= used;
+  for (SessionObserver* observer : observers_) observer->assisted(used);
 }
 
 void Session::onCheckpoint() {
@@ -148,7 +170,7 @@ std::shared_ptr<const SaveState> Session::save() const {
   state->images = images_;
   state->timeline = game_.pc.speaker.timeline();
   state->timelineStart = game_.pc.speaker.timelineStart();
-  state->assisted = assisted_;
+  state->assists = assists_;
   state->hash = stateHash(game_);
   packPixels(game_.pc.screen.pixels(), state->picture);
   return state;
@@ -227,8 +249,15 @@ void Session::beginRestore(const RestoreRequest& request) {
       std::upper_bound(keys_.begin(), keys_.end(), base.checkpoints,
                        [](uint64_t c, const LoggedKey& key) { return c < key.checkpoint; }) -
       keys_.begin());
+  // Going back is itself a help, on top of whatever had helped the run at the save.
+  if (request.state) {
+    assists_ |= request.state->assists;
+    assists_.saveStates = true;
+  } else {
+    assists_.rewind = true;
+  }
+  lastRestore_.rewound = !request.state;
   replay_ = std::move(replay);
-  assisted_ = true;
 }
 
 bool Session::replayCheckpoint(int64_t now_ns) {

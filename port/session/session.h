@@ -26,6 +26,22 @@ struct LoggedKey {
 
 using ImageRing = std::deque<std::shared_ptr<const GameImage>>;
 
+// What helped a run. A run nothing helped is played straight; any of these marks it assisted
+// (its capsule's header names them, the scores list it apart).
+struct Assists {
+  bool saveStates = false;    // it went back to a save state (a quick load, a slot)
+  bool rewind = false;        // it was rewound
+  bool slowMotion = false;    // it was played slower than real time
+  bool frameAdvance = false;  // it was advanced a frame at a time
+
+  bool any() const { return saveStates || rewind || slowMotion || frameAdvance; }
+  Assists& operator|=(const Assists& other);
+  bool operator==(const Assists&) const = default;
+};
+// What was used, in a player's words and in this order: "save states, slow motion" ("" for
+// nothing).
+std::string assistsText(const Assists& assists);
+
 // A save state: the whole game at one checkpoint of the run. It is kept as the nearest earlier
 // safe-point image and the keys from there on: a restore puts the image back and replays the
 // keys, headless, up to that checkpoint. It also keeps what the run was then (every key from
@@ -43,7 +59,7 @@ struct SaveState {
   ImageRing images;
   std::vector<pc::ToneSegment> timeline;
   std::size_t timelineStart = 0;  // where `timeline` starts in the run's (Speaker::timelineStart)
-  bool assisted = false;
+  Assists assists;  // what had helped the run when it was saved
 };
 
 // Told what becomes of the run.
@@ -53,8 +69,8 @@ class SessionObserver {
   // A key entered the buffer (not one the session put back while replaying).
   virtual void keyLogged(const LoggedKey& /*key*/) {}
   // The run was helped without going back: slow motion was on, or a frame advance (told at
-  // every checkpoint while slow motion is on).
-  virtual void assisted() {}
+  // every checkpoint while slow motion is on); `used` says which.
+  virtual void assisted(const Assists& /*used*/) {}
   // The run went back to a save state or was rewound: the game now stands at the first
   // checkpoint after it (its listener is told of that checkpoint next), and Session::keys() is
   // the run's line of keys from the start. The speaker's synth, if any, heard none of the
@@ -134,10 +150,12 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
   // Every key of the run from its start, in order (a restore cuts what came after it).
   const std::vector<LoggedKey>& keys() const { return keys_; }
   // A save state was restored or the run was rewound, in this run's line, or practice helped it
-  // (markAssisted).
-  bool assisted() const { return assisted_; }
-  // Slow motion or a frame advance helped the run: assisted from here, and the observers told.
-  void markAssisted();
+  // (markAssisted); assists() says what.
+  bool assisted() const { return assists_.any(); }
+  const Assists& assists() const { return assists_; }
+  // Slow motion or a frame advance (`used`) helped the run: assisted from here, and the
+  // observers told.
+  void markAssisted(const Assists& used);
   uint64_t checkpoints() const { return checkpoints_; }
   bool replaying() const { return replay_.has_value(); }
   const ImageRing& images() const { return images_; }
@@ -157,6 +175,7 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
   struct RestoreFigures {
     uint64_t checkpointsReplayed = 0;
     int64_t timeReplayed_ns = 0;
+    bool rewound = false;  // a rewind, else a save state
   };
   const RestoreFigures& lastRestore() const { return lastRestore_; }
 
@@ -195,7 +214,7 @@ class Session : public pc::ClockListener, private pc::KeyObserver {
   ImageRing images_;
   std::map<std::string, std::shared_ptr<const SaveState>> snapshots_;
   std::shared_ptr<const SaveState> quickSave_;  // F5's, or none yet
-  bool assisted_ = false;
+  Assists assists_;
 
   Moment firstAtTime_;
   int64_t firstAtTime_ns_ = -1;

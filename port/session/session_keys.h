@@ -57,8 +57,8 @@ class SessionControls {
   virtual void releaseKeys() = 0;
   // At every checkpoint, after the pacer: carries out what was asked for.
   virtual void checkpoint() = 0;
-  // Slow motion is on, or the game was advanced by a frame: the run is assisted.
-  virtual void practiceUsed() = 0;
+  // Slow motion is on, or the game was advanced by a frame (`used`): the run is assisted.
+  virtual void practiceUsed(const Assists& used) = 0;
 };
 
 class SessionKeys final : public SessionControls, public SessionObserver {
@@ -77,7 +77,7 @@ class SessionKeys final : public SessionControls, public SessionObserver {
   void keyUp(SessionKey key) override;
   void releaseKeys() override { rewindHeld_ = false; }
   void checkpoint() override;
-  void practiceUsed() override { session_.markAssisted(); }
+  void practiceUsed(const Assists& used) override { session_.markAssisted(used); }
 
   // The Save / Load page: the game goes back to `state` at the next checkpoint, and `message`
   // shows once it is there.

@@ -163,6 +163,23 @@ TEST_F(Capsules, AGameLeftFromTheMenuReplaysWithoutAWordAndVerifies) {
   EXPECT_EQ(verify(capsule), 0) << err.str();
 }
 
+TEST_F(Capsules, EveryFormOfTheHeadersLineOnHelpsVerifies) {
+  // A straight run's line, the line of capsules written before the helps were named, the named
+  // helps, and none at all: the header is comments, and --verify takes each alike.
+  record(kPlayed, 24'000'000'000);
+  const std::string straight = "# save states: not used\n";
+  const std::size_t at = capsule.find(straight);
+  ASSERT_NE(at, std::string::npos) << capsule;
+  for (const std::string line :
+       {"# save states: not used\n", "# save states: used\n", "# assisted: save states\n",
+        "# assisted: save states, rewind, slow motion, frame advance\n", "# assisted: slow motion\n",
+        ""}) {
+    std::string text = capsule;
+    text.replace(at, straight.size(), line);
+    EXPECT_EQ(verify(text), 0) << "with '" << line << "': " << err.str();
+  }
+}
+
 TEST_F(Capsules, OneWaitMovedByOneTickFailsAtTheClosingLines) {
   record(kPlayed, 24'000'000'000);
   // The second walk to the right starts one tick (1/18.2 s) later. (Not every key moved by a
@@ -277,7 +294,7 @@ TEST_F(Capsules, ARunThatWentBackRecordsTheKeysItEndedOnAndSaysSo) {
   ASSERT_EQ(program({"--headless", "--script", path("played.vxs"), "--record", path("run.vxs")}), 0)
       << err.str();
   capsule = file("run.vxs").value_or("");
-  EXPECT_NE(capsule.find("\n# save states: used\n"), std::string::npos) << capsule;
+  EXPECT_NE(capsule.find("\n# assisted: save states\n"), std::string::npos) << capsule;
   EXPECT_EQ(capsule.find("key o"), std::string::npos) << "the detour's keys are gone\n" << capsule;
   EXPECT_NE(capsule.find("key SPACE"), std::string::npos) << capsule;
   EXPECT_EQ(verify(capsule), 0) << err.str() << "\n" << capsule;

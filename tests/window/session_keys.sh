@@ -96,7 +96,8 @@ wait_until 60 "the window did not verify the score while the menu played" \
 press Escape
 wait_for_exit 0
 grep -q "recorded the run to $out/run.vxs" vexar.stderr || fail "no recording"
-grep -q "save states: used" run.vxs || fail "the capsule does not say save states were used"
+grep -qx "# assisted: save states, rewind" run.vxs ||
+  fail "the capsule does not say save states and rewind were used: $(grep '^# assisted' run.vxs)"
 
 # The recording replays to its stated end.
 "$binary" --verify "$out/run.vxs" >verify.out 2>verify.err || fail "--verify: $(cat verify.err)"

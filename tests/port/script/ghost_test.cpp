@@ -109,15 +109,42 @@ TEST(Ghost, ReportsTheHeroWhereTheCapsulesOwnReplayHasItFrameByFrame) {
   // Past the capsule's end: gone. Asked again: still gone, and nothing goes back.
   EXPECT_TRUE(ghost->advanceTo(frames.back().first + 3'600'000'000'000).ended);
   EXPECT_TRUE(ghost->advanceTo(0).ended);
+
+  // Stepped from its verifying replay: what the ghost's own game says at each frame's time and
+  // just after it (the first checkpoint after, within the next frame), and from that time on.
+  Result<std::unique_ptr<GhostTrack>> tracked = GhostTrack::open(capsule, "route-capsule.vxs");
+  ASSERT_TRUE(tracked) << tracked.reason();
+  const std::unique_ptr<GhostTrack> track = std::move(*tracked);
+  Result<std::unique_ptr<Ghost>> reopened = Ghost::open(capsule, "route-capsule.vxs");
+  ASSERT_TRUE(reopened) << reopened.reason();
+  const std::unique_ptr<Ghost> again = std::move(*reopened);
+  EXPECT_EQ(track->playAt_ns(), ghost->playAt_ns());
+  for (const auto& [time_ns, place] : frames) {
+    for (const int64_t at_ns : {time_ns, time_ns + 1}) {
+      const GhostState stepped = track->advanceTo(at_ns);
+      const GhostState own = again->advanceTo(at_ns);
+      ASSERT_EQ(stepped.ended, own.ended) << at_ns;
+      ASSERT_EQ(placeOf(stepped), placeOf(own)) << "at " << at_ns << " ns";
+      ASSERT_EQ(stepped.facingLeft, own.facingLeft) << "at " << at_ns << " ns";
+    }
+  }
+  EXPECT_LT(track->places(), frames.size() * 2) << "a step where the place changed, no more";
+  EXPECT_TRUE(track->advanceTo(frames.back().first + 3'600'000'000'000).ended);
+  EXPECT_TRUE(track->advanceTo(0).ended);
+  track->rewind();
+  EXPECT_EQ(placeOf(track->advanceTo(frames[0].first)), frames[0].second);
 }
 
-TEST(GhostRace, TheGhostOfYourOwnRunStandsWhereYouStandInEveryRoomAndGoesAtItsEnd) {
+class GhostRaceIn : public ::testing::TestWithParam<GhostMode> {};
+
+TEST_P(GhostRaceIn, TheGhostOfYourOwnRunStandsWhereYouStandInEveryRoomAndGoesAtItsEnd) {
   // The live game plays the capsule's own keys: aligned on Play, the ghost is wherever the
   // live hero is, pass by pass, in every room of every sector; after the capsule's end
-  // (the live game plays on) there is no ghost.
+  // (the live game plays on) there is no ghost. Its own game on a thread, or stepped.
   TempFolder folder;
   const std::string capsule = routeCapsule(folder);
-  Result<std::unique_ptr<GhostRace>> opened = GhostRace::open(capsule, "route-capsule.vxs");
+  Result<std::unique_ptr<GhostRace>> opened =
+      GhostRace::open(capsule, "route-capsule.vxs", GetParam());
   ASSERT_TRUE(opened) << opened.reason();
   const std::unique_ptr<GhostRace> race = std::move(*opened);
   std::string keys;
@@ -161,6 +188,12 @@ TEST(GhostRace, TheGhostOfYourOwnRunStandsWhereYouStandInEveryRoomAndGoesAtItsEn
   EXPECT_EQ(shownAfterTheEnd, 0);
 }
 
+INSTANTIATE_TEST_SUITE_P(Modes, GhostRaceIn,
+                         ::testing::Values(GhostMode::Thread, GhostMode::Stepping),
+                         [](const ::testing::TestParamInfo<GhostMode>& mode) {
+                           return mode.param == GhostMode::Thread ? "OnAThread" : "Stepped";
+                         });
+
 TEST(Ghost, ACapsuleThatDoesNotReplayToItsEndIsNoGhost) {
   TempFolder folder;
   std::string capsule = routeCapsule(folder);
@@ -171,6 +204,9 @@ TEST(Ghost, ACapsuleThatDoesNotReplayToItsEndIsNoGhost) {
   const Result<std::unique_ptr<Ghost>> forged = Ghost::open(capsule, "forged.vxs");
   EXPECT_FALSE(forged);
   EXPECT_NE(forged.reason().find("forged.vxs:"), std::string::npos) << forged.reason();
+  const Result<std::unique_ptr<GhostTrack>> stepped = GhostTrack::open(capsule, "forged.vxs");
+  EXPECT_FALSE(stepped);
+  EXPECT_NE(stepped.reason().find("forged.vxs:"), std::string::npos) << stepped.reason();
   const Result<std::unique_ptr<GhostRace>> keys = GhostRace::open("key p\n", "keys.vxs");
   EXPECT_FALSE(keys);
   EXPECT_NE(keys.reason().find("not a vexar capsule"), std::string::npos) << keys.reason();

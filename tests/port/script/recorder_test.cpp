@@ -42,5 +42,27 @@ TEST(KeyRecorder, UntilLinesKeepTheTimeToTheNanosecond) {
             "wait 86400\nwait 86400\nuntil time >= 200000.000000000 within 27259");
 }
 
+TEST(CapsuleHeader, NamesWhatHelpedTheRun) {
+  // A straight run's line is the one every capsule has had; a helped run's names its helps.
+  struct Case {
+    session::Assists assists;
+    std::string line;
+  };
+  const Case cases[] = {
+      {{}, "# save states: not used"},
+      {{.saveStates = true}, "# assisted: save states"},
+      {{.rewind = true}, "# assisted: rewind"},
+      {{.slowMotion = true}, "# assisted: slow motion"},
+      {{.frameAdvance = true}, "# assisted: frame advance"},
+      {{.saveStates = true, .slowMotion = true, .frameAdvance = true},
+       "# assisted: save states, slow motion, frame advance"},
+  };
+  for (const Case& c : cases) {
+    const std::string header = capsuleHeader("1.0.0", "2027-01-05T02:30:00Z", nullptr, c.assists);
+    EXPECT_EQ(header, "# vexar capsule 1\n# version: 1.0.0\n# date: 2027-01-05T02:30:00Z\n" +
+                          c.line + "\n");
+  }
+}
+
 }  // namespace
 }  // namespace vexar::script

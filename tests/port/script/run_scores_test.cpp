@@ -228,7 +228,7 @@ class ScriptedPlayer : public WatchedRuns, public pc::ClockListener {
   }
   void onCheckpoint() override {
     // Slow motion on all along, as the window tells it at every checkpoint.
-    if (slowMotion) session_.markAssisted();
+    if (slowMotion) session_.markAssisted({.slowMotion = true});
     scores_->checkpoint();
   }
 

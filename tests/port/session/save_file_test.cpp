@@ -123,6 +123,41 @@ TEST_F(SaveFiles, ASlotLoadsIntoAFreshGameAndPlaysOnAsTheRunItCameFrom) {
   EXPECT_GT(session.images().size(), 5u);
 }
 
+TEST_F(SaveFiles, WhatHelpedTheRunIsKeptByName) {
+  std::shared_ptr<const SaveState> saved;
+  play(13'300'000'000, 13'400'000'000, &saved);
+  const std::string straight = saveFileText(*saved);
+  ASSERT_NE(straight.find("\nassisted no\n"), std::string::npos) << straight;
+  struct Case {
+    Assists assists;
+    std::string line;
+  };
+  // A file from before the helps were named says `yes` alone: a save state helped.
+  const Case cases[] = {
+      {{}, "assisted no"},
+      {{.saveStates = true}, "assisted yes save-states"},
+      {{.rewind = true, .slowMotion = true}, "assisted yes rewind slow-motion"},
+      {{.saveStates = true, .rewind = true, .slowMotion = true, .frameAdvance = true},
+       "assisted yes save-states rewind slow-motion frame-advance"},
+  };
+  for (const Case& c : cases) {
+    SaveState helped = *saved;
+    helped.assists = c.assists;
+    const std::string text = saveFileText(helped);
+    EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << text.substr(0, 80);
+    SaveFileError error;
+    const std::shared_ptr<const SaveState> read = parseSaveFile(text, error);
+    ASSERT_NE(read, nullptr) << error.message;
+    EXPECT_EQ(read->assists, c.assists) << c.line;
+  }
+  std::string old = straight;
+  old.replace(old.find("assisted no"), 11, "assisted yes");
+  SaveFileError error;
+  const std::shared_ptr<const SaveState> read = parseSaveFile(old, error);
+  ASSERT_NE(read, nullptr) << error.message;
+  EXPECT_EQ(read->assists, Assists{.saveStates = true});
+}
+
 TEST_F(SaveFiles, ADamagedOrEditedFileIsRefused) {
   std::shared_ptr<const SaveState> saved;
   play(13'300'000'000, 13'400'000'000, &saved);
@@ -143,6 +178,8 @@ TEST_F(SaveFiles, ADamagedOrEditedFileIsRefused) {
       {"# vexar save 2\n", "1: not a vexar save"},
       {good.substr(0, good.size() - 4), "incomplete: the file ends without its end line"},
       {replaced("assisted no", "assisted maybe"), "4: assisted is yes or no"},
+      {replaced("assisted no", "assisted no rewind"), "4: assisted no names no help"},
+      {replaced("assisted no", "assisted yes jetpack"), "4: assisted yes names save-states"},
       {replaced("\nend\n", "\nend\nkey 1 1 70\n"), "lines after the end line"},
       {replaced("picture ", "picture 00"), "5: picture takes 32000 hex digits"},
       {replaced("\nend\n", "\nkey 1 1 7070\nend\n"), "usage: key CHECKPOINT TIME_NS HEX"},

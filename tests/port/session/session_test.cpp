@@ -152,7 +152,7 @@ TEST(Session, ARestoredRunPlaysOnExactlyAsTheRunThatNeverWentBack) {
          {at(21, Step::Kind::Stop)}}));
     const Outcome restored = driver.play();
     EXPECT_EQ(restored, straight) << "saved at " << saved_s << " s";
-    EXPECT_TRUE(driver.session_.assisted());
+    EXPECT_EQ(driver.session_.assists(), Assists{.saveStates = true});
     if (saved_s > 11) {
       // In play an image is at most a second and a pass old; the menu has one at its entry.
       EXPECT_LE(driver.session_.lastRestore().timeReplayed_ns, kSecond_ns + 600'000'000);
@@ -202,7 +202,7 @@ TEST(Session, RewindGoesBackToTheTimeAskedForAndCutsTheKeysAfterIt) {
     if (driver.next_ == driver.plan_.size()) throw pc::RunStopped{};
   };
   const Outcome rewound = driver.play();
-  EXPECT_TRUE(driver.session_.assisted());
+  EXPECT_EQ(driver.session_.assists(), Assists{.rewind = true});
   EXPECT_GE(rewound.time_ns, 15'400'000'000);
   EXPECT_LT(rewound.time_ns, 15'500'000'000);
   const Outcome straight =
