@@ -571,7 +571,8 @@ void runWindow(const Options& options, const RunStats& runStats, std::ostream& o
   practiceOptions.timer = settings.play.timer;
   practiceOptions.ghost = ghostSetting(options, settings);
   practiceOptions.warnings = &err;
-  practiceOptions.dataFolder = port::dataFolder(port::processEnvironment());
+  play::FolderRecords records(port::dataFolder(port::processEnvironment()));
+  practiceOptions.records = &records;
   practiceOptions.save = [&saver](const std::string& name, const std::string& value) {
     return saver.save(name, value);
   };

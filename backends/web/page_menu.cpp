@@ -18,6 +18,8 @@
 
 #include "backends/web/page.h"
 #include "backends/web/page_hooks.h"
+#include "backends/web/page_practice.h"
+#include "backends/web/page_scores.h"
 #include "backends/web/page_session.h"
 #include "backends/web/web_backend.h"
 #include "port/display/palette.h"
@@ -198,10 +200,8 @@ class PageMenu {
                        }};
     port::addStandardPages(menu_, hooks);
     addControlsPage();
-    // The Keys help lists the keys that work here: the page slows the game from its Practice
-    // page, and F6 and F7 are the window's only.
-    menu_.page(port::kKeysPage).remove("Slow motion; paused: a frame");
     savesPage_ = std::make_unique<port::SavesPage>(menu_, pageSavesHooks());
+    addPageScoresPage(menu_);
     addSettingsFilePage();
     applyPicture();
     applySound();
@@ -342,9 +342,11 @@ class PageMenu {
   // The pixels that differ from those the canvas shows (all of them when the palette or the
   // menu changed) are converted and handed to the canvas as one rectangle.
   void present(const Screen::Pixels& pixels) {
-    // A message that came or went: the overlay is drawn again, and the picture whole.
+    // A message that came or went, or the timer or the ghost moved: the overlay is drawn
+    // again, and the picture whole.
     const int64_t now_ns = pageNow_ns();
-    if (messageChanged_ || (!message_.text().empty() && !message_.isShown(now_ns))) {
+    if (practiceMoved() || messageChanged_ ||
+        (!message_.text().empty() && !message_.isShown(now_ns))) {
       if (!message_.isShown(now_ns)) message_.hide();
       messageChanged_ = false;
       drawOverlay();
@@ -377,6 +379,16 @@ class PageMenu {
     redraw();
   }
 
+  // F6: the next game speed, as the Practice page sets it.
+  void stepGameSpeed() {
+    save("play.speed_percent", std::to_string(port::nextGameSpeed(settings_.play.speed_percent)));
+    applySpeed();
+    redraw();
+  }
+
+  // A setting changed from a page of the menu (page_practice.cpp's).
+  void saveSetting(const std::string& name, const std::string& value) { save(name, value); }
+
  private:
   // The page's hold follows the menu: open, it holds the game (a pause under it goes on first:
   // the menu's Resume is the way back), closed, it lets go.
@@ -396,8 +408,9 @@ class PageMenu {
     content.menu = &menu_;
     content.message = &message_;
     content.now_ns = pageNow_ns();
-    // Slow motion shows in its corner while it is on.
+    // Slow motion shows in its corner while it is on; the timer and the ghost in theirs.
     practice_.speed_percent = settings_.play.speed_percent;
+    fillPagePractice(practice_);
     content.practice = &practice_;
     port::drawPortOverlay(content, overlay_);
     if (menu_.isOpen()) savesPage_->drawThumbnail(overlay_);
@@ -416,6 +429,14 @@ class PageMenu {
       vexar_page_keep_settings_text(text_.c_str());
     }
     vexar_page_forget_old_settings();
+  }
+
+  // The timer's lines or the ghost differ from those drawn.
+  bool practiceMoved() {
+    port::PracticeView now;
+    now.speed_percent = settings_.play.speed_percent;
+    fillPagePractice(now);
+    return now != practice_;
   }
 
   void take(port::LoadedSettings loaded) {
@@ -609,6 +630,17 @@ bool actOnPageMenu(port::MenuAction action) {
 }
 
 int pageSpeedPercent() { return pageMenu().settings().play.speed_percent; }
+
+void stepPageGameSpeed() { pageMenu().stepGameSpeed(); }
+
+port::PortMenu& pagePortMenu() { return pageMenu().menu(); }
+
+Result<void> savePageSetting(const std::string& name, const std::string& value) {
+  pageMenu().saveSetting(name, value);
+  const std::string& status = pageMenu().menu().status();
+  if (status.empty()) return {};
+  return Failure{status};
+}
 
 void showPageMessage(const std::string& text, int64_t shownFor_ns) {
   pageMenu().showMessage(text, shownFor_ns);

@@ -9,13 +9,16 @@
 // becomes the canvas's pixels.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "game/pc/result.h"
 #include "game/pc/screen.h"
 #include "port/input/browser_keys.h"
 #include "port/input/game_controls.h"
 #include "port/input/pad_buttons.h"
 #include "port/menu/menu_action.h"
+#include "port/menu/port_menu.h"
 #include "port/settings/settings.h"
 #include "port/sound/voice.h"
 
@@ -53,5 +56,13 @@ const port::input::ControlsConfig& pageControls();
 port::Voice pageVoice();
 // The game's speed the settings choose (play.speed_percent: slow motion), 25-100.
 int pageSpeedPercent();
+// F6: the game's next speed (100, 75, 50, 25 %), set and saved as the Practice page does.
+void stepPageGameSpeed();
+
+// The page's port menu, for the pages of a game running (page_practice, page_scores).
+port::PortMenu& pagePortMenu();
+// A setting changed from a page of the menu, kept in the settings text; refused, the menu's
+// status says why.
+Result<void> savePageSetting(const std::string& name, const std::string& value);
 
 }  // namespace vexar::pc::web

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "backends/web/page_practice.h"
 #include "port/script/capsule_check.h"
 #include "port/script/recorder.h"
 
@@ -95,6 +96,7 @@ EMSCRIPTEN_KEEPALIVE const char* vexar_verify_capsule(const char* text, const ch
   const vexar::script::CapsuleVerdict verdict =
       vexar::script::verifyCapsuleText(text == nullptr ? "" : text, name == nullptr ? "" : name);
   if (verdict.verified()) {
+    keepSharedGhost(text, name == nullptr ? "" : name);  // a ghost to race, for this visit
     answer = "{\"verified\":true,\"score\":" + std::to_string(verdict.score) +
              ",\"sector\":" + std::to_string(verdict.sector) +
              ",\"play_ms\":" + std::to_string(verdict.play_ns / 1'000'000) + "}";

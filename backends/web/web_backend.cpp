@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "backends/web/page.h"
 #include "backends/web/page_menu.h"
@@ -103,6 +104,10 @@ void WebBackend::takeEvents() {
   }
   sessionEvents_.clear();
   followPageHold();
+  if (std::exchange(frameAdvanceWanted_, false) && port::showsPaused(pacer_->holdState())) {
+    pacer_->hold(port::HoldEvent::Kind::FrameAdvance);
+    if (sessionControls_ != nullptr) sessionControls_->practiceUsed({.frameAdvance = true});
+  }
   for (const PageEvent& event : events_) {
     if (event.key) {
       pacer_->keyDown(event.physical, *event.key);

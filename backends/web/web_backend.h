@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -75,9 +76,15 @@ class WebBackend final : public Backend,
       if (speedPercent_ != 100) sessionControls_->practiceUsed({.slowMotion = true});
       sessionControls_->checkpoint();
     }
+    if (everyCheckpoint_) everyCheckpoint_();
   }
+  // Told of every checkpoint after the pacer and the session keys: practice and the scores.
+  void setEveryCheckpoint(std::function<void()> watcher) { everyCheckpoint_ = std::move(watcher); }
   // Slow motion ([play] speed_percent): the game at this percentage of real time, 25-100.
   void setSpeedPercent(int percent);
+  // F7: while paused, the game runs on to its next frame (its next present) and is paused
+  // again; the run is assisted. Done when the game next wakes, as the page's keys are.
+  void advanceFrame() { frameAdvanceWanted_ = true; }
   WindowStats stats() const override;
 
   // The page's events, from its handlers. They run only while the game sleeps, so they are
@@ -128,6 +135,8 @@ class WebBackend final : public Backend,
   std::optional<port::Pacer> pacer_;
   std::vector<PageEvent> events_;
   bool releaseWanted_ = false;
+  bool frameAdvanceWanted_ = false;
+  std::function<void()> everyCheckpoint_;
   session::SessionControls* sessionControls_ = nullptr;
   int speedPercent_ = 100;
   struct SessionEvent {

@@ -12,6 +12,9 @@
 
 #include "backends/web/page.h"
 #include "backends/web/page_hooks.h"
+#include "backends/web/page_menu.h"
+#include "backends/web/page_practice.h"
+#include "backends/web/page_scores.h"
 #include "backends/web/page_session.h"
 #include "backends/web/page_share.h"
 #include "backends/web/web_backend.h"
@@ -34,8 +37,15 @@ vexar::pc::RunEnd runOnce() {
   options.keepFirstAtTime = true;
   session::Session session(*game, options);
   pc::web::PageSession pageSession(session);
+  // The verified scores and practice, as in the window (port/play), at every checkpoint.
+  pc::web::PageScores scores(session);
+  pc::web::PagePractice practice(session, pc::web::pagePortMenu());
   pc::web::WebBackend backend;
   backend.setSessionControls(&pageSession.controls());
+  backend.setEveryCheckpoint([&] {
+    practice.checkpoint();
+    scores.checkpoint(backend);
+  });
   backend.attach(*pc);
   session.setListener(&backend);
   pc::web::applyPageHold(backend);
@@ -70,6 +80,9 @@ vexar::pc::RunEnd watchOnce(const vexar::pc::web::WatchedRun& run) {
   session::Session session(*game, session::SessionOptions{.keepImages = false});
   pc::web::WebBackend backend;
   backend.watchRun(run.speed);
+  // The timer and the ghost serve a watched run too: they only look at the game.
+  pc::web::PagePractice practice(session, pc::web::pagePortMenu());
+  backend.setEveryCheckpoint([&] { practice.checkpoint(); });
   pc::web::applyPageHold(backend);
   pc::web::setPageGame(game.get());
   std::ostringstream notes;

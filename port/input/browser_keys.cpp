@@ -100,7 +100,8 @@ BrowserPortKey portKeyOf(std::string_view key) {
       {"F11", BrowserPortKey::Fullscreen}, {"Pause", BrowserPortKey::Pause},
       {"F1", BrowserPortKey::Menu},        {"F5", BrowserPortKey::QuickSave},
       {"F9", BrowserPortKey::QuickLoad},   {"F8", BrowserPortKey::Rewind},
-      {"F12", BrowserPortKey::Screenshot},
+      {"F12", BrowserPortKey::Screenshot}, {"F6", BrowserPortKey::SlowMotion},
+      {"F7", BrowserPortKey::FrameAdvance},
   };
   for (const auto& [name, port] : kPortKeys) {
     if (key == name) return port;
@@ -164,6 +165,10 @@ std::string_view browserPortKeyName(BrowserPortKey key) {
       return "F8";
     case BrowserPortKey::Screenshot:
       return "screenshot";
+    case BrowserPortKey::SlowMotion:
+      return "F6";
+    case BrowserPortKey::FrameAdvance:
+      return "F7";
   }
   return "";
 }

@@ -36,7 +36,8 @@ struct BrowserKeyEvent {
 };
 
 // The port's keys in the page: Alt+Enter and F11 fullscreen, Pause, F1 the port menu, F5 quick
-// save, F9 quick load, F8 held rewinds, F12 a screenshot.
+// save, F9 quick load, F8 held rewinds, F12 a screenshot, F6 slow motion, F7 a frame while
+// paused.
 enum class BrowserPortKey {
   None,
   Fullscreen,
@@ -46,6 +47,8 @@ enum class BrowserPortKey {
   QuickLoad,
   Rewind,
   Screenshot,
+  SlowMotion,    // F6: the game's next speed
+  FrameAdvance,  // F7: while paused, the next picture
 };
 
 struct BrowserKey {

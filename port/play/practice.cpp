@@ -21,6 +21,42 @@ constexpr std::size_t kMenuCapsules = 6;
 
 }  // namespace
 
+std::optional<session::BestRun> FolderRecords::best(int gameSpeed) {
+  if (!folder_) return std::nullopt;
+  session::LoadedBests loaded = session::loadBests(session::splitsFilePath(*folder_));
+  const auto found = loaded.bests.find(gameSpeed);
+  if (found == loaded.bests.end()) return std::nullopt;
+  return found->second;
+}
+
+Result<PracticeRecords::Capsule> FolderRecords::bestCapsule(int gameSpeed) {
+  if (!folder_) return Failure{"no data folder for the best run"};
+  return capsule(session::bestCapsulePath(*folder_, gameSpeed).string());
+}
+
+std::vector<std::string> FolderRecords::ghosts() {
+  std::vector<std::filesystem::path> kept;
+  std::error_code error;
+  if (!folder_) return {};
+  for (const auto& entry : std::filesystem::directory_iterator(*folder_ / "capsules", error)) {
+    if (entry.path().extension() == ".vxs") kept.push_back(entry.path());
+  }
+  std::sort(kept.rbegin(), kept.rend());  // run-YYYYMMDD-HHMMSS: newest first
+  std::vector<std::string> newest;
+  for (std::size_t i = 0; i < kept.size() && i < kMenuCapsules; ++i) {
+    newest.push_back(kept[i].string());
+  }
+  return newest;
+}
+
+Result<PracticeRecords::Capsule> FolderRecords::capsule(const std::string& ghost) {
+  const port::files::ReadResult read = port::files::readFile(ghost, kLargestCapsule_bytes);
+  if (read.status != port::files::ReadResult::Status::Read) {
+    return Failure{ghost + ": cannot be read" + (read.error.empty() ? "" : ": " + read.error)};
+  }
+  return Capsule{ghost, read.text};
+}
+
 Practice::Practice(session::Session& session, Options options)
     : session_(session), options_(std::move(options)) {
   session.addObserver(this);
@@ -40,36 +76,34 @@ void Practice::checkpoint() {
 }
 
 void Practice::openGhost() {
-  // "Your best" is the best of the game's speed as it stands at this run's start.
-  std::string file = options_.ghost;
-  if (options_.ghost == "off") {
+  if (options_.ghost == "off" || options_.records == nullptr) {
     race_.reset();
     raced_.clear();
     return;
   }
-  if (options_.ghost == "best") {
-    if (!options_.dataFolder) return;
-    file = session::bestCapsulePath(*options_.dataFolder, timer_.gameSpeed()).string();
-    if (!best_) {
-      race_.reset();  // no best at this speed yet: nothing to race
-      raced_.clear();
-      return;
-    }
+  // "Your best" is the best of the game's speed as it stands at this run's start.
+  const bool best = options_.ghost == "best";
+  if (best && !best_) {
+    race_.reset();  // no best at this speed yet: nothing to race
+    raced_.clear();
+    return;
   }
-  if (race_ && raced_ == file && options_.ghost != "best") return;
+  const std::string raced = best ? "best-" + std::to_string(timer_.gameSpeed()) : options_.ghost;
+  if (race_ && raced_ == raced && !best) return;
   race_.reset();
-  raced_ = file;
-  const port::files::ReadResult read = port::files::readFile(file, kLargestCapsule_bytes);
-  std::string error;
-  if (read.status == port::files::ReadResult::Status::Read) {
-    Result<std::unique_ptr<script::GhostRace>> opened = script::GhostRace::open(read.text, file);
+  raced_ = raced;
+  const Result<PracticeRecords::Capsule> capsule =
+      best ? options_.records->bestCapsule(timer_.gameSpeed())
+           : options_.records->capsule(options_.ghost);
+  std::string error = capsule ? "" : capsule.reason();
+  if (capsule) {
+    Result<std::unique_ptr<script::GhostRace>> opened =
+        script::GhostRace::open(capsule->text, capsule->name, options_.ghostMode);
     if (opened) {
       race_ = std::move(*opened);
     } else {
       error = opened.reason();
     }
-  } else {
-    error = file + ": cannot be read" + (read.error.empty() ? "" : ": " + read.error);
   }
   if (!race_ && options_.warnings != nullptr) {
     *options_.warnings << "vexar: no ghost: " << error << std::endl;
@@ -88,10 +122,7 @@ void Practice::restored() { timer_.restored(session_.game()); }
 
 void Practice::loadBest() {
   best_.reset();
-  if (!options_.dataFolder) return;
-  session::LoadedBests loaded = session::loadBests(session::splitsFilePath(*options_.dataFolder));
-  const auto found = loaded.bests.find(timer_.gameSpeed());
-  if (found != loaded.bests.end()) best_ = found->second;
+  if (options_.records != nullptr) best_ = options_.records->best(timer_.gameSpeed());
 }
 
 void Practice::fillView(port::PracticeView& view) {
@@ -126,26 +157,20 @@ void Practice::fillView(port::PracticeView& view) {
 void Practice::addMenuEntries(port::PortMenu& menu) {
   port::MenuPage& page = menu.page(port::kPracticePage);
   // Off, the best at the game's speed, the capsule named for this run or in the settings, and
-  // the newest runs the scores kept (capsules/).
+  // the others the host keeps (the window: the newest runs the scores kept, capsules/).
   std::vector<std::string> ghosts{std::string(kGhostOff), std::string(kGhostBest)};
   files_.clear();
   if (!ghostFile_.empty()) files_.push_back(ghostFile_);
-  if (options_.dataFolder) {
-    std::vector<std::filesystem::path> kept;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(*options_.dataFolder / "capsules", error)) {
-      if (entry.path().extension() == ".vxs") kept.push_back(entry.path());
-    }
-    std::sort(kept.rbegin(), kept.rend());  // run-YYYYMMDD-HHMMSS: newest first
-    for (std::size_t i = 0; i < kept.size() && i < kMenuCapsules; ++i) {
-      if (kept[i].string() != ghostFile_) files_.push_back(kept[i].string());
+  if (options_.records != nullptr) {
+    for (std::string& kept : options_.records->ghosts()) {
+      if (kept != ghostFile_) files_.push_back(std::move(kept));
     }
   }
   for (const std::string& file : files_) {
     ghosts.push_back(std::filesystem::path(file).filename().string());
   }
   page.add(port::MenuEntry::choice(
-      "Ghost", ghosts,
+      std::string(kGhostEntry), ghosts,
       {[this] {
          if (options_.ghost == "off") return std::string(kGhostOff);
          if (options_.ghost == "best") return std::string(kGhostBest);
@@ -165,7 +190,7 @@ void Practice::addMenuEntries(port::PortMenu& menu) {
          }
        }}));
   page.add(port::MenuEntry::toggle(
-      "Timer and splits", {[this] { return options_.timer; },
+      std::string(kTimerEntry), {[this] { return options_.timer; },
                            [this, &menu](const bool& on) {
                              options_.timer = on;
                              if (!options_.save) return;

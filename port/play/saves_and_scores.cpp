@@ -4,15 +4,10 @@
 
 #include "port/files/printable.h"
 #include "port/menu/standard_pages.h"
+#include "port/play/scores_page.h"
 #include "port/session/game_image.h"
 
 namespace vexar::play {
-
-namespace {
-
-std::string speedName(int gameSpeed) { return gameSpeed == 2 ? "Fast" : "Slow"; }
-
-}  // namespace
 
 SavesAndScores::SavesAndScores(session::Session& session,
                              std::optional<std::filesystem::path> dataFolder,
@@ -86,14 +81,7 @@ void SavesAndScores::addMenuEntries(port::PortMenu& menu) {
   hooks.quickLoad = [this] { return keys_.quickLoadNow(); };
   savesPage_ = std::make_unique<port::SavesPage>(menu, std::move(hooks));
 
-  menu.addPage(std::string(kScoresPage), "High scores");
-  port::MenuPage& main = menu.page(port::PortMenu::kMainPage);
-  std::size_t after = main.entries().size();
-  for (std::size_t i = 0; i < main.entries().size(); ++i) {
-    const auto* link = std::get_if<port::LinkEntry>(&main.entries()[i].kind);
-    if (link != nullptr && link->page == port::kSavesPage) after = i + 1;
-  }
-  main.insert(after, port::MenuEntry::link("High scores", std::string(kScoresPage)));
+  addScoresPage(menu);
   fillScoresPage();
 }
 
@@ -117,31 +105,8 @@ void SavesAndScores::fillScoresPage() {
   }
   const session::CheckedScores checked =
       session::checkScores(loaded.table, script::RunScores::checkEntry);
-  page.add(port::MenuEntry::info("Runs replayed and verified"));
-  for (const bool assisted : {false, true}) {
-    for (const int speed : {2, 1}) {
-      page.add(port::MenuEntry::heading(speedName(speed) +
-                                        (assisted ? ", assisted" : "")));
-      const std::vector<session::ScoreEntry> entries = checked.verified.list(speed, assisted);
-      if (entries.empty()) page.add(port::MenuEntry::info("none yet"));
-      int place = 0;
-      for (const session::ScoreEntry& entry : entries) {
-        char label[48];
-        std::snprintf(label, sizeof label, "%2d %8d  sector %d", ++place,
-                      static_cast<int>(entry.score), entry.sector);
-        page.add(port::MenuEntry::info(label, entry.date.substr(0, 10)));
-      }
-    }
-  }
   // Runs the file lists whose capsules are gone or prove another end (vexar --scores says why).
-  if (checked.unverified.empty()) return;
-  page.add(port::MenuEntry::heading("Not verified: see vexar --scores"));
-  for (const session::CheckedScores::Unverified& run : checked.unverified) {
-    char label[48];
-    std::snprintf(label, sizeof label, " - %8d  sector %d", static_cast<int>(run.entry.score),
-                  run.entry.sector);
-    page.add(port::MenuEntry::info(label, speedName(run.entry.gameSpeed)));
-  }
+  listScores(page, checked, "Not verified: see vexar --scores");
 }
 
 }  // namespace vexar::play

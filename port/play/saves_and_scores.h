@@ -9,6 +9,7 @@
 #include "port/menu/overlay.h"
 #include "port/menu/port_menu.h"
 #include "port/menu/saves_page.h"
+#include "port/play/scores_page.h"
 #include "port/script/run_scores.h"
 #include "port/session/save_slots.h"
 #include "port/session/session.h"
@@ -23,7 +24,7 @@ namespace vexar::play {
 // the plane).
 class SavesAndScores {
  public:
-  static constexpr std::string_view kScoresPage = "scores";
+  static constexpr std::string_view kScoresPage = play::kScoresPage;
   // How long a score's verdict stays over the picture.
   static constexpr int64_t kScoreMessage_ns = 4'000'000'000;
 

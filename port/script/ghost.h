@@ -42,6 +42,9 @@ struct GhostState {
   bool operator==(const GhostState&) const = default;
 };
 
+// Where `game`'s hero is, as a ghost tells it, facing left when it last walked left.
+GhostState ghostStateOf(const Game& game, bool facingLeft);
+
 class Ghost {
  public:
   // The ghost of the capsule `text` (named `name` in messages), or a failure with the reason

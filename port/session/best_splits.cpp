@@ -122,6 +122,16 @@ fs::path bestCapsulePath(const fs::path& dataFolder, int gameSpeed) {
          ("best-" + std::string(kSpeedKeys[gameSpeed == 2 ? 2 : 1]) + ".vxs");
 }
 
+Result<std::map<int, BestRun>> parseBests(const std::string& text) {
+  if (text.empty()) return std::map<int, BestRun>{};
+  if (text.size() > kLargestFile_bytes) return Failure{"larger than a table of splits can be"};
+  try {
+    return readBests(text);
+  } catch (const BadFile& error) {
+    return Failure{error.what};
+  }
+}
+
 LoadedBests loadBests(const fs::path& file) {
   LoadedBests loaded;
   const port::files::ReadResult read = port::files::readFile(file, kLargestFile_bytes);

@@ -43,6 +43,9 @@ struct LoadedBests {
   std::optional<std::string> warning;
 };
 LoadedBests loadBests(const std::filesystem::path& file);
+// The bests of a table's text kept elsewhere (the page's storage); an empty text has none, and
+// a text that is no table of splits says why.
+Result<std::map<int, BestRun>> parseBests(const std::string& text);
 std::string bestsToml(const std::map<int, BestRun>& bests);
 
 // Enters a verified, unassisted run with its capsule's text: if it is better than the best of

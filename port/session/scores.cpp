@@ -230,6 +230,17 @@ std::vector<ScoreEntry> ScoresTable::list(int gameSpeed, bool assisted) const {
 
 fs::path scoresFilePath(const fs::path& dataFolder) { return dataFolder / "scores.toml"; }
 
+LoadedScores parseScores(const std::string& text, const std::string& name) {
+  LoadedScores loaded;
+  if (text.size() > kLargestFile_bytes) {
+    loaded.warnings.push_back(name + ": larger than a scores table can be; not read");
+    loaded.partsLeftOut = true;
+  } else if (!text.empty()) {
+    readTable(text, name, loaded);
+  }
+  return loaded;
+}
+
 LoadedScores loadScores(const fs::path& file) {
   LoadedScores loaded;
   const port::files::ReadResult read = port::files::readFile(file, kLargestFile_bytes);
@@ -316,6 +327,24 @@ Recorded recordScore(const fs::path& file, const ScoreEntry& entry, std::ostream
   return recorded;
 }
 
+namespace {
+
+// The runs of a table sorted by their checks' results (one an entry, in its order).
+CheckedScores sortedByChecks(const std::vector<ScoreEntry>& entries,
+                             const std::vector<Result<void>>& stands) {
+  CheckedScores checked;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!stands[i]) {
+      checked.unverified.push_back({entries[i], stands[i].reason()});
+    } else {
+      checked.verified.add(entries[i]);
+    }
+  }
+  return checked;
+}
+
+}  // namespace
+
 CheckedScores checkScores(const ScoresTable& table, const RunCheck& check) {
   const std::vector<ScoreEntry>& entries = table.entries();
   std::vector<std::future<Result<void>>> checks;
@@ -323,15 +352,15 @@ CheckedScores checkScores(const ScoresTable& table, const RunCheck& check) {
   for (const ScoreEntry& entry : entries) {
     checks.push_back(std::async(std::launch::async, [&check, &entry] { return check(entry); }));
   }
-  CheckedScores checked;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (const Result<void> stands = checks[i].get(); !stands) {
-      checked.unverified.push_back({entries[i], stands.reason()});
-    } else {
-      checked.verified.add(entries[i]);
-    }
-  }
-  return checked;
+  std::vector<Result<void>> stands;
+  for (std::future<Result<void>>& each : checks) stands.push_back(each.get());
+  return sortedByChecks(entries, stands);
+}
+
+CheckedScores checkScoresInTurn(const ScoresTable& table, const RunCheck& check) {
+  std::vector<Result<void>> stands;
+  for (const ScoreEntry& entry : table.entries()) stands.push_back(check(entry));
+  return sortedByChecks(table.entries(), stands);
 }
 
 std::string formatScores(const CheckedScores& scores, const fs::path& file) {

@@ -67,6 +67,10 @@ struct LoadedScores {
 // its line, and the others stand.
 LoadedScores loadScores(const std::filesystem::path& file);
 
+// The same of a table's text kept elsewhere (the page's storage), named `name` in warnings; an
+// empty text is an empty table.
+LoadedScores parseScores(const std::string& text, const std::string& name);
+
 // The table as TOML, and written atomically (a new file renamed over the old one); a failure is
 // the one-line reason it could not be written.
 std::string scoresToml(const ScoresTable& table);
@@ -108,6 +112,8 @@ struct CheckedScores {
 
 // Checks every run of `table` (side by side, a thread each: a capsule replays in milliseconds).
 CheckedScores checkScores(const ScoresTable& table, const RunCheck& check);
+// The same one run after another, on this thread (a host with one: the page).
+CheckedScores checkScoresInTurn(const ScoresTable& table, const RunCheck& check);
 
 // The tables as `vexar --scores` prints them: the verified lists, then the runs that do not
 // stand, each with its reason. Text from the file is printed with its control characters

@@ -112,12 +112,15 @@ var VexarPage = (function() {
     }
     const what = keyOf(event);
     const sessionKey = kSessionKeys[what.port];
-    if (sessionKey !== undefined || what.port === 'screenshot') {
+    const practiceKey = {F6: 0, F7: 1}[what.port];
+    if (sessionKey !== undefined || what.port === 'screenshot' || practiceKey !== undefined) {
       if (!gameRuns()) return;  // the browser's (F5 reloads) while no game runs
       event.preventDefault();
       if (event.repeat) return;
       if (sessionKey !== undefined) {
         Module['_vexar_session_key'](sessionKey, 1);
+      } else if (practiceKey !== undefined) {
+        Module['_vexar_practice_key'](practiceKey);  // page_practice.cpp
       } else {
         Module['_vexar_screenshot']();
       }
@@ -1142,6 +1145,8 @@ var VexarPage = (function() {
     onSceneChange,
     scene: () => scene,
     gameState,
+    // The timer's lines, the ghost and the High scores page as the port shows them (JSON).
+    play: () => JSON.parse(UTF8ToString(Module['_vexar_play_state']())),
     inFrontEnd,
     waitsForEnter,
     useTouch,

@@ -69,6 +69,9 @@ TEST(BrowserKeys, PortKeysFirstThenTheGameKeysAsTypedAndTheRestTheBrowsers) {
       {press("F9"), Play, port(BrowserPortKey::QuickLoad)},
       {press("F8"), Play, port(BrowserPortKey::Rewind)},
       {press("F12"), Play, port(BrowserPortKey::Screenshot)},
+      {press("F6"), Play, port(BrowserPortKey::SlowMotion)},
+      {press("F7"), Play, port(BrowserPortKey::FrameAdvance)},
+      {press("F7", "", kCtrl), Play, browsers},
       // The browser's: shortcuts, and keys that type nothing the game knows.
       {press("ArrowLeft", "", kAlt), Play, browsers},
       {press("r", "KeyR", kCtrl), Play, browsers},
