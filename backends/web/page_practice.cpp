@@ -45,10 +45,9 @@ PagePractice::PagePractice(session::Session& session, port::PortMenu& menu)
   options.ghost = settings.play.ghost == "best" ? "best" : "off";
   options.records = records_.get();
   options.ghostMode = script::GhostMode::Stepping;
-  options.save = [](const std::string& name, const std::string& value) {
+  options.save = [](const std::string& name, const std::string& value) -> Result<void> {
     // The shared run is raced for this visit: the file keeps off or best.
-    if (name == "play.ghost" && value != "off" && value != "best")
-      return std::optional<std::string>();
+    if (name == "play.ghost" && value != "off" && value != "best") return {};
     return savePageSetting(name, value);
   };
   practice_ = std::make_unique<play::Practice>(session, std::move(options));

@@ -145,17 +145,15 @@ TEST_F(SaveFiles, WhatHelpedTheRunIsKeptByName) {
     helped.assists = c.assists;
     const std::string text = saveFileText(helped);
     EXPECT_NE(text.find("\n" + c.line + "\n"), std::string::npos) << text.substr(0, 80);
-    SaveFileError error;
-    const std::shared_ptr<const SaveState> read = parseSaveFile(text, error);
-    ASSERT_NE(read, nullptr) << error.message;
-    EXPECT_EQ(read->assists, c.assists) << c.line;
+    const Result<std::shared_ptr<const SaveState>> read = parseSaveFile(text);
+    ASSERT_TRUE(read) << read.reason();
+    EXPECT_EQ((*read)->assists, c.assists) << c.line;
   }
   std::string old = straight;
   old.replace(old.find("assisted no"), 11, "assisted yes");
-  SaveFileError error;
-  const std::shared_ptr<const SaveState> read = parseSaveFile(old, error);
-  ASSERT_NE(read, nullptr) << error.message;
-  EXPECT_EQ(read->assists, Assists{.saveStates = true});
+  const Result<std::shared_ptr<const SaveState>> read = parseSaveFile(old);
+  ASSERT_TRUE(read) << read.reason();
+  EXPECT_EQ((*read)->assists, Assists{.saveStates = true});
 }
 
 TEST_F(SaveFiles, ADamagedOrEditedFileIsRefused) {
