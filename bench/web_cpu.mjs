@@ -16,6 +16,10 @@
 //       sleeps), and says how far the page is above the last (target: within 0.5 % of a core).
 //       --trace FILE: 5 s of Chromium's trace of the menu into FILE (JSON, for a trace viewer),
 //       and the tasks a second of the tab's main thread and of the GPU process's compositor.
+//       --ghost VEXAR_BINARY: also the CPU in play with the ghost off and on, in turn in the same
+//       run: the Fast winning route (recorded by VEXAR_BINARY) kept as the best, and watched at
+//       1x from its link through sector 1, its ghost ("Your best", the route itself) stepped and
+//       drawn on every picture where its hero is; SECONDS of each, twice each.
 //
 // Needs tests/web's playwright-core (npm ci there, or a run of the browser test) and Debian's
 // chromium. The site is served by tools/serve_web.py, as ./web serves it.
@@ -23,11 +27,15 @@ import {spawn} from 'node:child_process';
 import {readdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {join, resolve} from 'node:path';
 
-import {launchBrowser, root, sleep} from '../tests/web/harness.mjs';
+import {deflateSync} from 'node:zlib';
+
+import {launchBrowser, root, routeAsBest, sleep} from '../tests/web/harness.mjs';
 
 const flags = process.argv.slice(2);
 const traceAt = flags.indexOf('--trace');
 const tracePath = traceAt >= 0 ? flags.splice(traceAt, 2)[1] : '';
+const ghostAt = flags.indexOf('--ghost');
+const ghostBinary = ghostAt >= 0 ? resolve(flags.splice(ghostAt, 2)[1] || '') : '';
 const noFloorAt = flags.indexOf('--no-floor');
 const floor = !(noFloorAt >= 0 && flags.splice(noFloorAt, 1).length > 0);
 if (flags.indexOf('--floor') >= 0) flags.splice(flags.indexOf('--floor'), 1);  // the default now
@@ -264,6 +272,46 @@ async function reachMenu(page) {
       () => VexarPage.readScreen()[64 * 320 + 200] === 2, null, {timeout: 10000, polling: 100});
 }
 
+// The route watched at 1x, its best the route itself, with the ghost `ghost` ('off' or 'best'):
+// the CPU of the tab and the GPU process over `seconds` of sector 1.
+async function playCpu(browser, url, best, ghost) {
+  const context = await browser.newContext({viewport: {width: 1000, height: 640}});
+  await context.addInitScript(([settings, splits, capsule]) => {
+    localStorage.setItem('vexar.toml', settings);
+    localStorage.setItem('vexar.splits.toml', splits);
+    localStorage.setItem('vexar.splits/best-fast.vxs', capsule);
+  }, [`[play]\nghost = "${ghost}"\n`, best.splits.text, best.route]);
+  const page = await context.newPage();
+  await page.goto(url + '#run=' + deflateSync(Buffer.from(best.route)).toString('base64url'));
+  await page.waitForFunction(() => !!VexarPage.stats.verdict, null, {timeout: 30000});
+  await page.click('#overlay-watch-1');
+  await page.waitForFunction(() => VexarPage.scene() === 'sector1', null, {timeout: 30000, polling: 100});
+  await sleep(500);
+  const {byType} = await cpuOver(seconds);
+  const drawn = await page.evaluate(() => !!VexarPage.play().ghost);
+  await context.close();
+  return {cpu: tabAndGpu(byType), drawn};
+}
+
+async function ghostCost(browser, url) {
+  const best = routeAsBest(ghostBinary, resolve(root, 'build'));
+  if (best.problem) throw new Error(best.problem);
+  const runs = {off: [], best: []};
+  let drawn = true;
+  for (const ghost of ['off', 'best', 'off', 'best']) {
+    const {cpu, drawn: shown} = await playCpu(browser, url, best, ghost);
+    runs[ghost].push(cpu);
+    if (ghost === 'best') drawn = drawn && shown;
+  }
+  const mean = (values) => values.reduce((a, b) => a + b, 0) / values.length;
+  console.log(`CPU in play (the winning route watched at 1x, sector 1, ${seconds} s each), tab + GPU:`);
+  console.log(`  ghost off: ${runs.off.map(percent).join(', ')} % of a core`);
+  console.log(`  ghost on (your best, drawn ${drawn ? 'at every look' : 'NOT always'}): ${
+      runs.best.map(percent).join(', ')} % of a core`);
+  const over = mean(runs.best) - mean(runs.off);
+  console.log(`  the ghost costs ${over >= 0 ? '+' : ''}${percent(over)} of a core`);
+}
+
 async function main() {
   const {server, url, log} = await serve();
   const browser = await launchBrowser();
@@ -309,6 +357,7 @@ async function main() {
     console.log(`  sound ${stats.audio}, underruns ${stats.underruns}`);
     if (tracePath) await traceMenu(browser, tracePath);
     await context.close();
+    if (ghostBinary) await ghostCost(browser, url);
     // The floor in the same run, side by side (--no-floor leaves it out).
     if (floor) {
       const floorCpu = await measureFloor(browser);

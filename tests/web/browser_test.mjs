@@ -588,8 +588,9 @@ async function checkSettingsFile(browser, server, errors, out) {
           '# mine\nversion = 1\n\n[display]\npalette = "amber"  # warm\nglow = 3\nscaling = "square"\nscanlines = true\n',
       `the menu's changes edit the kept file a line at a time (${JSON.stringify(edited)})`);
 
-  // Settings file: Show it, with its warning.
-  await keys('Escape', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
+  // Settings file (after Sound, Controls, Save / Load / Rewind and High scores): Show it, with its
+  // warning.
+  await keys('Escape', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'Enter');
   const shown = await page.evaluate(() => ({
     open: !document.getElementById('text-view').hidden,
     text: document.getElementById('text-body').textContent,
@@ -817,8 +818,9 @@ async function shareOnDesktop(browser, server, reference, errors) {
   await waitFor('share: sector 1', 10, async () => await scene(page) === 'sector1');
   await keys('w', 'w', 'p');
   await sleep(1500);  // some play
-  // F1, Share this run (Resume, Display, Sound, Controls, Save / Load, Settings file, Share).
-  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+  // F1, Share this run (Resume, Display, Sound, Controls, Save / Load, High scores, Settings
+  // file, Share).
+  await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
   const link = await waitFor('share: the link', 5, () => page.evaluate(() => !!VexarPage.stats.sharedLink)) &&
       await page.evaluate(() => VexarPage.stats.sharedLink);
   await page.screenshot({path: join(out, 'desktop-14-share.png')});
@@ -1012,10 +1014,11 @@ async function checkSlowMotion(browser, server, errors) {
   await clickToStart(page);
   await creditsDrawn(page, 10);
   const keys = (...list) => pressKeys(page, ...list);
-  // Resume, Display, Sound, Controls, Save / Load / Rewind, Settings file, Share this run,
+  // Resume, Display, Sound, Controls, Save / Load / Rewind, High scores, Settings file, Share
+  // this run,
   // Download recording, Practice: its Game speed.
   await keys('F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown',
-             'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight', 'ArrowRight');
+             'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter', 'ArrowRight', 'ArrowRight');
   const kept = await page.evaluate(() => localStorage.getItem('vexar.toml'));
   check(/\[play\]\nspeed_percent = 50\n/.test(kept || ''),
         `the game's speed is kept in vexar.toml (${JSON.stringify(kept)})`);

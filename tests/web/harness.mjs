@@ -2,7 +2,7 @@
 // server (tools/serve_web.py, as ./web runs it), headless Chromium, the canvas read back as the
 // game's colour indices, and the headless game's screenshots to compare it with.
 import {spawn, spawnSync} from 'node:child_process';
-import {mkdirSync, writeFileSync} from 'node:fs';
+import {mkdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {dirname, join, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
 import {chromium} from 'playwright-core';
@@ -189,6 +189,30 @@ export function headlessReference(binary, out) {
     creditsPrompt: readPngIndices(join(out, 'credits-prompt.png')),
     menuSoundOff: readPngIndices(join(out, 'menu-sound-off.png')),
   };
+}
+
+// The Fast winning route as the player's best at Fast, as the page keeps it: its capsule
+// (recorded headless into `out`) and splits.toml's text of its splits (vexar --splits-of), for
+// localStorage's vexar.splits/best-fast.vxs and vexar.splits.toml. `problem` says why not.
+export function routeAsBest(binary, out) {
+  const env = {...process.env, ASAN_OPTIONS: 'detect_leaks=0'};
+  const path = join(out, 'route-fast-win.vxs');
+  const recorded = spawnSync(
+      binary, ['--headless', '--script', join(root, 'tests/e2e/route_fast_win.vxs'), '--record', path],
+      {cwd: out, encoding: 'utf8', env});
+  if (recorded.status !== 0) return {problem: `the route did not record: ${recorded.stderr}`};
+  const listed = spawnSync(binary, ['--splits-of', path], {encoding: 'utf8', env}).stdout;
+  const names = [];
+  const times = [];
+  for (const line of listed.trim().split('\n')) {
+    const match = line.match(/^(.*\S)\s+\d+:\d\d\.\d\d\s+(\d+)\.(\d{9})$/);
+    if (!match) continue;
+    names.push(match[1]);
+    times.push(`${match[2]}${match[3]}`.replace(/^0+/, ''));
+  }
+  const text = `version = 1\n\n[fast]\ncapsule = 'splits/best-fast.vxs'\ndate = '2027-01-05T00:00:00Z'\n` +
+      `names = [ ${names.map((n) => `'${n}'`).join(', ')} ]\nsplits_ns = [ ${times.join(', ')} ]\n`;
+  return {route: readFileSync(path, 'utf8'), splits: {names, text}, problem: ''};
 }
 
 // Waits for the credits screen's prompt, once the title tune has played (about 9 s of game

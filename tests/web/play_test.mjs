@@ -11,7 +11,7 @@ import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {deflateSync} from 'node:zlib';
 
-import {check, clickToStart, finish, gameState, headlessReference, kWidth, launchBrowser, menuShown, pageReady, parseArguments, pressKeys, readCanvas, root, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, clickToStart, routeAsBest, finish, gameState, headlessReference, kWidth, launchBrowser, menuShown, pageReady, parseArguments, pressKeys, readCanvas, root, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node play_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [scores | practice]');
@@ -67,8 +67,8 @@ async function scores(browser, server, reference, errors) {
   const verified = native(['--verify', file]);
   check(verified.status === 0 && /^verified: score 1000, sector 1/.test(verified.stdout),
         `the kept capsule verifies with vexar --verify (${verified.stdout.trim()}${verified.stderr.trim()})`);
-  // F1, High scores (Resume, Display, Sound, Save / Load / Rewind, High scores).
-  await pressKeys(page, 'F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+  // F1, High scores (Resume, Display, Sound, Controls, Save / Load / Rewind, High scores).
+  await pressKeys(page, 'F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
   await page.screenshot({path: join(out, 'play-2-high-scores.png')});
   await pressKeys(page, 'F1');
 
@@ -88,27 +88,9 @@ async function scores(browser, server, reference, errors) {
             tampered.includes(' -     1100  sector 1'),
         `an entry edited in the storage is refused (${JSON.stringify(tampered.slice(-3))})`);
   await waitFor('scores: the credits', 10, async () => await scene(page) === 'credits');
-  await pressKeys(page, 'F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
+  await pressKeys(page, 'F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'Enter');
   await page.screenshot({path: join(out, 'play-3-not-verified.png')});
   await context.close();
-}
-
-// The bests as splits.toml keeps them, from the splits of a capsule (vexar --splits-of).
-function splitsToml(capsulePath) {
-  const listed = native(['--splits-of', capsulePath]).stdout.trim().split('\n');
-  const names = [];
-  const times = [];
-  for (const line of listed) {
-    const match = line.match(/^(.*\S)\s+\d+:\d\d\.\d\d\s+(\d+)\.(\d{9})$/);
-    if (!match) continue;
-    names.push(`'${match[1]}'`);
-    times.push(`${match[2]}${match[3]}`.replace(/^0+/, ''));
-  }
-  return {
-    names: names.map((n) => n.slice(1, -1)),
-    text: `version = 1\n\n[fast]\ncapsule = 'splits/best-fast.vxs'\ndate = '2027-01-05T00:00:00Z'\n` +
-        `names = [ ${names.join(', ')} ]\nsplits_ns = [ ${times.join(', ')} ]\n`,
-  };
 }
 
 // The best at Fast is the winning route (its splits and capsule in the storage), the timer on
@@ -116,12 +98,9 @@ function splitsToml(capsulePath) {
 // page says it is; F6 steps the speed; F7 advances a paused game a frame at a time. The route
 // watched at 4x: its splits against itself, and its ghost where its hero is.
 async function practice(browser, server, reference, errors) {
-  const routePath = join(out, 'route-fast-win.vxs');
-  const recorded = native(['--headless', '--script', join(root, 'tests/e2e/route_fast_win.vxs'), '--record', routePath]);
-  check(recorded.status === 0, `the Fast winning route recorded (${recorded.stderr.trim()})`);
-  const route = readFileSync(routePath, 'utf8');
-  const splits = splitsToml(routePath);
-  check(splits.names.length === 4, `the route's splits (${splits.names.join(', ')})`);
+  const {route, splits, problem} = routeAsBest(binary, out);
+  check(!problem && splits.names.length === 4,
+        `the Fast winning route as the best (${problem || splits.names.join(', ')})`);
   const context = await browser.newContext({viewport: {width: 800, height: 600}});
   await context.addInitScript(([splitsText, capsule]) => {
     if (localStorage.getItem('vexar.toml') === null) {
@@ -205,7 +184,9 @@ async function practice(browser, server, reference, errors) {
   await pressKeys(page, 'F6', 'F6', 'F6');  // 50, 25, back to 100
   check(/speed_percent = 100/.test(await stored(page, 'toml') || ''), 'F6 steps round to 100 %');
   // The run's capsule names what helped it.
-  await pressKeys(page, 'F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown');
+  // F1, Download recording (after Settings file and Share this run).
+  await pressKeys(page, 'F1', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown', 'ArrowDown',
+                  'ArrowDown');
   const [download] = await Promise.all([page.waitForEvent('download'), pressKeys(page, 'Enter')]);
   await download.saveAs(join(out, 'play-assisted.vxs'));
   const helped = readFileSync(join(out, 'play-assisted.vxs'), 'utf8');
