@@ -55,7 +55,7 @@ void PageScores::check(session::SessionHost* host) {
   const script::RunWatch::Ended ended = std::move(*waiting_);
   waiting_.reset();
   const auto earlier = listed_.find(ended.run);
-  script::RunScores::Result result =
+  script::RunScores::Outcome result =
       play::checkStoredRun(pageStore(), ended, earlier == listed_.end() ? "" : earlier->second);
   if (result.listed) listed_[ended.run] = result.entry.capsule;
   // Not saved: the run is still the page's recording to download.

@@ -53,7 +53,7 @@ bool enterBest(TextStore& store, session::BestRun run, const std::string& capsul
 }
 
 // Enters a verified run into the table, in place of `replacing`, if it makes its list.
-void enterScore(TextStore& store, script::RunScores::Result& result, const std::string& capsule,
+void enterScore(TextStore& store, script::RunScores::Outcome& result, const std::string& capsule,
                 const std::string& replacing) {
   session::ScoresTable table = storedTable(store).table;
   result.entry.capsule = capsuleName(store, result.entry.date);
@@ -88,9 +88,9 @@ void enterScore(TextStore& store, script::RunScores::Result& result, const std::
 
 }  // namespace
 
-script::RunScores::Result checkStoredRun(TextStore& store, const script::RunWatch::Ended& run,
+script::RunScores::Outcome checkStoredRun(TextStore& store, const script::RunWatch::Ended& run,
                                          const std::string& replacing) {
-  script::RunScores::Result result;
+  script::RunScores::Outcome result;
   result.entry = run.entry;
   // The run's splits come from the same replay: they are as good as the capsule.
   session::RunTimer timer;

@@ -39,7 +39,7 @@ inline constexpr const char* kStoredSplits = "splits.toml";
 // same replay); verified, it is entered into the table in place of `replacing` (the entry its run
 // made at the ending, when it played on) and, unassisted and with splits that beat the best of
 // its speed, it becomes that best. What became of it, as RunScores tells it (describe()).
-script::RunScores::Result checkStoredRun(TextStore& store, const script::RunWatch::Ended& run,
+script::RunScores::Outcome checkStoredRun(TextStore& store, const script::RunWatch::Ended& run,
                                          const std::string& replacing = {});
 
 // The table as the store keeps it, each run's capsule replayed (once while the capsule's text

@@ -97,7 +97,7 @@ TEST(StoredRecords, AVerifiedRunIsEnteredWithItsCapsuleAndBecomesTheBest) {
   MapStore store;
   const script::RunWatch::Ended& run = route();
   ASSERT_EQ(run.entry.score, 88500);
-  const script::RunScores::Result result = checkStoredRun(store, run);
+  const script::RunScores::Outcome result = checkStoredRun(store, run);
   EXPECT_TRUE(result.verified && result.listed && result.newBest) << result.problem;
   EXPECT_EQ(result.place, 1u);
   EXPECT_EQ(script::RunScores::describe(result),
@@ -125,7 +125,7 @@ TEST(StoredRecords, AVerifiedRunIsEnteredWithItsCapsuleAndBecomesTheBest) {
   EXPECT_FALSE(records.bestCapsule(1));
 
   // The same run again is no better: listed second, the best as it was.
-  const script::RunScores::Result again = checkStoredRun(store, run);
+  const script::RunScores::Outcome again = checkStoredRun(store, run);
   EXPECT_TRUE(again.listed && !again.newBest);
   EXPECT_EQ(again.place, 2u);
 }
@@ -135,7 +135,7 @@ TEST(StoredRecords, AHelpedRunIsListedApartAndNeverTheBest) {
   script::RunWatch::Ended run = route();
   run.entry.assisted = true;
   run.assists.slowMotion = true;
-  const script::RunScores::Result result = checkStoredRun(store, run);
+  const script::RunScores::Outcome result = checkStoredRun(store, run);
   EXPECT_TRUE(result.verified && result.listed && !result.newBest);
   EXPECT_EQ(script::RunScores::describe(result),
             "Score 88500 verified: 1st in the table (Fast, assisted)");
@@ -152,14 +152,14 @@ TEST(StoredRecords, WhatDoesNotReplayIsRefused) {
   script::RunWatch::Ended forged = route();
   const std::string scoreLine = "expect score = 88500";
   forged.capsule.replace(forged.capsule.find(scoreLine), scoreLine.size(), "expect score = 99000");
-  const script::RunScores::Result refused = checkStoredRun(store, forged);
+  const script::RunScores::Outcome refused = checkStoredRun(store, forged);
   EXPECT_FALSE(refused.verified);
   EXPECT_NE(refused.problem.find("expected score = 99000, got 88500"), std::string::npos)
       << refused.problem;
   EXPECT_TRUE(store.texts.empty());
 
   // A kept run whose table entry was edited, and one whose capsule was: neither stands.
-  const script::RunScores::Result kept = checkStoredRun(store, route());
+  const script::RunScores::Outcome kept = checkStoredRun(store, route());
   ASSERT_TRUE(kept.listed);
   std::string& table = store.texts[kStoredScores];
   table.replace(table.find("score = 88500"), 13, "score = 99000");
@@ -176,7 +176,7 @@ TEST(StoredRecords, WhatDoesNotReplayIsRefused) {
 TEST(StoredRecords, AFullStoreKeepsNothingAndSaysSo) {
   MapStore store;
   store.full = true;
-  const script::RunScores::Result result = checkStoredRun(store, route());
+  const script::RunScores::Outcome result = checkStoredRun(store, route());
   EXPECT_TRUE(result.verified && result.unsaved && !result.listed);
   EXPECT_NE(result.problem.find("the store is full"), std::string::npos) << result.problem;
   EXPECT_TRUE(store.texts.empty());
