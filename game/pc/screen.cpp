@@ -83,6 +83,16 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
   clock_.checkpoint();
   const auto paint = static_cast<uint8_t>(colour & 3);
   int64_t drawn = 0;
+  // Only the rows where a pixel changed take the new version: a line drawn again over itself
+  // (the game redraws many) changes none.
+  beginChange();
+  const auto put = [&](int64_t x, int64_t y) {
+    uint8_t& pixel = pixels_[static_cast<std::size_t>(y * kWidth + x)];
+    if (pixel != paint) {
+      pixel = paint;
+      markRow(static_cast<int>(y));
+    }
+  };
 
   // 64-bit throughout: the game only draws on and just off the screen, but a line between any
   // two int points must neither overflow nor walk millions of invisible pixels.
@@ -102,15 +112,14 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
         std::memset(&pixels_[static_cast<std::size_t>(y1 * kWidth + from)], paint,
                     static_cast<std::size_t>(to - from + 1));
         drawn = to - from + 1;
+        markRow(y1);
       }
     }
   } else if (adx == 0) {
     if (x1 >= 0 && x1 < kWidth) {
       const int64_t from = std::max<int64_t>(std::min(y1, y2), 0);
       const int64_t to = std::min<int64_t>(std::max(y1, y2), kHeight - 1);
-      for (int64_t y = from; y <= to; ++y) {
-        pixels_[static_cast<std::size_t>(y * kWidth + x1)] = paint;
-      }
+      for (int64_t y = from; y <= to; ++y) put(x1, y);
       drawn = std::max<int64_t>(to - from + 1, 0);
     }
   } else if (adx > ady) {
@@ -122,7 +131,7 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
       const int64_t step = (x - x1) * sx;
       const int64_t y = y1 + sy * nearestStep(step, ady, adx);
       if (y >= 0 && y < kHeight) {
-        pixels_[static_cast<std::size_t>(y * kWidth + x)] = paint;
+        put(x, y);
         ++drawn;
       }
     }
@@ -134,18 +143,12 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
       const int64_t step = (y - y1) * sy;
       const int64_t x = x1 + sx * nearestStep(step, adx, ady);
       if (x >= 0 && x < kWidth) {
-        pixels_[static_cast<std::size_t>(y * kWidth + x)] = paint;
+        put(x, y);
         ++drawn;
       }
     }
   }
 
-  // The rows between the end points (a horizontal line's own row only when it is on the screen).
-  if (ady != 0 || (y1 >= 0 && y1 < kHeight)) {
-    changed(std::min(y1, y2), std::max(y1, y2));
-  } else {
-    changed(0, -1);
-  }
   const CostTable& costs = clock_.costs();
   clock_.spend(costs.lineBase_ns + costs.linePerPixel_ns * drawn);
 }

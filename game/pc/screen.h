@@ -85,18 +85,26 @@ class Screen {
     pixels_[static_cast<std::size_t>(y * kWidth + x)] = static_cast<uint8_t>(colour & 3);
   }
   void drawGlyph(unsigned char code);
-  // A drawing may have changed rows top to bottom: the version moves on, and those rows (the
-  // part on the screen; none when top > bottom) take it.
+  // A drawing call that may have changed rows top to bottom: the version moves on, and those
+  // rows (the part on the screen; none when top > bottom) take it.
   void changed(int64_t top, int64_t bottom) {
     ++version_;
-    markRows(top, bottom);
-  }
-  void markRows(int64_t top, int64_t bottom) {
     const int from = top < 0 ? 0 : static_cast<int>(std::min<int64_t>(top, kHeight));
     const int to = bottom < kHeight ? static_cast<int>(std::max<int64_t>(bottom, -1)) : kHeight - 1;
     for (int y = from; y <= to; ++y) rowVersions_[static_cast<std::size_t>(y)] = version_;
     lastTop_ = from;
     lastBottom_ = to;
+  }
+  // Or row by row: after beginChange, each row the call changed takes the new version.
+  void beginChange() {
+    ++version_;
+    lastTop_ = kHeight;
+    lastBottom_ = -1;
+  }
+  void markRow(int y) {
+    rowVersions_[static_cast<std::size_t>(y)] = version_;
+    lastTop_ = std::min(lastTop_, y);
+    lastBottom_ = std::max(lastBottom_, y);
   }
 
   Clock& clock_;

@@ -481,6 +481,8 @@ TEST(ScreenRows, EveryRowADrawingChangedTakesTheNewVersionAndRowsItCannotReachKe
       {"drawLine, steep, leaving the screen", [&] { screen.drawLine(300, 190, 330, 250); }, 190,
        199},
       {"drawLine, upwards", [&] { screen.drawLine(40, 30, 35, 20, kMagenta); }, 20, 30},
+      {"drawLine, upwards, drawn again", [&] { screen.drawLine(40, 30, 35, 20, kMagenta); }, 1, 0},
+      {"drawLine, across it", [&] { screen.drawLine(30, 25, 45, 25, kMagenta); }, 25, 25},
       {"drawLine, horizontal", [&] { screen.drawLine(-5, 40, 400, 40); }, 40, 40},
       {"drawLine, above the screen", [&] { screen.drawLine(0, -3, 100, -3); }, 1, 0},
       {"drawEllipse", [&] { screen.drawEllipse(160, 100, 30, kWhite); }, 75, 125},
