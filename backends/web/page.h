@@ -36,6 +36,22 @@ void resetAudio();
 // then be fed before its queue runs dry.
 bool audioAwake();
 
+// What a file the player chooses (or drops onto the page) is for.
+enum class ChosenFile : int {
+  Settings = 0,  // a vexar.toml to replace the settings with
+  Recording = 1,  // a capsule to check, chosen on the end's veil or the menu
+  Dropped = 2,    // a capsule dropped onto the page
+};
+// The browser's file input: the player chooses a file, which the page reads as text, up to
+// `maxBytes` (a larger one is not read), and hands to vexar_file_chosen.
+void chooseFile(ChosenFile kind, std::size_t maxBytes);
+// The browser downloads `text` as the file `name`, of the MIME type `type`.
+void downloadText(const std::string& name, const std::string& text, const std::string& type);
+// `text` over the page under `title`, until the player closes it.
+void showText(const std::string& title, const std::string& text);
+// A line at the foot of the page for a few seconds.
+void showNotice(const std::string& text);
+
 // Shows `title` as the tab's title.
 void setPageTitle(const std::string& title);
 // The game is over: the page shows `message` over the canvas and stops its sound.

@@ -22,10 +22,6 @@ EMSCRIPTEN_KEEPALIVE void vexar_session_key(int key, int down) {
   if (WebBackend* backend = WebBackend::active()) backend->sessionKey(kKeys[key], down != 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void vexar_quit() {
-  if (WebBackend* backend = WebBackend::active()) backend->quit();
-}
-
 // Game time in milliseconds, and the stalls the pacing gave up catching up on.
 EMSCRIPTEN_KEEPALIVE double vexar_game_time_ms() {
   WebBackend* backend = WebBackend::active();

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "backends/web/page_menu.h"
+#include "backends/web/page_share.h"
 #include "backends/web/web_backend.h"
 #include "game/flow/game.h"
 #include "game/flow/state_fields.h"
@@ -111,6 +112,7 @@ void showThanks() {
   hold = after;
   showHold();
   vexar_page_game_ended();
+  showWatchedVerdict();  // a watched run's end: its verdict again
 }
 
 void waitForPlayAgain() {

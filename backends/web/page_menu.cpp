@@ -21,6 +21,7 @@
 #include "backends/web/page_practice.h"
 #include "backends/web/page_scores.h"
 #include "backends/web/page_session.h"
+#include "backends/web/page_share.h"
 #include "backends/web/web_backend.h"
 #include "port/display/palette.h"
 #include "port/input/bindings.h"
@@ -40,42 +41,30 @@
 // clang-format off
 // The settings file's text as the browser keeps it ("" when it has none), and keeping it.
 EM_JS(char*, vexar_page_settings_text, (), {
-  const text = VexarPage.settingsText();
+  const text = VexarPage.storedText("vexar.toml") || "";
   const size = lengthBytesUTF8(text) + 1;
   const pointer = _malloc(size);
   stringToUTF8(text, pointer, size);
   return pointer;
 });
 EM_JS(void, vexar_page_keep_settings_text, (const char* text), {
-  VexarPage.keepSettingsText(UTF8ToString(text));
+  VexarPage.storeText("vexar.toml", UTF8ToString(text));
 });
 // The page's settings from before vexar.toml (a JSON object), or null; and forgetting them.
 EM_JS(char*, vexar_page_old_settings_text, (), {
-  const text = VexarPage.storedText('vexar.settings');
+  const text = VexarPage.storedText("vexar.settings");
   if (text === null) return 0;
   const size = lengthBytesUTF8(text) + 1;
   const pointer = _malloc(size);
   stringToUTF8(text, pointer, size);
   return pointer;
 });
-EM_JS(void, vexar_page_forget_old_settings, (), { VexarPage.storeText('vexar.settings', null); });
-// A file the player chose to replace the settings with, once read: its text, or null.
-EM_JS(char*, vexar_page_take_chosen_text, (), {
-  const text = VexarPage.takeChosenText();
-  if (text === null) return 0;
-  const size = lengthBytesUTF8(text) + 1;
-  const pointer = _malloc(size);
-  stringToUTF8(text, pointer, size);
-  return pointer;
-});
+EM_JS(void, vexar_page_forget_old_settings, (), { VexarPage.storeText("vexar.settings", null); });
 EM_JS(void, vexar_page_set_sound, (int volume, int mute), {
   VexarPage.setSound(volume, mute !== 0);
 });
 EM_JS(void, vexar_page_set_picture, (const char* scaling, int scanlines), {
   VexarPage.setPicture(UTF8ToString(scaling), scanlines !== 0);
-});
-EM_JS(void, vexar_page_settings_action, (const char* what), {
-  VexarPage.settingsAction(UTF8ToString(what));
 });
 // The screen as a PNG: 320 x 200 RGBA pixels (in the wasm heap), downloaded as `name`.
 EM_JS(void, vexar_page_save_picture, (const uint8_t* rgba, const char* name), {
@@ -283,10 +272,7 @@ class PageMenu {
 
   // The file the player chose replaces the settings: one that does not parse is refused, and
   // the settings stay as they were; one that does is taken whole, its warnings said.
-  void replaceSettings() {
-    char* chosen = vexar_page_take_chosen_text();
-    if (chosen == nullptr) return;
-    const std::string text = takeText(chosen);
+  void replaceSettings(const std::string& text) {
     port::LoadedSettings loaded = port::readSettingsText(text, kSettingsName);
     for (const std::string& warning : loaded.warnings) {
       std::fprintf(stderr, "vexar: %s\n", warning.c_str());
@@ -468,12 +454,13 @@ class PageMenu {
   void addSettingsFilePage() {
     menu_.addPage(std::string(kSettingsPage), "Settings file")
         .add(port::MenuEntry::info("vexar.toml, kept in this browser"))
-        .add(port::MenuEntry::action("Show it",
-                                     [](port::PortMenu&) { vexar_page_settings_action("show"); }))
-        .add(port::MenuEntry::action(
-            "Download it", [](port::PortMenu&) { vexar_page_settings_action("download"); }))
+        .add(port::MenuEntry::action("Show it", [this](port::PortMenu&) { showSettings(); }))
+        .add(port::MenuEntry::action("Download it",
+                                     [this](port::PortMenu&) {
+                                       downloadText(kSettingsName, text_, "application/toml");
+                                     }))
         .add(port::MenuEntry::action("Replace it with a file", [](port::PortMenu&) {
-          vexar_page_settings_action("choose");
+          chooseFile(ChosenFile::Settings, port::kMaxSettingsFileBytes);
         }));
     port::MenuPage& main = menu_.page(port::PortMenu::kMainPage);
     std::size_t at = main.entries().size();
@@ -484,12 +471,18 @@ class PageMenu {
     }
     main.insert(at, port::MenuEntry::link("Settings file", std::string(kSettingsPage)));
     // The run as a link, or as its capsule (the window's --record's).
-    main.insert(at + 1, port::MenuEntry::action("Share this run", [](port::PortMenu&) {
-                  vexar_page_settings_action("share");
-                }));
-    main.insert(at + 2, port::MenuEntry::action("Download recording", [](port::PortMenu&) {
-                  vexar_page_settings_action("record");
-                }));
+    main.insert(at + 1,
+                port::MenuEntry::action("Share this run", [](port::PortMenu&) { shareRun(); }));
+    main.insert(at + 2, port::MenuEntry::action("Download recording",
+                                                [](port::PortMenu&) { downloadRecording(); }));
+  }
+
+  // The settings file as the page keeps it, with its warnings.
+  void showSettings() {
+    std::string shown = text_.empty() ? "# (nothing set: the defaults)\n" : text_;
+    if (!warnings_.empty()) shown += "\n# Warnings:\n";
+    for (const std::string& warning : warnings_) shown += warning + "\n";
+    showText(kSettingsName, shown);
   }
 
   // The Controls page (port/input's, as in the window): the keys and buttons bound, each
@@ -677,15 +670,23 @@ EMSCRIPTEN_KEEPALIVE int vexar_menu_tap(double y, double height) {
 // F12: the screen downloaded as a PNG.
 EMSCRIPTEN_KEEPALIVE void vexar_screenshot() { pageMenu().screenshot(); }
 
-// The settings file the player chose has been read (VexarPage.takeChosenText holds it).
-EMSCRIPTEN_KEEPALIVE void vexar_settings_chosen() { pageMenu().replaceSettings(); }
-
-// The settings file's warnings, one a line, for the page's view of the file.
-EMSCRIPTEN_KEEPALIVE const char* vexar_settings_warnings() {
-  static std::string lines;
-  lines.clear();
-  for (const std::string& warning : pageMenu().warnings()) lines += warning + "\n";
-  return lines.c_str();
+// A file the player chose (or dropped onto the page), read as text; `text` is null when it was
+// larger than asked for, and not read.
+EMSCRIPTEN_KEEPALIVE void vexar_file_chosen(int kind, const char* text, const char* name) {
+  using vexar::pc::web::ChosenFile;
+  const std::string fileName = name == nullptr ? "" : name;
+  if (kind == static_cast<int>(ChosenFile::Settings)) {
+    if (text == nullptr) {
+      vexar::pc::web::showNotice("vexar.toml: that file is larger than " +
+                                 vexar::port::maxSizeText() + ": not taken");
+    } else {
+      pageMenu().replaceSettings(text);
+    }
+  } else {
+    const std::string read = text == nullptr ? "" : text;
+    vexar::pc::web::checkRecording(kind == static_cast<int>(ChosenFile::Dropped), fileName,
+                                   text == nullptr ? nullptr : &read);
+  }
 }
 
 }  // extern "C"

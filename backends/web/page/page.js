@@ -68,18 +68,12 @@ var VexarPage = (function() {
 
   // A KeyboardEvent handed to the game raw (page_keys.cpp): its key, its code, its modifiers.
   function keyCall(name, event, down) {
-    const key = heapString(event.key || '');
-    const code = heapString(event.code || '');
     const altGraph =
         typeof event.getModifierState === 'function' && event.getModifierState('AltGraph');
     const flags = (event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0) |
         (altGraph ? 8 : 0) | (event.shiftKey ? 16 : 0);
-    try {
-      return Module[name](key, code, flags, down);
-    } finally {
-      Module['_free'](key);
-      Module['_free'](code);
-    }
+    return withString(event.key || '', (key) => withString(
+        event.code || '', (code) => Module[name](key, code, flags, down)));
   }
   // What a key is, as port/input decides it: {port}, {game}, {character} or {} (the browser's).
   const keyOf = (event) => JSON.parse(UTF8ToString(keyCall('_vexar_translate_key', event)));
@@ -161,25 +155,20 @@ var VexarPage = (function() {
   // A touch button (page_touch.cpp): its key goes down or up, or it is the menu's.
   function touchDown(name, hostKey) {
     if (!started || ended) return false;
-    const pointer = heapString(name);
-    const typed = Module['_vexar_touch_down'](pointer, hostKey);
-    Module['_free'](pointer);
-    return typed !== 0;
+    return withString(name, (pointer) => Module['_vexar_touch_down'](pointer, hostKey)) !== 0;
   }
   function touchUp(hostKey) {
     if (started && !ended) Module['_vexar_touch_up'](hostKey);
   }
   function touchMenu(name) {
-    const pointer = heapString(name);
-    Module['_vexar_touch_menu'](pointer);
-    Module['_free'](pointer);
+    withString(name, (pointer) => Module['_vexar_touch_menu'](pointer));
   }
 
   // A key, a click, a tap or a pad's button: it starts the game, or resumes it, and is then
   // used up; true when the game is running and the input is the game's.
   function gesture() {
     resumeAudio();
-    if (sharedRun) return false;  // a shared run's verdict waits for its own buttons
+    if (runShown()) return false;  // a shared run's verdict waits for its own buttons
     if (!started) {
       requestStart();
       return false;
@@ -255,27 +244,10 @@ var VexarPage = (function() {
     Module['_vexar_menu_tap'](clientY - box.top, box.height);
   }
 
-  // --- Settings: vexar.toml's text, kept in localStorage ---
+  // --- What the game keeps and the files it reads and writes ---
 
-  // The game reads and edits the text (page_menu.cpp, with port/settings, as the window reads
-  // and edits its file); the page only keeps it, shows it, downloads it and reads a file the
-  // player chooses to replace it.
-  const kSettingsKey = 'vexar.toml';
-  function settingsText() {
-    try {
-      return localStorage.getItem(kSettingsKey) || '';
-    } catch (error) {
-      return '';  // refused (a private window): the defaults
-    }
-  }
-  function keepSettingsText(text) {
-    try {
-      localStorage.setItem(kSettingsKey, text);
-    } catch (error) {
-      console.warn('vexar: the settings are not kept (' + error.message + ')');
-    }
-  }
-  // Any text the game keeps in localStorage by name (null: none; storing null removes it).
+  // Any text the game keeps in localStorage by name (vexar.toml, page_menu.cpp): null for none,
+  // and storing null removes it. Refused (a private window), nothing is kept: the defaults.
   function storedText(key) {
     try {
       return localStorage.getItem(key);
@@ -294,12 +266,6 @@ var VexarPage = (function() {
       console.warn('vexar: ' + key + ' is not kept (' + error.message + ')');
     }
   }
-  let chosenText = null;
-  function takeChosenText() {
-    const text = chosenText;
-    chosenText = null;
-    return text;
-  }
 
   function download(name, blob) {
     const link = document.createElement('a');
@@ -311,39 +277,41 @@ var VexarPage = (function() {
     setTimeout(() => URL.revokeObjectURL(link.href), 1000);
   }
 
-  // The Settings file page's actions: show the text, download it, or replace it with a file.
-  function settingsAction(what) {
-    if (what === 'share') {
-      share();
-    } else if (what === 'record') {
-      downloadRecording();
-    } else if (what === 'check') {
-      chooseRecording();
-    } else if (what === 'download') {
-      download('vexar.toml', new Blob([settingsText()], {type: 'application/toml'}));
-    } else if (what === 'choose') {
-      elements.fileInput.onchange = () => {
-        const file = elements.fileInput.files[0];
-        elements.fileInput.value = '';
-        if (!file) return;
-        if (file.size > (1 << 20)) {
-          notice('vexar.toml: that file is larger than 1 MiB: not taken');
-          return;
-        }
-        file.text().then((text) => {
-          chosenText = text;
-          Module['_vexar_settings_chosen']();
-        });
-      };
-      elements.fileInput.click();
-    } else if (what === 'show') {
-      const warnings = UTF8ToString(Module['_vexar_settings_warnings']());
-      showText('vexar.toml', (settingsText() || '# (nothing set: the defaults)\n') +
-                   (warnings ? '\n# Warnings:\n' + warnings : ''));
+  // A C string in the wasm heap for `text`, handed to `call` and freed after.
+  function withString(text, call) {
+    const size = lengthBytesUTF8(text) + 1;
+    const pointer = Module['_malloc'](size);
+    stringToUTF8(text, pointer, size);
+    try {
+      return call(pointer);
+    } finally {
+      Module['_free'](pointer);
     }
   }
 
-  // A text over the page (the settings file), until Close, ESC or Enter.
+  // A file for the game (`kind`: 0 settings, 1 a recording chosen, 2 one dropped), read as text
+  // up to `maxBytes` (a larger one is not read: the game says so).
+  function giveFile(kind, file, maxBytes) {
+    const read = (text) => withString(file.name, (name) => {
+      if (text === null) return Module['_vexar_file_chosen'](kind, 0, name);
+      return withString(text, (pointer) => Module['_vexar_file_chosen'](kind, pointer, name));
+    });
+    if (file.size > maxBytes) {
+      read(null);
+    } else {
+      file.text().then(read);
+    }
+  }
+  function chooseFile(kind, maxBytes) {
+    elements.fileInput.onchange = () => {
+      const file = elements.fileInput.files[0];
+      elements.fileInput.value = '';
+      if (file) giveFile(kind, file, maxBytes);
+    };
+    elements.fileInput.click();
+  }
+
+  // A text over the page (the settings file, a link), until Close, ESC or Enter.
   function showText(title, text) {
     elements.textTitle.textContent = title;
     elements.textBody.textContent = text;
@@ -357,14 +325,8 @@ var VexarPage = (function() {
 
   // --- A run shared by a link: #run= and the capsule, deflated, in base64url ---
 
-  // A link is outside input: its fragment is read only within these bounds, and whatever it
-  // holds only ever gives a verdict (the game replays it headless, as vexar --verify; nothing is
-  // written, no setting changes, no score is entered).
-  const kLinkPrefix = '#run=';
-  const kMaxLinkChars = 512 * 1024;
-  const kMaxCapsuleBytes = 4 << 20;
-  let sharedRun = null;  // {text, name} while a shared run's verdict is shown
-
+  // The game reads the link, checks it and the run it holds (page_share.cpp); the page only
+  // deflates and inflates (CompressionStream) and writes and reads base64url.
   function toBase64Url(bytes) {
     let binary = '';
     for (let i = 0; i < bytes.length; i += 0x8000) {
@@ -404,108 +366,49 @@ var VexarPage = (function() {
     return out;
   }
 
-  // The capsule text in a link's fragment, or an Error whose message is the one line to show.
-  async function capsuleOfLink(code) {
-    if (code.length > kMaxLinkChars) throw new Error('This link is too long to be a VEXAR run.');
-    if (!/^[A-Za-z0-9_-]+$/.test(code)) {
-      throw new Error('This link holds no VEXAR run: it is not written as one.');
-    }
-    // A length no base64url text has: the link was cut.
-    if (code.length % 4 === 1) throw new Error('This link\'s run is damaged or cut short.');
-    if (typeof DecompressionStream !== 'function') {
-      throw new Error('This browser cannot open shared runs (it has no DecompressionStream).');
-    }
-    let bytes;
-    try {
-      bytes = await throughStream(
-          fromBase64Url(code), new DecompressionStream('deflate'), kMaxCapsuleBytes);
-    } catch (error) {
-      throw new Error(error.message === 'too large' ?
-                          'This link\'s run is too large to be a VEXAR run.' :
-                          'This link\'s run is damaged or cut short.');
-    }
-    try {
-      return new TextDecoder('utf-8', {fatal: true}).decode(bytes);
-    } catch (error) {
-      throw new Error('This link holds no VEXAR run: it is not text.');
-    }
-  }
-
   async function linkOf(text) {
     const bytes = await throughStream(
-        new TextEncoder().encode(text), new CompressionStream('deflate'), kMaxCapsuleBytes);
-    return location.origin + location.pathname + kLinkPrefix + toBase64Url(bytes);
+        new TextEncoder().encode(text), new CompressionStream('deflate'), 4 << 20);
+    return location.origin + location.pathname + '#run=' + toBase64Url(bytes);
   }
 
-  // A C string in the wasm heap for `text` (the caller frees it).
-  function heapString(text) {
-    const size = lengthBytesUTF8(text) + 1;
-    const pointer = Module['_malloc'](size);
-    stringToUTF8(text, pointer, size);
-    return pointer;
-  }
-
-  // The game's verdict on a capsule: {verified, score, sector, play_ms} or {verified, reason}.
-  function verify(text, name) {
-    const textPointer = heapString(text);
-    const namePointer = heapString(name);
-    try {
-      return JSON.parse(UTF8ToString(Module['_vexar_verify_capsule'](textPointer, namePointer)));
-    } finally {
-      Module['_free'](textPointer);
-      Module['_free'](namePointer);
+  // A link's run inflated for the game: the bytes, or why not (1 too large, 2 damaged, 3 no
+  // DecompressionStream in this browser).
+  function inflateRun(code, maxBytes) {
+    const give = (bytes, failure) => {
+      const pointer = Module['_malloc'](bytes ? bytes.length + 1 : 1);
+      if (bytes) HEAPU8.set(bytes, pointer);
+      Module['_vexar_run_inflated'](pointer, bytes ? bytes.length : 0, failure);
+      Module['_free'](pointer);
+    };
+    if (typeof DecompressionStream !== 'function') {
+      give(null, 3);
+      return;
     }
+    Promise.resolve()
+        .then(() => throughStream(fromBase64Url(code), new DecompressionStream('deflate'), maxBytes))
+        .then((bytes) => give(bytes, 0), (error) => give(null, error.message === 'too large' ? 1 : 2));
   }
 
-  function playTime(ms) {
-    const seconds = Math.floor(ms / 1000);
-    return Math.floor(seconds / 60) + ':' + String(seconds % 60).padStart(2, '0');
+  function linkProblem(line) {
+    stats.linkProblem = line;
+    showMessage(line);
   }
 
-  // A capsule from a link or a file: replayed at once, then its verdict with the offer to play.
-  let runtimeWaiters = [];
-  function whenRuntimeReady(then) {
-    if (runtimeReady) {
-      then();
-    } else {
-      runtimeWaiters.push(then);
-    }
-  }
-  function checkRun(text, name, from) {
-    sharedRun = {text, name};
+  // "Checking the run…": its words are drawn before the replay takes the thread.
+  function checkingRun(title, line) {
     showMessage('');
-    showOverlay('Checking the run\u2026', from);
-    whenRuntimeReady(() => {
-      // The overlay's words are drawn before the replay takes the thread.
-      setTimeout(() => {
-        const verdict = verify(text, name);
-        sharedRun.verified = verdict.verified;
-        sharedRun.verdict = verdict;
-        if (verdict.verified) {
-          sharedRun.title = 'Verified: score ' + verdict.score + ', sector ' + verdict.sector;
-          sharedRun.line = from + ', replayed: ' + playTime(verdict.play_ms) + ' of play.';
-        } else {
-          sharedRun.title = 'Not verified: ' + verdict.reason;
-          sharedRun.line = from + ', replayed.';
-        }
-        showOverlay(sharedRun.title, sharedRun.line, false, verdict);
-        stats.verdict = verdict;
-      }, 30);
-    });
+    showOverlay(title, line);
+    setTimeout(() => Module['_vexar_check_run'](), 30);
   }
+  function showVerdict(title, line, verdict) {
+    showOverlay(title, line, false, verdict);
+    stats.verdict = verdict;
+  }
+  const runShown = () => runtimeReady && Module['_vexar_checked_run_shown']() !== 0;
 
-  // Watching a shared run at 1x or 4x: the next run of the program plays its keys; at its end
-  // the verdict shows again.
-  let watching = null;
-  function watch(speed) {
-    if (!sharedRun) return;
-    const textPointer = heapString(sharedRun.text);
-    const namePointer = heapString(sharedRun.name);
-    Module['_vexar_watch_run'](textPointer, namePointer, speed);
-    Module['_free'](textPointer);
-    Module['_free'](namePointer);
-    watching = sharedRun;
-    sharedRun = null;
+  // Watching a shared run at 1x or 4x: the next run of the program plays its keys.
+  function watchRun(speed) {
     hideOverlay();
     stats.watched = speed;
     if (!started) {
@@ -515,64 +418,21 @@ var VexarPage = (function() {
     }
   }
 
-  function playAfterRun() {
-    sharedRun = null;
+  // After a verdict: the page's own game, the link gone from the address.
+  function afterRun() {
     hideOverlay();
-    if (location.hash.startsWith(kLinkPrefix)) {
-      history.replaceState(null, '', location.pathname + location.search);
-    }
+    if (location.hash) history.replaceState(null, '', location.pathname + location.search);
     if (!started && runtimeReady) showMessage(startPrompt());
     if (ended && !stopped) playAgain();
   }
 
   // "Share this run": the link, shown, with a copy to the clipboard where the browser allows.
-  function share() {
-    const text = UTF8ToString(Module['_vexar_run_capsule']());
-    if (!text) {
-      notice('No run to share yet: play one first.');
-      return;
-    }
-    linkOf(text).then((link) => {
-      showText('Share this run', link);
+  function shareLink(capsule, title, copied) {
+    linkOf(capsule).then((link) => {
+      showText(title, link);
       stats.sharedLink = link;
-      if (navigator.clipboard) {
-        navigator.clipboard.writeText(link).then(
-            () => notice('The link is copied: paste it to anyone.'), () => {});
-      }
+      if (navigator.clipboard) navigator.clipboard.writeText(link).then(() => notice(copied), () => {});
     });
-  }
-
-  // "Download recording": the capsule, as the window's --record writes it (vexar --verify
-  // checks it). A shared run's only once it verified.
-  function downloadRecording() {
-    const text = sharedRun ? (sharedRun.verified ? sharedRun.text : '') :
-                             UTF8ToString(Module['_vexar_run_capsule']());
-    if (!text) return;
-    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
-    download('vexar-run-' + stamp + '.vxs', new Blob([text], {type: 'text/plain'}));
-  }
-
-  // A capsule file dropped onto the page or chosen in the menu.
-  function checkFile(file) {
-    if (!file) return;
-    if (file.size > kMaxCapsuleBytes) {
-      notice(file.name + ': too large to be a VEXAR run');
-      return;
-    }
-    file.text().then((text) => checkRun(text, file.name, 'A recording (' + file.name + ')'));
-  }
-  function chooseRecording() {
-    elements.fileInput.onchange = () => {
-      const file = elements.fileInput.files[0];
-      elements.fileInput.value = '';
-      if (!file) return;
-      if (started && !ended) {
-        notice('Quit the game first (F1, Quit VEXAR) to check a recording.');
-        return;
-      }
-      checkFile(file);
-    };
-    elements.fileInput.click();
   }
 
   // --- The save slots: IndexedDB "vexar", store "slots", slot number -> save text ---
@@ -904,12 +764,6 @@ var VexarPage = (function() {
     updateAudioRunning();
     document.title = 'VEXAR';
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
-    if (watching) {  // the watched run's end: its verdict again
-      sharedRun = watching;
-      watching = null;
-      showOverlay(sharedRun.title, sharedRun.line, false, sharedRun.verdict);
-      return;
-    }
     showOverlay('Thanks for playing', 'VEXAR has ended.', true);
   }
 
@@ -950,30 +804,18 @@ var VexarPage = (function() {
     elements.overlayPlay = document.getElementById('overlay-play');
     elements.overlayWatch1 = document.getElementById('overlay-watch-1');
     elements.overlayWatch4 = document.getElementById('overlay-watch-4');
-    elements.overlayWatch1.addEventListener('click', () => watch(1));
-    elements.overlayWatch4.addEventListener('click', () => watch(4));
     elements.overlayCheck = document.getElementById('overlay-check');
-    elements.overlayShare.addEventListener('click', share);
-    elements.overlayDownload.addEventListener('click', downloadRecording);
-    elements.overlayPlay.addEventListener('click', playAfterRun);
-    elements.overlayCheck = document.getElementById('overlay-check');
-    elements.overlayCheck.addEventListener('click', chooseRecording);
-    // A capsule dropped onto the page, before a game or after one.
+    // The veil's buttons are the game's (page_share.cpp's vexar_run_button).
+    [['overlayPlay', 0], ['overlayWatch1', 1], ['overlayWatch4', 2], ['overlayDownload', 3],
+     ['overlayCheck', 4], ['overlayShare', 5]].forEach((pair) => elements[pair[0]].addEventListener(
+        'click', () => Module['_vexar_run_button'](pair[1])));
+    // A capsule dropped onto the page.
     window.addEventListener('dragover', (event) => event.preventDefault());
     window.addEventListener('drop', (event) => {
       event.preventDefault();
-      if (started && !ended) return;
-      checkFile(event.dataTransfer && event.dataTransfer.files[0]);
+      const file = event.dataTransfer && event.dataTransfer.files[0];
+      if (file && runtimeReady) giveFile(2, file, Module['_vexar_max_capsule_bytes']());
     });
-    // A link to a shared run: read within bounds; a bad one is one line, and nothing else.
-    if (location.hash.startsWith(kLinkPrefix)) {
-      capsuleOfLink(location.hash.slice(kLinkPrefix.length))
-          .then((text) => checkRun(text, 'the shared run', 'A run shared by a link'))
-          .catch((error) => {
-            stats.linkProblem = error.message;
-            showMessage(error.message);
-          });
-    }
     canvas = document.getElementById('screen');
     // A desynchronized canvas hands each frame straight to the display compositor: no pass of
     // the page's style, layout and paint, no commit of its layers, and none of the messages an
@@ -1076,11 +918,10 @@ var VexarPage = (function() {
   Module['onRuntimeInitialized'] = () => {
     runtimeReady = true;
     stats.ready_ms = performance.now();
+    // A link to a shared run: the game reads it (a bad one is one line, and nothing else).
+    withString(location.hash, (pointer) => Module['_vexar_open_link'](pointer));
     // A link that held no run keeps its one line (a click still starts the game).
-    if (!startWanted && !sharedRun && !stats.linkProblem) showMessage(startPrompt());
-    const waiting = runtimeWaiters;
-    runtimeWaiters = [];
-    waiting.forEach((then) => then());
+    if (!startWanted && !runShown() && !stats.linkProblem) showMessage(startPrompt());
     maybeStart();
   };
   Module['onAbort'] = (what) => end('VEXAR stopped: ' + what);
@@ -1123,19 +964,23 @@ var VexarPage = (function() {
     openPortMenu,
     menuOpen: () => holdReason() === 'portmenu',
     ready: () => runtimeReady,
-    settingsText,
-    keepSettingsText,
     storedText,
     storeText,
+    download,
+    chooseFile,
+    showText,
+    notice,
+    inflateRun,
+    linkProblem,
+    checkingRun,
+    showVerdict,
+    watchRun,
+    afterRun,
+    shareLink,
     slotText,
     keepSlot,
     savePicture,
-    takeChosenText,
-    settingsAction,
-    share,
     linkOf,
-    downloadRecording,
-    chooseRecording,
     setSound,
     setPicture,
     holdShown,
