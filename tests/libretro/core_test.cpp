@@ -5,7 +5,6 @@
 // AddressSanitizer finds what it leaks).
 #include <dirent.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,6 +18,7 @@
 #include <vector>
 
 #include "port/display/palette.h"
+#include "tests/kit/png_rgb.h"
 #include "tests/kit/temp_folder.h"
 #include "tests/libretro/frontend.h"
 
@@ -32,17 +32,7 @@ constexpr int kSamplesPerFrame = 800;
 
 // A golden PNG as 0xRRGGBB pixels.
 std::vector<uint32_t> readPng(const std::filesystem::path& file) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-  image.format = PNG_FORMAT_RGB;
-  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-  std::vector<uint32_t> pixels(rgb.size() / 3);
-  for (std::size_t i = 0; i < pixels.size(); ++i) {
-    pixels[i] = uint32_t{rgb[3 * i]} << 16 | uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
-  }
-  return pixels;
+  return readPngRgb(file).pixels();
 }
 
 // The samples of a 16-bit mono WAV file the headless runner wrote.

@@ -1,14 +1,13 @@
 #include "backends/sdl/screenshot_png.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "tests/kit/png_rgb.h"
 #include "tests/kit/temp_folder.h"
 
 namespace vexar::pc {
@@ -23,20 +22,6 @@ class ScreenshotTest : public ::testing::Test {
   const fs::path folder_ = temp_.path();
 };
 
-// Reads a PNG back as 8-bit RGB.
-std::vector<png_byte> readRgb(const fs::path& path, png_uint_32& width, png_uint_32& height) {
-  png_image image;
-  std::memset(&image, 0, sizeof image);
-  image.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&image, path.c_str()) == 0) return {};
-  image.format = PNG_FORMAT_RGB;
-  width = image.width;
-  height = image.height;
-  std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-  if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) return {};
-  return rgb;
-}
-
 TEST_F(ScreenshotTest, WritesTheScreenInTheColoursItIsShownIn) {
   Screen::Pixels pixels{};
   for (int y = 0; y < Screen::kHeight; ++y) {
@@ -48,16 +33,13 @@ TEST_F(ScreenshotTest, WritesTheScreenInTheColoursItIsShownIn) {
   for (const port::PaletteRgb& palette : {kPaletteRgb, *port::findPalette("cga0-bright")}) {
     const Result<fs::path> shot = saveScreenshot(pixels, folder_, std::time(nullptr), palette);
     ASSERT_EQ(shot.reason(), "");
-    png_uint_32 width = 0;
-    png_uint_32 height = 0;
-    const auto rgb = readRgb(*shot, width, height);
-    ASSERT_EQ(width, 320u);
-    ASSERT_EQ(height, 200u);
-    ASSERT_EQ(rgb.size(), 320u * 200u * 3u);
+    const vexar::testing::RgbPicture png = vexar::testing::readPngRgb(*shot);
+    ASSERT_EQ(png.width, 320u);
+    ASSERT_EQ(png.height, 200u);
+    ASSERT_EQ(png.rgb.size(), 320u * 200u * 3u);
+    const std::vector<uint32_t> got = png.pixels();
     for (std::size_t i = 0; i < pixels.size(); ++i) {
-      const uint32_t got =
-          (uint32_t{rgb[3 * i]} << 16) | (uint32_t{rgb[3 * i + 1]} << 8) | uint32_t{rgb[3 * i + 2]};
-      ASSERT_EQ(got, palette[pixels[i]]) << "pixel " << i % 320 << "," << i / 320;
+      ASSERT_EQ(got[i], palette[pixels[i]]) << "pixel " << i % 320 << "," << i / 320;
     }
   }
 }
