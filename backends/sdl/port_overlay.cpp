@@ -140,7 +140,7 @@ void PortOverlay::addPages() {
             // From a size made by hand, Right goes to the next scale larger than it, Left to
             // the next one smaller.
             const int below = std::clamp(
-                std::min(size->first / port::kAspectWidth, size->second / port::kAspectHeight),
+                std::min(size->width / port::kAspectWidth, size->height / port::kAspectHeight),
                 port::kWindowScaleMinimum, port::kWindowScaleMaximum);
             wanted = scale > current() ? std::min(below + 1, port::kWindowScaleMaximum) : below;
           }
@@ -157,7 +157,7 @@ void PortOverlay::addPages() {
         }};
     hooks.windowSizeText = [sizeText, handMade](int scale) {
       if (const auto size = handMade()) {
-        return std::to_string(size->first) + " x " + std::to_string(size->second);
+        return std::to_string(size->width) + " x " + std::to_string(size->height);
       }
       return sizeText(scale);
     };

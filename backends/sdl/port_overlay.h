@@ -22,6 +22,7 @@
 
 #include "backends/sdl/window.h"
 #include "game/pc/screen.h"
+#include "port/display/output_geometry.h"
 #include "port/display/picture_options.h"
 #include "port/input/controls_page.h"
 #include "port/input/game_controls.h"
@@ -55,7 +56,7 @@ struct PortMenuTargets {
   // the player made by hand, if they did.
   std::function<int(int scale)> setWindowScale;
   std::function<int()> windowScale;
-  std::function<std::optional<std::pair<int, int>>()> handMadeSize;
+  std::function<std::optional<port::WindowSize>()> handMadeSize;
   // The sound as the player set it: volume 0-100, mute, voice.
   std::function<void(int volume_percent, bool mute)> setVolume;
   std::function<void(port::Voice voice)> setVoice;

@@ -61,7 +61,7 @@ std::optional<SDL_SysWMinfo> x11Info(SDL_Window* window) {
 // takes a fullscreen request for done once it has asked the window manager, and without one
 // nothing happens to the window. Xlib's function is looked up in the library SDL itself has
 // loaded, so the program links to no X library of its own.
-std::optional<Video::PixelSize> serverWindowSize(SDL_Window* window) {
+std::optional<port::WindowSize> serverWindowSize(SDL_Window* window) {
 #if defined(SDL_VIDEO_DRIVER_X11)
   const std::optional<SDL_SysWMinfo> info = x11Info(window);
   if (!info) return std::nullopt;
@@ -77,7 +77,7 @@ std::optional<Video::PixelSize> serverWindowSize(SDL_Window* window) {
       getAttributes(info->info.x11.display, info->info.x11.window, &attributes) == 0) {
     return std::nullopt;
   }
-  return Video::PixelSize{attributes.width, attributes.height};
+  return port::WindowSize{attributes.width, attributes.height};
 #else
   (void)window;
   return std::nullopt;
@@ -447,7 +447,7 @@ bool Video::setFullscreen(bool on) {
 
   SDL_GetWindowSize(window, &windowedWidth_, &windowedHeight_);
   SDL_GetWindowPosition(window, &windowedX_, &windowedY_);
-  const std::optional<PixelSize> before = serverWindowSize(window);
+  const std::optional<port::WindowSize> before = serverWindowSize(window);
   fullscreen_ = true;
   note_ = "Fullscreen (F11 to leave)";
   if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0 &&
@@ -526,7 +526,7 @@ int Video::setWindowScale(int scale) {
 
 bool Video::sizeChanged(int width, int height) {
   dirty_ = true;
-  if (fullscreen_ || PixelSize{width, height} == madeSize_) return false;
+  if (fullscreen_ || port::WindowSize{width, height} == madeSize_) return false;
   madeSize_ = {width, height};
   windowScale_ = port::nearestWindowScale({width, height});
   const port::WindowSize scaleSize = port::initialWindowSize(windowScale_);
@@ -535,18 +535,18 @@ bool Video::sizeChanged(int width, int height) {
   if (scaleSize.width == width && scaleSize.height == height) {
     handMade_.reset();
   } else {
-    handMade_ = PixelSize{width, height};
+    handMade_ = port::WindowSize{width, height};
   }
   return true;
 }
 
-bool Video::fullscreenTaken(const PixelSize& before) const {
+bool Video::fullscreenTaken(const port::WindowSize& before) const {
   // SDL waits a moment for the window manager to act before it returns from a fullscreen
   // request, and then takes the window for the screen's size whatever happened. A window the
   // server still has at the size it had before was never made fullscreen: drawing for the
   // screen's size would show only the window's part of the picture.
-  const std::optional<PixelSize> shown = serverWindowSize(window_.get());
-  PixelSize believed;
+  const std::optional<port::WindowSize> shown = serverWindowSize(window_.get());
+  port::WindowSize believed;
   SDL_GetWindowSize(window_.get(), &believed.width, &believed.height);
   return !shown || *shown != before || *shown == believed;
 }

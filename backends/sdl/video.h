@@ -38,12 +38,6 @@ struct VideoOptions {
 
 class Video {
  public:
-  struct PixelSize {
-    int width = 0;
-    int height = 0;
-    friend bool operator==(const PixelSize&, const PixelSize&) = default;
-  };
-
   // Opens the window, or throws std::runtime_error with a one-line message.
   explicit Video(const VideoOptions& options);
 
@@ -83,7 +77,7 @@ class Video {
   // The window's scale: the one it was given, or the nearest to a size made by hand.
   int windowScale() const { return windowScale_; }
   // The window's size when the player made it by hand; nothing when it is its scale's.
-  std::optional<PixelSize> handMadeSize() const { return handMade_; }
+  std::optional<port::WindowSize> handMadeSize() const { return handMade_; }
   // The window became `width` x `height` (SDL's size-changed event). True when the player made
   // that size by hand: `windowScale()` is then the nearest scale.
   bool sizeChanged(int width, int height);
@@ -122,7 +116,7 @@ class Video {
                                   const port::OverlayInset& inset, bool scanlines) const;
   void ensureScanlines(int height);
   // Whether a fullscreen request was carried out, for a window of size `before` (in pixels).
-  bool fullscreenTaken(const PixelSize& before) const;
+  bool fullscreenTaken(const port::WindowSize& before) const;
   // Covers the display with the window, without borders: fullscreen without a window manager.
   bool coverDisplay();
   // The usable part of the window's display (without panels); empty when it cannot be told.
@@ -145,8 +139,9 @@ class Video {
   int windowedX_ = 0;
   int windowedY_ = 0;
   int windowScale_ = 3;
-  PixelSize madeSize_;  // the size the window was last given (a size-changed event to it is ours)
-  std::optional<PixelSize> handMade_;
+  // The size the window was last given (a size-changed event to it is ours).
+  port::WindowSize madeSize_;
+  std::optional<port::WindowSize> handMade_;
   std::string note_;
   bool dirty_ = true;
   int64_t refreshPeriod_ns_ = 16'666'667;

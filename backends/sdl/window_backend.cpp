@@ -173,10 +173,7 @@ PortMenuTargets WindowBackend::menuTargets() {
     return taken;
   };
   targets.windowScale = [this] { return video_.windowScale(); };
-  targets.handMadeSize = [this]() -> std::optional<std::pair<int, int>> {
-    if (const auto size = video_.handMadeSize()) return std::pair{size->width, size->height};
-    return std::nullopt;
-  };
+  targets.handMadeSize = [this] { return video_.handMadeSize(); };
   targets.setVolume = [this](int volume_percent, bool mute) { setSound(volume_percent, mute); };
   targets.setVoice = [this](port::Voice voice) { setVoice(voice); };
   targets.quit = [this] { quitWanted_ = true; };

@@ -22,7 +22,7 @@ struct FakeWindow {
   std::vector<int> windowScales;
   int windowScale = 3;
   int largestFitting = 10;  // the screen's
-  std::optional<std::pair<int, int>> handMade;
+  std::optional<port::WindowSize> handMade;
   std::vector<std::pair<int, bool>> volumes;
   std::vector<port::Voice> voices;
   int quits = 0;
@@ -145,7 +145,7 @@ TEST_F(PortOverlayTest, TheWindowSizeFitsTheScreenAndFollowsAHandMadeSize) {
   // Resized by hand: the menu shows the size it has, the nearest scale is saved, and the cursor
   // keys step from there to the next scale larger or smaller.
   window_.saved.clear();
-  window_.handMade = std::pair{1100, 800};
+  window_.handMade = port::WindowSize{1100, 800};
   window_.windowScale = 3;
   overlay_->windowResizedByHand();
   EXPECT_EQ(windowSizeShown(overlay_->menu()), "1100 x 800");
@@ -155,7 +155,7 @@ TEST_F(PortOverlayTest, TheWindowSizeFitsTheScreenAndFollowsAHandMadeSize) {
   EXPECT_EQ(window_.saved.size(), 1u);
   press({SDLK_LEFT});
   EXPECT_EQ(window_.windowScales.back(), 3);  // 960 x 720, the next smaller
-  window_.handMade = std::pair{1100, 800};
+  window_.handMade = port::WindowSize{1100, 800};
   press({SDLK_RIGHT});
   EXPECT_EQ(window_.windowScales.back(), 4);  // 1280 x 960, the next larger
   EXPECT_EQ(windowSizeShown(overlay_->menu()), "1280 x 960");
