@@ -123,8 +123,7 @@ void PortOverlay::addPages() {
   }
   if (targets_.setWindowScale) {
     const auto sizeText = [](int scale) {
-      return std::to_string(scale * port::kAspectWidth) + " x " +
-             std::to_string(scale * port::kAspectHeight);
+      return port::windowSizeText(port::initialWindowSize(scale));
     };
     const auto handMade = [this] {
       return targets_.handMadeSize ? targets_.handMadeSize() : std::nullopt;
@@ -136,13 +135,10 @@ void PortOverlay::addPages() {
         current, [this, sizeText, handMade, current](const int& scale) {
           const int before = current();
           int wanted = scale;
+          // From a size made by hand, Right goes to the next scale larger than it, Left to the
+          // next one smaller.
           if (const auto size = handMade()) {
-            // From a size made by hand, Right goes to the next scale larger than it, Left to
-            // the next one smaller.
-            const int below = std::clamp(
-                std::min(size->width / port::kAspectWidth, size->height / port::kAspectHeight),
-                port::kWindowScaleMinimum, port::kWindowScaleMaximum);
-            wanted = scale > current() ? std::min(below + 1, port::kWindowScaleMaximum) : below;
+            wanted = port::windowScaleStepFrom(*size, scale > current());
           }
           const int taken = targets_.setWindowScale(wanted);
           shown_.windowScale = taken;
@@ -156,9 +152,7 @@ void PortOverlay::addPages() {
           }
         }};
     hooks.windowSizeText = [sizeText, handMade](int scale) {
-      if (const auto size = handMade()) {
-        return std::to_string(size->width) + " x " + std::to_string(size->height);
-      }
+      if (const auto size = handMade()) return port::windowSizeText(*size);
       return sizeText(scale);
     };
   }

@@ -149,4 +149,15 @@ int nearestWindowScale(const WindowSize& size) {
   return std::clamp(static_cast<int>(std::lround(units)), kWindowScaleMinimum, kWindowScaleMaximum);
 }
 
+int windowScaleStepFrom(const WindowSize& handMade, bool larger) {
+  const int below =
+      std::clamp(std::min(handMade.width / kAspectWidth, handMade.height / kAspectHeight),
+                 kWindowScaleMinimum, kWindowScaleMaximum);
+  return larger ? std::min(below + 1, kWindowScaleMaximum) : below;
+}
+
+std::string windowSizeText(const WindowSize& size) {
+  return std::to_string(size.width) + " x " + std::to_string(size.height);
+}
+
 }  // namespace vexar::port

@@ -16,6 +16,8 @@
 // An output too small for one whole multiple shows integer and square shrunk, filtered
 // linearly, still in their own shape.
 
+#include <string>
+
 namespace vexar::port {
 
 struct OutputRect {
@@ -78,5 +80,10 @@ int fittingWindowScale(int scale, const OutputRect& area, const WindowSize& bord
 OutputRect keptInside(const OutputRect& window, const OutputRect& area);
 // The scale nearest a size the player made by hand (by the 4:3 frame that fits in it), 1-10.
 int nearestWindowScale(const WindowSize& size);
+// The scale a step from a size made by hand goes to: the next one larger than it (`larger`), or
+// the next one smaller (the largest whose 4:3 frame fits in it), 1-10.
+int windowScaleStepFrom(const WindowSize& handMade, bool larger);
+// A size as the player reads it: "960 x 720".
+std::string windowSizeText(const WindowSize& size);
 
 }  // namespace vexar::port
