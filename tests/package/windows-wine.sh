@@ -71,7 +71,8 @@ exe=$game/vexar.exe
 # The Windows calls behind the player's files (port/files), case by case.
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -Wconversion -I"$root" -static \
   "$here/file_io_windows_check.cpp" "$root/port/files/file_io.cpp" \
-  "$root/port/files/file_writer.cpp" "$root/port/files/private/new_files.cpp" \
+  "$root/port/files/file_writer.cpp" "$root/port/files/printable.cpp" \
+  "$root/port/files/private/new_files.cpp" \
   "$root/port/files/private/shared_calls.cpp" \
   "$root/port/files/private/windows_calls.cpp" \
   -o "$out/file_io_windows_check.exe" 2>"$out/file_io_check.log" ||
