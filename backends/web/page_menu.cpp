@@ -115,6 +115,17 @@ PictureRect changedRect(const Screen::Pixels& shown, const Screen::Pixels& next)
   return {left, top, right - left + 1, bottom - top + 1};
 }
 
+// The smallest rectangle that holds both (an empty one holds nothing).
+PictureRect united(const PictureRect& a, const PictureRect& b) {
+  if (a.width == 0 || a.height == 0) return b;
+  if (b.width == 0 || b.height == 0) return a;
+  const int left = std::min(a.x, b.x);
+  const int top = std::min(a.y, b.y);
+  const int right = std::max(a.x + a.width, b.x + b.width);
+  const int bottom = std::max(a.y + a.height, b.y + b.height);
+  return {left, top, right - left, bottom - top};
+}
+
 std::vector<std::string> namesOf(auto&& items, auto&& name) {
   std::vector<std::string> names;
   for (const auto& item : items) names.emplace_back(name(item));
@@ -328,17 +339,24 @@ class PageMenu {
   // The pixels that differ from those the canvas shows (all of them when the palette or the
   // menu changed) are converted and handed to the canvas as one rectangle.
   void present(const Screen::Pixels& pixels) {
-    // A message that came or went, or the timer or the ghost moved: the overlay is drawn
-    // again, and the picture whole.
+    // A message that came or went: the overlay is drawn again, and the picture whole. The timer
+    // or the ghost moved: the overlay is drawn again, and the part of it that changed is drawn
+    // with the game's.
     const int64_t now_ns = pageNow_ns();
-    if (practiceMoved() || messageChanged_ ||
-        (!message_.text().empty() && !message_.isShown(now_ns))) {
+    PictureRect overlayChanged{};
+    if (messageChanged_ || (!message_.text().empty() && !message_.isShown(now_ns))) {
       if (!message_.isShown(now_ns)) message_.hide();
       messageChanged_ = false;
       drawOverlay();
       redrawAll_ = true;
+    } else if (practiceMoved()) {
+      std::copy(overlay_.pixels().begin(), overlay_.pixels().end(), overlayDrawn_.begin());
+      drawOverlay();
+      std::copy(overlay_.pixels().begin(), overlay_.pixels().end(), overlayNow_.begin());
+      overlayChanged = changedRect(overlayDrawn_, overlayNow_);
     }
-    const PictureRect changed = redrawAll_ ? kWholePicture : changedRect(last_, pixels);
+    const PictureRect changed =
+        redrawAll_ ? kWholePicture : united(changedRect(last_, pixels), overlayChanged);
     // Only the rows of the rectangle can differ.
     const auto first = static_cast<std::ptrdiff_t>(changed.y * Screen::kWidth);
     const auto count = static_cast<std::ptrdiff_t>(changed.height * Screen::kWidth);
@@ -588,6 +606,9 @@ class PageMenu {
   bool messageChanged_ = false;
   port::Overlay overlay_;
   port::PracticeView practice_;
+  // The overlay's plane before and after the timer or the ghost moved, to draw what changed.
+  Screen::Pixels overlayDrawn_{};
+  Screen::Pixels overlayNow_{};
   // What the canvas shows: the game's pixels it was last given, and those pixels as its RGBA.
   Screen::Pixels last_{};
   std::array<uint8_t, Screen::kWidth * Screen::kHeight * 4> rgba_{};
