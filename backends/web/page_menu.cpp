@@ -377,6 +377,12 @@ class PageMenu {
     followMenu();
   }
 
+  // A pad came or went: the Controls page lists the pads again.
+  void padsChanged() {
+    controlsPage_->refresh();
+    if (menu_.isOpen()) redraw();
+  }
+
   void close() {
     if (!menu_.isOpen()) return;
     menu_.close();
@@ -517,6 +523,7 @@ class PageMenu {
     hooks.saveValue = [this](const std::string& name, const std::string& value) {
       return change("controls." + name, value);
     };
+    hooks.padNames = [] { return pageGamepadNames(); };
     controlsPage_ =
         std::make_unique<port::input::ControlsPage>(menu_, controls_, keyNames_, hooks);
   }
@@ -637,6 +644,8 @@ bool buttonOnPageMenu(port::input::PadButton button) { return pageMenu().takeBut
 bool pageMenuOpen() { return pageMenu().isOpen(); }
 
 void closePageMenu() { pageMenu().close(); }
+
+void pagePadsChanged() { pageMenu().padsChanged(); }
 
 bool actOnPageMenu(port::MenuAction action) {
   pageMenu().act(action);

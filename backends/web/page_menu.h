@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "game/pc/result.h"
 #include "game/pc/screen.h"
@@ -42,6 +43,10 @@ bool keyOnPageMenu(const port::input::BrowserKeyEvent& event);
 // A pad's button while the menu is open, when the Controls page waits for one to bind.
 bool buttonOnPageMenu(port::input::PadButton button);
 bool pageMenuOpen();
+// The pads connected now, by name (page_pads.cpp), and their coming and going: the Controls
+// page lists them.
+std::vector<std::string> pageGamepadNames();
+void pagePadsChanged();
 // The game ended: the menu closes.
 void closePageMenu();
 

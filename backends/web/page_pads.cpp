@@ -69,6 +69,19 @@ port::PhysicalKey hostKey(int pad, int number) {
 }
 
 std::array<std::optional<port::input::Stick>, kPads> sticks;
+std::array<std::string, kPads> names;  // the pads connected, as the browser names them
+
+}  // namespace
+
+std::vector<std::string> pageGamepadNames() {
+  std::vector<std::string> connected;
+  for (const std::string& name : names) {
+    if (!name.empty()) connected.push_back(name);
+  }
+  return connected;
+}
+
+namespace {
 
 }  // namespace
 
@@ -77,6 +90,17 @@ std::array<std::optional<port::input::Stick>, kPads> sticks;
 using namespace vexar::pc::web;
 
 extern "C" {
+
+// The pad `pad` came, as the browser names it ("" when it is gone).
+EMSCRIPTEN_KEEPALIVE void vexar_pad_named(int pad, const char* name) {
+  if (pad < 0 || pad >= kPads) return;
+  // The browser's id may be long ("Xbox 360 Controller (XInput STANDARD GAMEPAD)"): its first
+  // words, as many as the Controls page's line holds.
+  std::string shown = name == nullptr ? "" : name;
+  if (const std::size_t cut = shown.find(" ("); cut != std::string::npos) shown.resize(cut);
+  names[static_cast<std::size_t>(pad)] = shown.substr(0, 24);
+  pagePadsChanged();
+}
 
 // A button while the port menu is open: port/input's action for it. Returns whether the menu
 // is still open.

@@ -35,6 +35,7 @@ var VexarGamepad = (function() {
       if (!seen.has(index)) {  // unplugged: its buttons are up, and a game waits for the player
         release(index, state);
         pads.delete(index);
+        if (VexarPage.ready()) name(index, '');
         VexarPage.padGone(pads.size);
       }
     });
@@ -66,6 +67,15 @@ var VexarGamepad = (function() {
     state.held.delete(button);
   }
 
+  // The pad's name for the game (the Controls page lists the pads); '' when it is gone.
+  function name(index, id) {
+    const size = lengthBytesUTF8(id) + 1;
+    const pointer = Module['_malloc'](size);
+    stringToUTF8(id, pointer, size);
+    Module['_vexar_pad_named'](index, pointer);
+    Module['_free'](pointer);
+  }
+
   function update(pad, state) {
     const now = heldButtons(pad);
     if (!VexarPage.ready()) {  // the game is not loaded yet: a press only asks for the start
@@ -77,6 +87,10 @@ var VexarGamepad = (function() {
         if (!now.has(button)) state.held.delete(button);
       });
       return;
+    }
+    if (!state.named) {
+      name(pad.index, pad.id || 'Gamepad');
+      state.named = true;
     }
     // The stick: the D-pad button it holds, as the game decides it (its dead zone).
     const x = pad.axes.length > 0 ? pad.axes[0] : 0;
