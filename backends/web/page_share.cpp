@@ -111,10 +111,13 @@ bool isUtf8(std::string_view bytes) {
   return true;
 }
 
-std::string playTime(int64_t play_ns) {
-  const int64_t seconds = play_ns / 1'000'000'000;
-  const std::string within = std::to_string(seconds % 60);
-  return std::to_string(seconds / 60) + ":" + (within.size() < 2 ? "0" : "") + within;
+// printf's text, as a string (the C library's formatting is in the page already; the string
+// sums of the same would be code of their own).
+template <typename... Values>
+std::string formatted(const char* format, Values... values) {
+  char text[160];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
 }
 
 void showVerdict(const CheckedRun& run) {
@@ -207,9 +210,9 @@ namespace {
 // "play_ms":T} or {"verified":false,"reason":"..."}.
 std::string verdictJsonOf(const script::CapsuleVerdict& verdict) {
   if (verdict.verified()) {
-    return "{\"verified\":true,\"score\":" + std::to_string(verdict.score) +
-           ",\"sector\":" + std::to_string(verdict.sector) +
-           ",\"play_ms\":" + std::to_string(verdict.play_ns / 1'000'000) + "}";
+    return formatted("{\"verified\":true,\"score\":%d,\"sector\":%d,\"play_ms\":%lld}",
+                     static_cast<int>(verdict.score), static_cast<int>(verdict.sector),
+                     static_cast<long long>(verdict.play_ns / 1'000'000));
   }
   const std::string first = verdict.reason.substr(0, verdict.reason.find('\n'));
   return "{\"verified\":false,\"reason\":\"" + jsonText(first) + "\"}";
@@ -267,9 +270,10 @@ EMSCRIPTEN_KEEPALIVE void vexar_check_run() {
   shown->verdictJson = verdictJsonOf(verdict);
   if (shown->verified) {
     keepSharedGhost(shown->text, shown->name);  // a ghost to race, for this visit
-    shown->title = "Verified: score " + std::to_string(verdict.score) + ", sector " +
-                   std::to_string(verdict.sector);
-    shown->line = shown->from + ", replayed: " + playTime(verdict.play_ns) + " of play.";
+    shown->title = formatted("Verified: score %d, sector %d", static_cast<int>(verdict.score),
+                             static_cast<int>(verdict.sector));
+    const auto seconds = static_cast<long long>(verdict.play_ns / 1'000'000'000);
+    shown->line = shown->from + formatted(", replayed: %lld:%02lld of play.", seconds / 60, seconds % 60);
   } else {
     shown->title = "Not verified: " + verdict.reason.substr(0, verdict.reason.find('\n'));
     shown->line = shown->from + ", replayed.";
