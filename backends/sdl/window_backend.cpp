@@ -309,7 +309,7 @@ void WindowBackend::openDevices() {
   // with the game's first operation, finds its place with its first block all the same. At any
   // speed faster than real time there is nothing to hear, and no device.
   devicesOpen_ = true;
-  if (!options_.mute && options_.speed <= 1.0) {
+  if (!options_.mute && port::soundHeardAt(options_.speed)) {
     audio_ = std::make_unique<AudioOutput>(synth_, options_.volume_percent, options_.voice);
   }
   PadTargets pads;
@@ -342,7 +342,7 @@ void WindowBackend::setSound(int volume_percent, bool mute) {
   options_.mute = mute;
   if (audio_) {
     audio_->setVolume(mute ? 0 : volume_percent);
-  } else if (!mute && devicesOpen_ && options_.speed <= 1.0 && pc_ != nullptr) {
+  } else if (!mute && devicesOpen_ && port::soundHeardAt(options_.speed) && pc_ != nullptr) {
     // Muted from the start, so there is no device yet: it opens now, and the sound starts from
     // the speaker's timeline where the game stands.
     audio_ = std::make_unique<AudioOutput>(synth_, volume_percent, options_.voice);
@@ -706,10 +706,10 @@ void WindowBackend::printDetails() const {
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
                milliseconds(pacing.longestPresentWait_ns), static_cast<long long>(pacing.syncs),
                static_cast<long long>(pacing.waits), static_cast<long long>(pacing.rebases),
-               options_.mute          ? "muted"
-               : options_.speed > 1.0 ? "silent (speed)"
-               : !soundOn             ? "none"
-                                      : "on");
+               options_.mute                         ? "muted"
+               : !port::soundHeardAt(options_.speed) ? "silent (speed)"
+               : !soundOn                            ? "none"
+                                                     : "on");
   if (soundOn) {
     const port::SoundFollower& sound = audio_->follower();
     std::fprintf(stderr, " (%llu jumps, %llu blocks past the game",

@@ -131,7 +131,7 @@ void Pacer::followSound(int64_t now_ns) {
   timeline.origin_ns = origin_ns_;
   timeline.reached_ns = pc_.clock.now_ns();
   timeline.speed = speed_;
-  timeline.silent = soundSilent(hold_) || speed_ > 1.0;
+  timeline.silent = soundSilent(hold_) || !soundHeardAt(speed_);
   output_.followSound(timeline);
 }
 

@@ -43,6 +43,10 @@ struct PacerOptions {
   std::function<void(const pc::PcKey& key, int64_t time_ns)> onKeyTyped;
 };
 
+// Whether the game's sound is heard at `speed` x real time: at real time and slower (slow
+// motion, its tones longer at their own pitch); faster, it is silent.
+inline bool soundHeardAt(double speed) { return speed <= 1.0; }
+
 // What the pacer counted, for --stats.
 struct PacerStats {
   int64_t presents = 0;
