@@ -175,6 +175,12 @@ class TuneParser {
 
 }  // namespace
 
+std::size_t firstEndingAfter(const std::vector<ToneSegment>& timeline, int64_t t_ns) {
+  std::size_t first = timeline.size();
+  while (first > 0 && timeline[first - 1].end_ns > t_ns) --first;
+  return first;
+}
+
 double Speaker::speakerFrequency(double frequency_hz) {
   // The speaker's timer divides 1193182 Hz by a whole number.
   return kPitHz / std::floor(kPitHz / frequency_hz);
@@ -245,8 +251,7 @@ Speaker::State Speaker::state() const {
   copy.noteLength = noteLength_;
   copy.timelineSize = forgotten_ + timeline_.size();
   const int64_t before_ns = clock_.now_ns() - kRecentEnd_ns;
-  std::size_t first = timeline_.size();
-  while (first > 0 && timeline_[first - 1].end_ns > before_ns) --first;
+  const std::size_t first = firstEndingAfter(timeline_, before_ns);
   copy.timelineTail.assign(timeline_.begin() + static_cast<std::ptrdiff_t>(first), timeline_.end());
   return copy;
 }

@@ -20,6 +20,10 @@ struct ToneSegment {
   double frequency_hz = 0.0;
 };
 
+// The first segment of `timeline` that ends after `t_ns` (its size when none does): segments are
+// in time order and do not overlap, so from it on they still sound or wait at that time.
+std::size_t firstEndingAfter(const std::vector<ToneSegment>& timeline, int64_t t_ns);
+
 // The PC speaker with its background tone player and the MML tune player.
 //
 // The tone player consumes the queue in game time: a tone queued at time t starts at t or when

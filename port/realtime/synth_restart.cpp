@@ -7,10 +7,9 @@ void restartSynthAt(pc::ToneSynth& synth, const std::vector<pc::ToneSegment>& ti
   // A cut at the start of game time drops whatever was waiting and ends the sounding segment
   // there; the seek below forgets it.
   synth.cut(0);
-  // Segments are in time order and do not overlap: those still to end are the last ones.
-  std::size_t first = timeline.size();
-  while (first > 0 && timeline[first - 1].end_ns > at_ns) --first;
-  for (std::size_t i = first; i < timeline.size(); ++i) synth.push(timeline[i]);
+  for (std::size_t i = pc::firstEndingAfter(timeline, at_ns); i < timeline.size(); ++i) {
+    synth.push(timeline[i]);
+  }
   synth.seek(at_ns);
 }
 

@@ -65,10 +65,7 @@ void TimelineSound::restartAt(const std::vector<pc::ToneSegment>& timeline, std:
   const int64_t at_ns = timeOfSample(n);
   // A cut at the start of game time drops whatever was waiting; the seek forgets the rest.
   synth_->cut(0);
-  // Segments are in time order and do not overlap: those still to end are the last ones.
-  std::size_t first = timeline.size();
-  while (first > 0 && timeline[first - 1].end_ns > at_ns) --first;
-  nextSegment_ = start + first;
+  nextSegment_ = start + pc::firstEndingAfter(timeline, at_ns);
   lastPushed_.reset();
   take(timeline, start, settled_ns);
   synth_->seek(at_ns);
