@@ -33,15 +33,8 @@ def differing(screen, rect, rows, area):
 
 def main():
     args = sys.argv[1:]
-    within, least = 0.0, None
-    if "--within" in args:
-        at = args.index("--within")
-        within = float(args[at + 1])
-        del args[at:at + 2]
-    if "--least" in args:
-        at = args.index("--least")
-        least = int(args[at + 1])
-        del args[at:at + 2]
+    within = window_watch.take_option(args, "--within", float, 0.0)
+    least = window_watch.take_option(args, "--least", int, None)
     if len(args) != 4:
         sys.exit(__doc__)
     rect = [int(v) for v in args[1].split(",")]

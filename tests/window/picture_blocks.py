@@ -34,11 +34,7 @@ def first_wrong(screen, window, rows, colours, x0, y0, scale):
 
 def main():
     args = sys.argv[1:]
-    within = 0.0
-    if "--within" in args:
-        at = args.index("--within")
-        within = float(args[at + 1])
-        del args[at:at + 2]
+    within = window_watch.take_option(args, "--within", float, 0.0)
     if len(args) != 5:
         sys.exit(__doc__)
     path, window, picture = args[0], window_watch.rectangle(args[1]), args[2]

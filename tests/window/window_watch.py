@@ -77,6 +77,16 @@ def watch(within, look):
         time.sleep(0.05)
 
 
+def take_option(args, name, convert, default):
+    """Takes `name VALUE` out of `args` and gives convert(VALUE); `default` when it is not there."""
+    if name not in args:
+        return default
+    at = args.index(name)
+    value = convert(args[at + 1])
+    del args[at:at + 2]
+    return value
+
+
 def rectangle(text):
     values = [int(v) for v in text.split(",")]
     if len(values) != 4:
