@@ -118,6 +118,15 @@ void WebBackend::takeEvents() {
   events_.clear();
 }
 
+void WebBackend::standAtRead() {
+  // The page's events are taken meanwhile: a key typed now is the one this read takes. Game time
+  // stands; the pacer finds the game behind afterwards and starts its clock again from there.
+  standing_ = true;
+  const uint64_t read = standAtRead_;
+  while (standAtRead_ == read) waitForEvents(kStandWait_ms);
+  standing_ = false;
+}
+
 void WebBackend::followPageHold() {
   // The page's hold decides (page_hooks.cpp); the pacer's hold is told what changed.
   using Kind = port::HoldEvent::Kind;

@@ -11,6 +11,7 @@
 // here.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -49,6 +50,7 @@ class WebBackend final : public Backend,
   // While the sound output plays, no sleep is longer than half its latency, so that its queue is
   // fed before it runs dry.
   static constexpr int kFeedEvery_ms = static_cast<int>(kAudioLatency_ns / 2 / 1'000'000);
+  static constexpr int kStandWait_ms = 20;  // the browser test's stand looks for its end
 
   WebBackend();
   ~WebBackend() override;
@@ -70,6 +72,11 @@ class WebBackend final : public Backend,
   // The pacer's work, then the session keys' (a restore unwinds from here, never from inside
   // the pacer).
   void onCheckpoint() override {
+    // The browser test's stand: the game stands still in the checkpoint of one keyboard read,
+    // before the read takes a key, until the test lets it go on.
+    const uint64_t reads = pc_->keyboard.reads();
+    if (reads != readsSeen_ && reads == standAtRead_) standAtRead();
+    readsSeen_ = reads;
     pacer_->checkpoint();
     if (sessionControls_ != nullptr) {
       // Slow motion helps the run at every moment it is on.
@@ -100,6 +107,13 @@ class WebBackend final : public Backend,
   void quit() { quitWanted_ = true; }
 
   int64_t gameTime_ns() const { return pc_ ? pc_->clock.now_ns() : 0; }
+  // The browser test's probe (test_probe.cpp): the PC keyboard's reads so far (a read counts
+  // from the start of its checkpoint) and the keys in its buffer; a stand in the checkpoint of
+  // read `read` (0: none; a new one ends the stand the game is in).
+  uint64_t keyboardReads() const { return pc_ ? pc_->keyboard.reads() : 0; }
+  std::size_t keysWaiting() const { return pc_ ? pc_->keyboard.waiting() : 0; }
+  void standAt(uint64_t read) { standAtRead_ = read; }
+  bool standing() const { return standing_; }
   int64_t rebases() const { return pacer_ ? pacer_->stats().rebases : 0; }
   // Times the game gave the page its thread (each a browser timer that wakes it again).
   int64_t sleeps() const { return sleeps_; }
@@ -128,6 +142,7 @@ class WebBackend final : public Backend,
 
   void takeEvents();
   void followPageHold();
+  void standAtRead();
 
   static WebBackend* active_;
 
@@ -146,6 +161,9 @@ class WebBackend final : public Backend,
   std::vector<SessionEvent> sessionEvents_;
   bool soundHeld_ = false;  // a rewind stands: silent
   port::HoldState pageHold_;
+  uint64_t readsSeen_ = 0;
+  uint64_t standAtRead_ = 0;
+  bool standing_ = false;
   bool quitWanted_ = false;
   double speed_ = 1.0;
   bool typeHostKeys_ = true;

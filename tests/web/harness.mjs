@@ -128,6 +128,32 @@ export async function pace(page, ms) {
   return {game_s: (after[0] - before[0]) / 1000, page_s: (after[1] - before[1]) / 1000};
 }
 
+// Fingers on the touch screen, through the DevTools protocol: each held point is one touch, so
+// several fingers hold several buttons at once.
+export function touchpad(session) {
+  let id = 0;
+  const held = new Map();  // name -> touch point
+  const send = (type) =>
+      session.send('Input.dispatchTouchEvent', {type, touchPoints: [...held.values()]});
+  return {
+    async down(name, point) {
+      held.set(name, {x: point.x, y: point.y, id: ++id, radiusX: 4, radiusY: 4, force: 1});
+      await send('touchStart');
+    },
+    async up(name) {
+      held.delete(name);
+      await send('touchEnd');
+    },
+    async tap(name, point) {
+      await this.down(name, point);
+      await sleep(60);  // a finger's tap lasts this long
+      await this.up(name);
+    },
+  };
+}
+
+export const centre = (box) => ({x: box.x + box.width / 2, y: box.y + box.height / 2});
+
 export const scene = (page) => page.evaluate(() => VexarPage.scene());
 export const gameState = (page) => page.evaluate(() => VexarPage.gameState());
 

@@ -8,7 +8,7 @@
 // A part names one of the three to run alone, so that they can run side by side.
 import {join} from 'node:path';
 
-import {check, finish, gameState, headlessReference, inBrowser, menuShown, pageReady, parseArguments, scene, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {centre, check, finish, gameState, headlessReference, inBrowser, menuShown, pageReady, parseArguments, scene, sleep, touchpad, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node touch_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [portrait | landscape | pad]');
@@ -80,29 +80,6 @@ function checkLayout(layout, orientation, shown) {
           orientation === 'portrait' ? 'below' : 'beside'} the picture`);
 }
 
-function touchpad(session) {
-  let id = 0;
-  const held = new Map();  // name -> touch point
-  const send = (type) =>
-      session.send('Input.dispatchTouchEvent', {type, touchPoints: [...held.values()]});
-  return {
-    async down(name, point) {
-      held.set(name, {x: point.x, y: point.y, id: ++id, radiusX: 4, radiusY: 4, force: 1});
-      await send('touchStart');
-    },
-    async up(name) {
-      held.delete(name);
-      await send('touchEnd');
-    },
-    async tap(name, point) {
-      await this.down(name, point);
-      await sleep(60);  // a finger's tap lasts this long
-      await this.up(name);
-    },
-  };
-}
-
-const centre = (box) => ({x: box.x + box.width / 2, y: box.y + box.height / 2});
 
 // Waits until the hero has left x `fromX` and then stood at one x over three looks (a step
 // takes a few frames), and gives that x.
