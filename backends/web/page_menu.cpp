@@ -246,6 +246,7 @@ class PageMenu {
       menu_.close();
     } else {
       savesPage_->refresh();  // a slot saved since, or in another tab
+      refreshPageScores();
       menu_.open();
       showStatus();
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "backends/web/page_menu.h"
+#include "backends/web/page_scores.h"
 #include "backends/web/page_storage.h"
 #include "backends/web/web_backend.h"
 #include "port/menu/standard_pages.h"
@@ -111,7 +112,9 @@ EMSCRIPTEN_KEEPALIVE const char* vexar_play_state() {
                           ",\"y\":" + std::to_string(view.ghost->y) + "}"
                     : std::string("null");
   out += ",\"scores\":[";
-  for (const port::MenuEntry& entry : pc::web::pagePortMenu().page(play::kScoresPage).entries()) {
+  port::PortMenu& menu = pc::web::pagePortMenu();
+  pc::web::refreshPageScores();
+  for (const port::MenuEntry& entry : menu.page(play::kScoresPage).entries()) {
     if (out.back() != '[') out += ',';
     pc::web::appendJson(out, entry.label);
   }

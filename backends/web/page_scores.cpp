@@ -2,6 +2,7 @@
 #include "backends/web/page_scores.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,11 @@ namespace vexar::pc::web {
 namespace {
 
 port::PortMenu* scoresMenu = nullptr;
+std::optional<std::string> listedTable;  // the table's text the page lists, once filled
 
 void fillScoresPage() {
   if (scoresMenu == nullptr) return;
+  listedTable = storedText(play::kStoredScores).value_or("");
   port::MenuPage& page = scoresMenu->page(play::kScoresPage);
   page.clear();
   std::vector<std::string> warnings;
@@ -32,7 +35,10 @@ void fillScoresPage() {
 void addPageScoresPage(port::PortMenu& menu) {
   scoresMenu = &menu;
   play::addScoresPage(menu);
-  fillScoresPage();
+}
+
+void refreshPageScores() {
+  if (listedTable != storedText(play::kStoredScores).value_or("")) fillScoresPage();
 }
 
 PageScores::PageScores(session::Session& session) : watch_(session) {}
@@ -63,7 +69,7 @@ void PageScores::check(session::SessionHost* host) {
   const std::string text = script::RunScores::describe(result);
   std::fprintf(stderr, "vexar: %s\n", text.c_str());
   if (host != nullptr) host->showMessage(text, kVerdict_ns);
-  fillScoresPage();
+  refreshPageScores();
 }
 
 }  // namespace vexar::pc::web

@@ -4,7 +4,7 @@
 // once its capsule replays headless to the end it states, as `vexar --verify` replays it, and
 // the entry and its capsule are kept in the browser's storage (page_storage.h:
 // vexar.scores.toml and vexar.capsules/...), so they survive a reload; the menu's High scores
-// page lists them (port/play's), each stored run replayed again when the page is filled. The
+// page lists them (port/play's), each stored run replayed again when the menu first opens. The
 // page has one thread: at the run's end "Checking score N..." shows, and the replay (a few
 // milliseconds a minute of play) runs at a checkpoint once that line has been drawn, never in
 // the frame the run ended in. A verified run that nothing helped and that beats the best of its
@@ -48,7 +48,11 @@ class PageScores {
   std::map<int, std::string> listed_;  // the stored capsule of each run's listed entry
 };
 
-// The High scores page, added once to the page's menu and filled from the browser's storage.
+// The High scores page, added once to the page's menu.
 void addPageScoresPage(port::PortMenu& menu);
+// Fills it from the browser's storage, each kept run's capsule replayed, when it may have
+// changed: the first time in a visit (when the menu first opens: never in the way of the first
+// frame), after a run was entered, or when another tab changed the table.
+void refreshPageScores();
 
 }  // namespace vexar::pc::web
