@@ -5,9 +5,8 @@
 // the entry and its capsule are kept in the browser's storage (page_storage.h:
 // vexar.scores.toml and vexar.capsules/...), so they survive a reload; the menu's High scores
 // page lists them (port/play's), each stored run replayed again when the menu first opens. The
-// page has one thread: at the run's end "Checking score N..." shows, and the replay (a few
-// milliseconds a minute of play) runs at a checkpoint once that line has been drawn, never in
-// the frame the run ended in. A verified run that nothing helped and that beats the best of its
+// page has one thread: at the run's end "Checking score N..." shows, and the replay runs at a
+// checkpoint once that line has been drawn, never in the frame the run ended in. A verified run that nothing helped and that beats the best of its
 // game speed becomes that best (vexar.splits.toml, splits.toml's text, with its capsule), which
 // the timer compares with and the ghost races.
 
