@@ -14,14 +14,6 @@ EMSCRIPTEN_KEEPALIVE void vexar_release_keys() {
   if (WebBackend* backend = WebBackend::active()) backend->releaseKeys();
 }
 
-// F5 (0), F9 (1) or F8 (2) went down (1) or up (0).
-EMSCRIPTEN_KEEPALIVE void vexar_session_key(int key, int down) {
-  using vexar::session::SessionKey;
-  constexpr SessionKey kKeys[] = {SessionKey::QuickSave, SessionKey::QuickLoad, SessionKey::Rewind};
-  if (key < 0 || key > 2) return;
-  if (WebBackend* backend = WebBackend::active()) backend->sessionKey(kKeys[key], down != 0);
-}
-
 // Game time in milliseconds, and the stalls the pacing gave up catching up on.
 EMSCRIPTEN_KEEPALIVE double vexar_game_time_ms() {
   WebBackend* backend = WebBackend::active();

@@ -4,6 +4,7 @@
 // physical key told apart by its code for the typematic repeat.
 #include <emscripten.h>
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -122,6 +123,31 @@ EMSCRIPTEN_KEEPALIVE int vexar_type_key(const char* key, const char* code, int f
   const vexar::port::input::BrowserKey what = translated(event);
   if (!what.game) return 0;
   backend->keyDown(physicalKeyOf(event), *what.game);
+  return 1;
+}
+
+// The port's keys of a running game (F5, F9, F8 held, F12, F6, F7), `down` 1 for a key going
+// down, 2 for the browser's repeat of it, 0 for a key going up. Returns 0 for any other key, 1
+// for one the game took (the page keeps it from the browser), 2 for one of these while no game
+// runs: the browser's then (F5 reloads before and after a game).
+EMSCRIPTEN_KEEPALIVE int vexar_port_key(const char* key, const char* code, int flags, int down) {
+  using vexar::port::input::BrowserPortKey;
+  using vexar::session::SessionKey;
+  const BrowserPortKey port = translated(eventOf(key, code, flags)).port;
+  std::optional<SessionKey> session;
+  if (port == BrowserPortKey::QuickSave) session = SessionKey::QuickSave;
+  if (port == BrowserPortKey::QuickLoad) session = SessionKey::QuickLoad;
+  if (port == BrowserPortKey::Rewind) session = SessionKey::Rewind;
+  const bool other = port == BrowserPortKey::Screenshot || port == BrowserPortKey::SlowMotion ||
+                     port == BrowserPortKey::FrameAdvance;
+  if (!session && !other) return 0;
+  WebBackend* backend = WebBackend::active();
+  if (backend == nullptr || currentPageGame() == nullptr) return 2;
+  if (session && down != 2) backend->sessionKey(*session, down == 1);
+  if (down != 1) return 1;  // the repeat is made in game time; the others act going down
+  if (port == BrowserPortKey::Screenshot) pageScreenshot();
+  if (port == BrowserPortKey::SlowMotion) stepPageGameSpeed();
+  if (port == BrowserPortKey::FrameAdvance) backend->advanceFrame();
   return 1;
 }
 

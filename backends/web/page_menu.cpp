@@ -657,6 +657,8 @@ int pageSpeedPercent() { return pageMenu().settings().play.speed_percent; }
 
 void stepPageGameSpeed() { pageMenu().stepGameSpeed(); }
 
+void pageScreenshot() { pageMenu().screenshot(); }
+
 port::PortMenu& pagePortMenu() { return pageMenu().menu(); }
 
 Result<void> savePageSetting(const std::string& name, const std::string& value) {
@@ -697,9 +699,6 @@ EMSCRIPTEN_KEEPALIVE int vexar_menu_tap(double y, double height) {
   }
   return pageMenu().isOpen() ? 1 : 0;
 }
-
-// F12: the screen downloaded as a PNG.
-EMSCRIPTEN_KEEPALIVE void vexar_screenshot() { pageMenu().screenshot(); }
 
 // A file the player chose (or dropped onto the page), read as text; `text` is null when it was
 // larger than asked for, and not read.

@@ -63,6 +63,8 @@ port::Voice pageVoice();
 int pageSpeedPercent();
 // F6: the game's next speed (100, 75, 50, 25 %), set and saved as the Practice page does.
 void stepPageGameSpeed();
+// F12: the game's screen downloaded as a PNG.
+void pageScreenshot();
 
 // The page's port menu, for the pages of a game running (page_practice, page_scores).
 port::PortMenu& pagePortMenu();

@@ -77,17 +77,6 @@ void keepSharedGhost(const std::string& text, const std::string& name) {
 
 extern "C" {
 
-// F6 (0): the game's next speed, set and kept as the Practice page's Game speed; F7 (1): while
-// paused, the game runs on to its next frame.
-EMSCRIPTEN_KEEPALIVE void vexar_practice_key(int key) {
-  using namespace vexar::pc::web;
-  if (key == 0) {
-    stepPageGameSpeed();
-  } else if (WebBackend* backend = WebBackend::active()) {
-    backend->advanceFrame();
-  }
-}
-
 // The timer's lines, the ghost and the rows of the High scores page, as JSON: for the browser
 // test and the player's curiosity. {"timer":[{"label","time","difference","ahead"}...],
 // "ghost":{"x","y"} or null,"scores":["row",...]}

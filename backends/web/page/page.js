@@ -60,10 +60,6 @@ var VexarPage = (function() {
 
   // --- Keys ---
 
-  // The session keys, as the game numbers them (vexar_session_key): quick save, quick load,
-  // rewind while held. They are the port's while a game runs (F5 never reloads the page then),
-  // the browser's before and after.
-  const kSessionKeys = {F5: 0, F9: 1, F8: 2};
   const gameRuns = () => started && !ended && !stopped;
 
   // A KeyboardEvent handed to the game raw (page_keys.cpp): its key, its code, its modifiers.
@@ -104,22 +100,12 @@ var VexarPage = (function() {
       menuKey(event);
       return;
     }
+    // F5, F9, F8, F12, F6, F7: the game's while it runs (F5 never reloads it then), the
+    // browser's before and after.
+    const portKey = keyCall('_vexar_port_key', event, event.repeat ? 2 : 1);
+    if (portKey === 1) event.preventDefault();
+    if (portKey) return;
     const what = keyOf(event);
-    const sessionKey = kSessionKeys[what.port];
-    const practiceKey = {F6: 0, F7: 1}[what.port];
-    if (sessionKey !== undefined || what.port === 'screenshot' || practiceKey !== undefined) {
-      if (!gameRuns()) return;  // the browser's (F5 reloads) while no game runs
-      event.preventDefault();
-      if (event.repeat) return;
-      if (sessionKey !== undefined) {
-        Module['_vexar_session_key'](sessionKey, 1);
-      } else if (practiceKey !== undefined) {
-        Module['_vexar_practice_key'](practiceKey);  // page_practice.cpp
-      } else {
-        Module['_vexar_screenshot']();
-      }
-      return;
-    }
     if (what.port || what.game) event.preventDefault();  // no scrolling, no browser fullscreen
     if (event.repeat) return;                            // the repeat is made in game time
     if (what.port === 'menu') {
@@ -143,11 +129,8 @@ var VexarPage = (function() {
 
   function onKeyUp(event) {
     if (!runtimeReady) return;
+    if (keyCall('_vexar_port_key', event, 0)) return;
     const what = keyOf(event);
-    if (kSessionKeys[what.port] !== undefined) {
-      if (gameRuns()) Module['_vexar_session_key'](kSessionKeys[what.port], 0);
-      return;
-    }
     if (what.port || what.game) event.preventDefault();
     if (started && !ended) keyCall('_vexar_type_key', event, 0);
   }
