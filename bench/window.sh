@@ -167,7 +167,8 @@ if [ "$soak_seconds" -gt 0 ]; then
   echo "--- the Fast winning route lap after lap, $soak_seconds s in the window"
   python3 "$here/../tests/soak/soak_script.py" "$soak_seconds" >"$work/soak.vxs"
   start=$SECONDS
-  "$vexar" --replay "$work/soak.vxs" --stats >"$work/soak.stdout" 2>"$work/soak.stderr" ||
+  # In the scratch folder: the script's last line dumps the game's state to final.json.
+  (cd "$work" && "$vexar" --replay soak.vxs --stats >soak.stdout 2>soak.stderr) ||
     { echo "window.sh: the soak failed"; grep -v '^CRITICAL' "$work/soak.stderr"; exit 1; }
   echo "  $((SECONDS - start)) s of wall time"
   sed 's/^/  /' "$work/soak.stdout"

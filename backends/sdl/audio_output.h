@@ -57,6 +57,8 @@ class AudioOutput {
   void setVoice(port::Voice voice);
 
   const port::SoundFollower& follower() const { return follower_; }
+  // The game has ended: the sound plays on to where it stopped (SoundFollower::gameEnded).
+  void gameEnded() { follower_.gameEnded(); }
 
   // Game time jumped (a restore, a rewind): `synth` plays the speaker's `timeline` from game
   // time `game_ns` on, as far behind it as the sound follows (synth_restart.h). The callback is

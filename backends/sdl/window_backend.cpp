@@ -197,7 +197,8 @@ void WindowBackend::attach(Pc& pc) {
   port::PacerOptions pacing;
   pacing.speed = options_.speed * speedPercent_ / 100.0;
   pacing.typeHostKeys = options_.acceptGameKeys;
-  pacer_.emplace(pc, *this, *this, pacing);
+  // The audio device pulls what the game has reached: the game keeps ahead of it (pacer.h).
+  pacer_.emplace(pc, *this, *this, port::aheadOfPulledSound(pacing));
   pc.clock.setListener(this);
   pc.speaker.setSynth(&synth_);
   if (options_.sessionControls != nullptr) options_.sessionControls->attach(*this);
@@ -214,6 +215,7 @@ void WindowBackend::attach(Pc& pc) {
 
 void WindowBackend::finish() {
   if (pc_ == nullptr) return;
+  if (audio_) audio_->gameEnded();
   pc_->speaker.setSynth(nullptr);
 }
 
@@ -667,6 +669,8 @@ void WindowBackend::showMessage(const std::string& text, int64_t shownFor_ns) {
 
 void WindowBackend::sayBeforeClosing(const std::string& text) {
   if (closedByPlayer_ || !pacer_) return;
+  // The game stands where it ended while its last word shows.
+  if (audio_) audio_->gameEnded();
   const int64_t from_ns = wallNow_ns();
   overlay_->showMessage(text, from_ns, kLastWordShownFor_ns);
   overlayStale_ = true;
@@ -702,10 +706,13 @@ void WindowBackend::printDetails() const {
   const bool soundOn = audio_ && (audio_->open() || audio_->resting());
   std::fprintf(stderr,
                "vexar window: renderer %s, refresh %.1f Hz, longest wait of a changed screen "
-               "%.1f ms, %lld syncs, %lld waits, %lld stalls rebased, sound %s",
+               "%.1f ms, longest present %.1f ms, %lld syncs, %lld waits (%lld over 5 ms late, "
+               "the latest %.1f ms), %lld stalls rebased, sound %s",
                video_.rendererName().c_str(), 1e9 / static_cast<double>(video_.refreshPeriod_ns()),
-               milliseconds(pacing.longestPresentWait_ns), static_cast<long long>(pacing.syncs),
-               static_cast<long long>(pacing.waits), static_cast<long long>(pacing.rebases),
+               milliseconds(pacing.longestPresentWait_ns), milliseconds(pacing.longestPresent_ns),
+               static_cast<long long>(pacing.syncs), static_cast<long long>(pacing.waits),
+               static_cast<long long>(pacing.lateWakes), milliseconds(pacing.latestWake_ns),
+               static_cast<long long>(pacing.rebases),
                options_.mute                         ? "muted"
                : !port::soundHeardAt(options_.speed) ? "silent (speed)"
                : !soundOn                            ? "none"
@@ -720,7 +727,8 @@ void WindowBackend::printDetails() const {
                    milliseconds(sound.leastLatency_ns()), milliseconds(sound.mostLatency_ns()),
                    milliseconds(sound.meanLatency_ns()), (1.0 - sound.devicePace()) * 100.0);
     }
-    std::fprintf(stderr, ", headroom %.0f ms", milliseconds(sound.headroom_ns()));
+    std::fprintf(stderr, ", headroom %.0f ms, least margin %.1f ms", milliseconds(sound.headroom_ns()),
+                 milliseconds(sound.leastMargin_ns()));
     std::fprintf(stderr, ", %d rests in the quiet menu)", audio_->rests());
   }
   std::fprintf(stderr, "\n");

@@ -10,8 +10,23 @@ namespace {
 // While the game stands still (Pause, the menu, a hidden page), the host's events are awaited this
 // long at a time: only a key or a lost picture can change anything.
 constexpr int64_t kHoldWait_ns = 100'000'000;
+// A wait that ends this much later than asked is counted (PacerStats::lateWakes).
+constexpr int64_t kLateWake_ns = 5'000'000;
 
 }  // namespace
+
+PacerOptions aheadOfPulledSound(PacerOptions options) {
+  options.runsPastPictures = true;
+  // A busy machine wakes the game's thread up to about 14 ms late (every core kept busy at
+  // normal priority, the thread at a high one); the window's sound needs what it plays no
+  // sooner than 4 ms after the host's clock (14 ms behind it, blocks of 10 ms). So the game
+  // wakes with 10 ms in hand, and a read that waits for the host's keys finds them 10 ms old.
+  options.limits.waitLead_ns = 10'000'000;
+  // A play frame (55 ms) and the lead: the game wakes once a frame, at its picture's time, and
+  // is then 15-40 ms ahead.
+  options.limits.runAhead_ns = 80'000'000;
+  return options;
+}
 
 Pacer::Pacer(pc::Pc& pc, HostClock& clock, PacerOutput& output, PacerOptions options)
     : pc_(pc), clock_(clock), output_(output), options_(std::move(options)) {
@@ -60,50 +75,84 @@ void Pacer::service() {
     origin_ns_ = now_ns - hostSpan_ns(game_ns);
     ++stats_.rebases;
   }
+  // A kept picture a refresh past its time (the game is behind: it neither waits nor draws the
+  // next one), and a lost one.
+  if (kept_ && now_ns >= hostTimeOf(kept_->at_ns) + output_.refreshPeriod_ns()) {
+    presentKeptIfDue(now_ns);
+    now_ns = clock_.now_ns();
+  }
+  if (redrawWanted_ && options_.runsPastPictures && everPresented_) {
+    redrawLost();
+    now_ns = clock_.now_ns();
+  }
   notePicture(game_ns);
   // The host's clock is read again only after a wait or a present: most checkpoints do neither,
   // and a reading costs the page a call out of its wasm.
   if (const std::optional<int64_t> at_ns = presentTime(game_ns, now_ns, keyRead)) {
-    syncTo(*at_ns);
-    // Unless a lost picture was shown meanwhile, which showed this one.
-    if (drawn_ || redrawWanted_ || !everPresented_) present();
+    presentAt(*at_ns);
     // A frame advance ends with its present: the game stands here again.
     holdIfStopped();
     now_ns = clock_.now_ns();
   }
   const int64_t lead_ns = hostTimeOf(game_ns) - now_ns;
+  const int64_t waitLead_ns = options_.limits.waitLead_ns;
   if (decidePacing(lead_ns, options_.limits) == PacingAction::Sync) {
-    syncTo(game_ns);
+    // The picture the game last woke for is presented now that it has run ahead again: a present
+    // the display holds up (its server busy) holds up the game with a whole run-ahead in hand.
+    presentKeptIfDue(now_ns);
+    // Until the host's clock is within the lead; or until the kept picture's time, if that
+    // comes first: the game goes on from there, ahead by less than its run-ahead, so that it
+    // wakes once a picture.
+    if (kept_ && hostTimeOf(kept_->at_ns) < hostTimeOf(game_ns) - waitLead_ns) {
+      syncTo(kept_->at_ns);
+    } else {
+      syncTo(game_ns, waitLead_ns);
+    }
     now_ns = clock_.now_ns();
-  } else if (keyRead && options_.typeHostKeys && lead_ns > 0 &&
+  } else if (keyRead && options_.typeHostKeys && lead_ns > waitLead_ns &&
              hostTimeOf(game_ns) - lastWait_ns_ > options_.limits.keyLag_ns) {
-    // The game reads the keyboard: the keys the host saw up to this game time go in first.
-    syncTo(game_ns);
+    // The game reads the keyboard: the keys the host saw up to this game time (less the lead)
+    // go in first.
+    syncTo(game_ns, waitLead_ns);
     now_ns = clock_.now_ns();
   }
   followSound(now_ns);
 }
 
-void Pacer::syncTo(int64_t game_ns) {
+void Pacer::syncTo(int64_t game_ns, int64_t lead_ns) {
   ++stats_.syncs;
   for (;;) {
     const int64_t now_ns = clock_.now_ns();
-    const int64_t wait_ns = hostTimeOf(game_ns) - now_ns;
+    int64_t wait_ns = hostTimeOf(game_ns) - lead_ns - now_ns;
     if (wait_ns <= 0) return;
+    // The kept picture's time may come first: the wait is cut there and presents it.
+    if (kept_ && now_ns >= hostTimeOf(kept_->at_ns)) {
+      presentKeptIfDue(now_ns);
+      continue;
+    }
+    if (kept_) wait_ns = std::min(wait_ns, hostTimeOf(kept_->at_ns) - now_ns);
     // A long wait is cut into pieces where the host asks for it (the page feeds its sound in
     // between).
     followSound(now_ns);
     wait(waitMilliseconds(wait_ns, options_.limits));
     holdIfStopped();
-    // A lost picture is shown again at once, as the game has it.
-    if (redrawWanted_) present();
+    if (redrawWanted_) redrawLost();
   }
 }
 
 void Pacer::wait(int timeout_ms) {
-  if (timeout_ms > 0) ++stats_.waits;
+  if (timeout_ms <= 0) {
+    clock_.waitForEvents(0);
+    lastWait_ns_ = clock_.now_ns();
+    return;
+  }
+  ++stats_.waits;
+  const int64_t asked_ns = clock_.now_ns() + int64_t{timeout_ms} * 1'000'000;
   clock_.waitForEvents(timeout_ms);
   lastWait_ns_ = clock_.now_ns();
+  const int64_t late_ns = lastWait_ns_ - asked_ns;
+  stats_.latestWake_ns = std::max(stats_.latestWake_ns, late_ns);
+  if (late_ns > kLateWake_ns) ++stats_.lateWakes;
 }
 
 void Pacer::holdIfStopped() {
@@ -113,7 +162,7 @@ void Pacer::holdIfStopped() {
   typematic_.releaseAll();
   followSound(heldAt_ns);
   while (clockStands(hold_)) {
-    if (redrawWanted_) present();
+    if (redrawWanted_) redrawLost();
     wait(static_cast<int>(kHoldWait_ns / 1'000'000));
   }
   // Game time goes on from where it stopped: the origin moves by the length of the hold, so
@@ -184,6 +233,7 @@ void Pacer::timeJumped() {
   if (!started_) start(pc_.clock.now_ns(), now_ns);
   typematic_.releaseAll();
   drawn_.reset();
+  kept_.reset();  // a picture of the game time left behind
   takeUpFromHere(now_ns);
 }
 
@@ -204,14 +254,17 @@ std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns, bool 
   // The first picture and a lost one are shown at once.
   if (!everPresented_ || redrawWanted_) return std::min(game_ns, gameTimeAt(now_ns));
   if (!drawn_) return std::nullopt;
-  const int64_t refreshedAt_ns = gameTimeAt(lastPresent_ns_ + output_.refreshPeriod_ns());
+  // A refresh after the picture last presented, or after the one kept to be presented next.
+  const int64_t lastAt_ns = kept_ ? hostTimeOf(kept_->at_ns) : lastPresent_ns_;
+  const int64_t refreshedAt_ns = gameTimeAt(lastAt_ns + output_.refreshPeriod_ns());
   const std::optional<int64_t> at_ns =
       port::presentTime(*drawn_, game_ns, refreshedAt_ns, options_.limits, atKeyRead);
   if (!at_ns) return std::nullopt;
   // The screen's version moves with every drawing operation, also one that draws what was
   // there (the menu redraws its chevron in the same colours every pass): only a picture that
-  // differs from the one shown is presented.
-  if (pc::samePixels(pc_.screen.pixels(), shown_, 0, shown_.size())) {
+  // differs from the one shown (or kept to be) is presented.
+  const pc::Screen::Pixels& before = kept_ ? kept_->pixels : shown_;
+  if (pc::samePixels(pc_.screen.pixels(), before, 0, before.size())) {
     drawn_.reset();
     return std::nullopt;
   }
@@ -219,20 +272,74 @@ std::optional<int64_t> Pacer::presentTime(int64_t game_ns, int64_t now_ns, bool 
 }
 
 void Pacer::presentNow() {
+  kept_.reset();  // older than the picture as it stands
   redrawWanted_ = true;
   present();
 }
 
+void Pacer::presentAt(int64_t at_ns) {
+  // A frame advance shows where the game stands, and the very first picture is shown at once.
+  if (!options_.runsPastPictures || hold_.stepping || !everPresented_) {
+    kept_.reset();
+    syncTo(at_ns);
+    // Unless a lost picture was shown meanwhile, which showed this one.
+    if (drawn_ || redrawWanted_ || !everPresented_) present();
+    return;
+  }
+  // One picture is kept at a time: the game waits for the one kept before to be presented.
+  if (kept_) {
+    syncTo(kept_->at_ns);
+    presentKeptIfDue(clock_.now_ns());
+  }
+  if (hostTimeOf(at_ns) <= clock_.now_ns()) {
+    present();
+    return;
+  }
+  // The screen as it stands is the picture of its time: the game has drawn nothing since.
+  if (!kept_) kept_.emplace();
+  kept_->pixels = pc_.screen.pixels();
+  kept_->at_ns = at_ns;
+  kept_->drawn = *drawn_;
+  drawn_.reset();
+  seenVersion_ = pc_.screen.version();
+}
+
+void Pacer::presentKeptIfDue(int64_t now_ns) {
+  if (!kept_ || now_ns < hostTimeOf(kept_->at_ns)) return;
+  // A frame advance shows the picture the game stands at, not one it ran past before the pause.
+  if (hold_.stepping) {
+    kept_.reset();
+    return;
+  }
+  show(kept_->pixels, kept_->drawn);
+  kept_.reset();
+}
+
+void Pacer::redrawLost() {
+  // Running past its pictures, the game's screen may be ahead of its time: the picture shown
+  // is shown again. Otherwise the screen as the game has it, which shows the next one too.
+  if (!options_.runsPastPictures || !everPresented_) {
+    present();
+    return;
+  }
+  redrawWanted_ = false;
+  show(shown_, std::nullopt);
+}
+
 void Pacer::present() {
-  const pc::Screen::Pixels& pixels = pc_.screen.pixels();
   const std::optional<DrawnSince> drawn = drawn_;
   drawn_.reset();
   seenVersion_ = pc_.screen.version();
   redrawWanted_ = false;
+  show(pc_.screen.pixels(), drawn);
+}
 
+void Pacer::show(const pc::Screen::Pixels& pixels, const std::optional<DrawnSince>& drawn) {
+  const int64_t before_ns = clock_.now_ns();
   output_.present(pixels);
-  shown_ = pixels;
+  if (&pixels != &shown_) shown_ = pixels;
   const int64_t presented_ns = clock_.now_ns();
+  stats_.longestPresent_ns = std::max(stats_.longestPresent_ns, presented_ns - before_ns);
   if (drawn) {
     const int64_t drawn_ns = hostTimeOf(drawn->first_ns);
     if (everPresented_ && drawn_ns - lastPresent_ns_ <= 2 * output_.refreshPeriod_ns()) {

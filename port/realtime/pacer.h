@@ -41,11 +41,23 @@ struct PacerOptions {
   bool typeHostKeys = true;
   // Told of every key typed from the host, with its game time (--record).
   std::function<void(const pc::PcKey& key, int64_t time_ns)> onKeyTyped;
+  // Whether the game runs on past a changed picture before the host's clock reaches its time:
+  // the picture is kept (a copy) and presented when its time comes, while the game goes on up to
+  // the run-ahead. The game then never has to stand level with the host's clock, and a sound
+  // that plays what the game has reached keeps a lead (PacingLimits::waitLead_ns). Without it
+  // (the page, the libretro core) the game waits at every picture until its time.
+  bool runsPastPictures = false;
 };
 
 // Whether the game's sound is heard at `speed` x real time: at real time and slower (slow
 // motion, its tones longer at their own pitch); faster, it is silent.
 inline bool soundHeardAt(double speed) { return speed <= 1.0; }
+
+// The window's pacing: its audio device pulls blocks of what the game has reached, 14 ms behind
+// the host's clock, and its game thread may be woken late on a busy machine. The game runs past
+// its pictures and keeps a lead at every wait, and may run further ahead, so that a play frame
+// (55 ms) still costs one wait: `options` with those limits.
+PacerOptions aheadOfPulledSound(PacerOptions options);
 
 // What the pacer counted, for --stats.
 struct PacerStats {
@@ -60,6 +72,12 @@ struct PacerStats {
   int64_t waits = 0;    // calls of the host's event wait that waited
   int64_t rebases = 0;  // stalls given up on
   int64_t framesAdvanced = 0;  // frame advances that reached their present
+  // How much later than asked the host's wait ended, at most, and how many waits ended more
+  // than 5 ms late (a busy machine wakes the game's thread late); the longest present (the
+  // display's answer, on the host's clock).
+  int64_t latestWake_ns = 0;
+  int64_t lateWakes = 0;
+  int64_t longestPresent_ns = 0;
 };
 
 class Pacer {
@@ -118,8 +136,15 @@ class Pacer {
   void type(const pc::PcKey& key);
   void notePicture(int64_t game_ns);
   std::optional<int64_t> presentTime(int64_t game_ns, int64_t now_ns, bool atKeyRead);
-  void syncTo(int64_t game_ns);
+  // Waits until the host's clock is `lead_ns` short of game time `game_ns`, presenting the kept
+  // picture when its time comes.
+  void syncTo(int64_t game_ns, int64_t lead_ns = 0);
+  // The picture as it stands, whose time is `at_ns`: presented when its time comes.
+  void presentAt(int64_t at_ns);
+  void presentKeptIfDue(int64_t now_ns);
   void present();
+  void redrawLost();
+  void show(const pc::Screen::Pixels& pixels, const std::optional<DrawnSince>& drawn);
   void wait(int timeout_ms);
   void holdIfStopped();
   void followSound(int64_t now_ns);
@@ -146,6 +171,14 @@ class Pacer {
 
   // The picture: what was last presented, and when it was drawn on since.
   pc::Screen::Pixels shown_{};
+  // A picture the game has run past, presented when the host's clock reaches its time
+  // (runsPastPictures): its pixels, its game time and when it was drawn on.
+  struct KeptPicture {
+    pc::Screen::Pixels pixels{};
+    int64_t at_ns = 0;
+    DrawnSince drawn;
+  };
+  std::optional<KeptPicture> kept_;
   uint64_t seenVersion_ = UINT64_MAX;
   std::optional<DrawnSince> drawn_;
   bool redrawWanted_ = true;

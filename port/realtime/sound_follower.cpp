@@ -70,15 +70,21 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
   noteLatency(latency_ns_ + headroom_ns - drift_ns);
   devicePace_.store(follower_.pace(), std::memory_order_relaxed);
 
-  // Sound past the point the game has reached may miss tones it has yet to queue.
+  // Sound past the point the game has reached may miss tones it has yet to queue; once it has
+  // ended, none is to come.
+  if (ended_.load(std::memory_order_relaxed)) return;
   const int64_t marginGame_ns =
       reached_ns_.load(std::memory_order_acquire) - stretched_.position_ns();
   if (marginGame_ns < 0) overruns_.fetch_add(1, std::memory_order_relaxed);
   // The headroom is host time, as the game thread's lateness is.
-  headroom_.update(stretched_.speed() == 1.0
-                       ? marginGame_ns
-                       : std::llround(static_cast<double>(marginGame_ns) / stretched_.speed()),
-                   now_ns);
+  const int64_t margin_ns =
+      stretched_.speed() == 1.0
+          ? marginGame_ns
+          : std::llround(static_cast<double>(marginGame_ns) / stretched_.speed());
+  headroom_.update(margin_ns, now_ns);
+  if (margin_ns < leastMargin_ns_.load(std::memory_order_relaxed)) {
+    leastMargin_ns_.store(margin_ns, std::memory_order_relaxed);
+  }
   headroom_ns_.store(headroom_.headroom_ns(), std::memory_order_relaxed);
 }
 

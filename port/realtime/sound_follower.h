@@ -50,6 +50,10 @@ class SoundFollower {
     reached_ns_.store(timeline.reached_ns, std::memory_order_release);
   }
 
+  // The game has ended (the window shows its last word before it closes): the sound plays on
+  // what the game reached, and a block past that is no longer one the game has yet to queue.
+  void gameEnded() { ended_.store(true, std::memory_order_relaxed); }
+
   // --- The audio thread ---
   // The next `count` samples, for a block whose callback came at host time `now_ns`.
   void fill(float* out, std::size_t count, int64_t now_ns);
@@ -75,6 +79,12 @@ class SoundFollower {
   int64_t meanLatency_ns() const;
   int64_t blocks() const { return latencyBlocks_.load(std::memory_order_relaxed); }
   double devicePace() const { return devicePace_.load(std::memory_order_relaxed); }
+  // How near a block's end came to what the game had reached, at the least (negative: past
+  // it), in host time; 0 before the first block.
+  int64_t leastMargin_ns() const {
+    const int64_t margin_ns = leastMargin_ns_.load(std::memory_order_relaxed);
+    return margin_ns == INT64_MAX ? 0 : margin_ns;
+  }
   // How much further back than its latency the sound keeps for a busy machine (audio_sync.h).
   int64_t headroom_ns() const { return headroom_ns_.load(std::memory_order_relaxed); }
 
@@ -87,6 +97,7 @@ class SoundFollower {
   std::atomic<int64_t> reached_ns_{0};
   std::atomic<double> speed_{1.0};
   std::atomic<bool> silent_{true};
+  std::atomic<bool> ended_{false};
   std::atomic<uint64_t> jumps_{0};
   std::atomic<uint64_t> overruns_{0};
   std::atomic<int64_t> leastLatency_ns_{0};
@@ -95,6 +106,7 @@ class SoundFollower {
   std::atomic<int64_t> latencyBlocks_{0};
   std::atomic<double> devicePace_{1.0};
   std::atomic<int64_t> headroom_ns_{0};
+  std::atomic<int64_t> leastMargin_ns_{INT64_MAX};
   // The audio thread only.
   StretchedRender stretched_;
   RateFollower follower_;

@@ -292,9 +292,13 @@ program_ended() { ! kill -0 "$pid" 2>/dev/null; }
 # After a run that woke the sound device from its rest in the quiet menu: --stats counts one
 # rest, and the sound heard since the wake (SDL's disk driver file audio.raw) began whole.
 rested_once_and_woke_in_time() {
-  local heard
+  local heard clock
   grep -q ', 1 rests in the quiet menu)' vexar.stderr ||
     fail "--stats does not say the device rested once: $(grep 'vexar window' vexar.stderr)"
-  heard=$(python3 "$here/tones_heard.py" audio.raw 2>&1) || fail "$heard"
+  # The device's pace, which the sound follows: "device clock -4.00 %" is 1.04.
+  clock=$(sed -n 's/.*device clock \([-+0-9.]*\) %.*/\1/p' vexar.stderr)
+  [ -n "$clock" ] || fail "--stats does not give the device's clock: $(grep 'vexar window' vexar.stderr)"
+  heard=$(python3 "$here/tones_heard.py" audio.raw "$(python3 -c "print(1 - $clock / 100)")" 2>&1) ||
+    fail "$heard"
   log "$heard"
 }

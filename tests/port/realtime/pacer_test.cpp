@@ -157,6 +157,60 @@ TEST(Pacer, PresentsOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
   }
 }
 
+TEST(Pacer, TheWindowsGameRunsPastItsPicturesAndWaitsWithALead) {
+  // The window's pacing (aheadOfPulledSound): a play frame of 55 ms (a read of the keyboard,
+  // 20 ms of logic, the hero erased and drawn one pixel on, 25 ms more) is presented as it
+  // stood at its read, at that time on the host's clock, from a copy while the game runs on;
+  // the game never comes level with the host's clock at a wait. A replay's window waits once a
+  // frame, at the frame's present; the player's waits once more, at each read, for the keys.
+  for (const bool typeHostKeys : {false, true}) {
+    PacerOptions options;
+    options.typeHostKeys = typeHostKeys;
+    options = aheadOfPulledSound(options);
+    PacedPc m(options);
+    ScreenHistory history;
+    int64_t leastLead_ns = INT64_MAX;
+    m.watch = [&] {
+      history.look(m.pc);
+      if (m.game_ns() >= kSecond_ns) {
+        leastLead_ns = std::min(leastLead_ns, m.game_ns() - m.hostElapsed_ns());
+      }
+    };
+    std::vector<std::pair<std::string, int64_t>> found;
+    m.host.at(kHostStart_ns + 2 * kSecond_ns, [&] { m.pacer.keyTyped("q"); });
+    m.pc.screen.openScreen();
+    int frames = 0;
+    for (int x = 0; m.game_ns() < 4 * kSecond_ns; ++x, ++frames) {
+      const int64_t read_ns = m.game_ns();
+      const std::string key = m.pc.keyboard.readKey();
+      if (!key.empty()) found.emplace_back(key, read_ns);
+      m.pc.clock.spend(20 * kMs);
+      m.pc.screen.plotPoint(x % 320, 100, kBlack);
+      m.pc.clock.spend(5 * kMs);
+      m.pc.screen.plotPoint((x + 1) % 320, 100, kWhite);
+      m.pc.clock.waitUntil(read_ns + 55 * kMs);
+    }
+    const std::string name = typeHostKeys ? "the player's keys" : "a replay";
+    expectHonestPresents(m.host, history, name);
+    EXPECT_GE(static_cast<int>(m.host.presents.size()), frames - 2) << name;
+    for (std::size_t i = 2; i < m.host.presents.size(); ++i) {
+      // A frame apart, to the millisecond the host's wait rounds up to: none waits for the game.
+      const int64_t gap_ns = m.host.presents[i].host_ns - m.host.presents[i - 1].host_ns;
+      EXPECT_NEAR(static_cast<double>(gap_ns), 55e6, 1e6) << name << ": present " << i;
+    }
+    // A wait ends 10 ms before game time, and may end up to a millisecond later than asked.
+    EXPECT_GE(leastLead_ns, options.limits.waitLead_ns - 1 * kMs) << name;
+    EXPECT_LE(m.host.waits, (typeHostKeys ? 2 : 1) * frames + 3) << name;
+    EXPECT_GE(m.host.waits, (typeHostKeys ? 2 : 1) * frames - 3) << name;
+    if (typeHostKeys) {
+      // Found by the first read at least 10 ms after it, on the host's clock.
+      ASSERT_EQ(found.size(), 1u);
+      EXPECT_GE(found[0].second, 2 * kSecond_ns + options.limits.waitLead_ns);
+      EXPECT_LE(found[0].second, 2 * kSecond_ns + options.limits.waitLead_ns + 55 * kMs);
+    }
+  }
+}
+
 TEST(Pacer, ALostPictureIsPresentedAgainAtOnceEvenUnchanged) {
   PacedPc m;
   m.pc.screen.openScreen();

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "game/pc/tone_synth.h"
@@ -27,8 +28,8 @@ struct Sounding : PacedPc {
   FakeDevice device;
 
   explicit Sounding(double pace, int64_t late_ns = 0, int lateEvery = 0,
-                    const HeadroomLimits& headroom = {})
-      : follower(synth, SoundFollower::kLatency_ns, {}, headroom) {
+                    const HeadroomLimits& headroom = {}, PacerOptions options = {})
+      : PacedPc(std::move(options)), follower(synth, SoundFollower::kLatency_ns, {}, headroom) {
     pc.speaker.setSynth(&synth);
     device.follower = &follower;
     device.pace = pace;
@@ -156,6 +157,43 @@ TEST(SoundFollower, AGameThreadWokenLateMovesTheSoundBackInsteadOfPlayingPastIt)
       } else if (c.oversleep_ns > 4 * kMs) {
         EXPECT_GT(later, 10u) << c.name << ": the fault the headroom mends";
       }
+    }
+  }
+}
+
+TEST(SoundFollower, TheWindowsGameWakesWithALeadAndAThreadWokenLateBreaksNoBlock) {
+  // The window's pacing (aheadOfPulledSound): every wait ends 10 ms before game time, so a game
+  // thread woken up to 14 ms late has still queued every tone a block reaches, without any
+  // headroom; waiting until level with the host's clock (the page's pacing), 8 ms late is a
+  // block past the game every few waits. The player's keys (waits at reads) and a replay's.
+  struct Case {
+    const char* name;
+    bool window;
+    bool typeHostKeys;
+    int64_t oversleep_ns;
+  };
+  const Case cases[] = {
+      {"the window, the player's keys, 12 ms late", true, true, 12 * kMs},
+      {"the window, a replay, 12 ms late", true, false, 12 * kMs},
+      {"level with the host's clock, 8 ms late", false, true, 8 * kMs},
+  };
+  for (const Case& c : cases) {
+    HeadroomLimits noHeadroom;
+    noHeadroom.most_ns = 0;
+    PacerOptions options;
+    options.typeHostKeys = c.typeHostKeys;
+    if (c.window) options = aheadOfPulledSound(options);
+    Sounding s(1.0, 0, 0, noHeadroom, options);
+    s.host.oversleep_ns = c.oversleep_ns;
+    s.host.oversleepEvery = 3;
+    s.pc.screen.openScreen();
+    s.playUntil(30 * kSecond_ns);
+    if (c.window) {
+      EXPECT_EQ(s.follower.overruns(), 0u) << c.name << ": blocks past the game";
+      EXPECT_EQ(s.follower.jumps(), 0u) << c.name;
+      EXPECT_LE(s.follower.mostLatency_ns(), 20 * kMs) << c.name;
+    } else {
+      EXPECT_GT(s.follower.overruns(), 10u) << c.name << ": the fault the lead mends";
     }
   }
 }
