@@ -64,10 +64,14 @@ is_menu "$(screenshot)" || fail "the second page did not lead back to the menu"
 # --- F8 held in play ---
 press p
 wait_for_play
-# The player stands for three seconds or so first, so that the rewind below lands in play
-# before O, not in the menu.
-wait_for_drained 3
+# The player stands for six seconds or so first, so that the rewind below can stop in play
+# before O, not in the menu, however long it takes to see it there.
+wait_for_drained 6
 standing=$(screenshot)
+# The floor's left end (x 60-109, y 168-199): the disk code, and the hero where he stands. The
+# bugs patrol further right.
+floor_end=60,168,109,199
+standing_floor=$(digest "$standing" "$floor_end")
 before_o=$(watch_window --area "$score_area" --digest)
 press o
 wait_window 20 "walking left collected no disk code" --area "$score_area" "digest!=$before_o"
@@ -75,9 +79,16 @@ collected_area=$(watch_window --area "$score_area" --digest)
 collected=$(screenshot)
 [ "$(score_cells "$collected")" != "$(score_cells "$standing")" ] ||
   fail "walking left collected no disk code"
-# Held for 0.6 s: about 2.4 s of game time back, before O was pressed (the disk code was taken
-# a moment ago, some 0.3 s after O, and he stood for 3 s before O).
-hold_key F8 0.6
+# Held until the game stands where it stood before O was pressed: the disk code back in its
+# place, the hero where he stood (he took it some 0.3 s after O). The rewind goes back about
+# four times as fast as real time, each step a replay from the nearest image kept: slower on a
+# busy machine, so what counts is what the game shows, not how long F8 is held. While F8 is
+# held the game stands at the rewound picture, which F12 takes.
+floor_as_standing() { [ "$(digest "$1" "$floor_end")" = "$standing_floor" ]; }
+xdotool keydown F8
+wait_for_screenshot 30 "F8 held did not go back before the disk code and O" floor_as_standing \
+  >/dev/null
+xdotool keyup F8
 rewound=$(screenshot)
 [ "$(score_cells "$rewound")" = "$(score_cells "$standing")" ] ||
   fail "F8 held did not go back before the disk code"
