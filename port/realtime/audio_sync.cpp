@@ -31,8 +31,8 @@ double RateFollower::update(int64_t wall_ns, int64_t drift_ns, int64_t block_ns)
       // ten thousand. Until the window has filled, the average is over all gaps so far.
       paceSamples_ = std::min(paceSamples_ + 1, blocksIn(limits_.paceWindow_ns, block_ns));
       const double measured =
-          std::min(static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_),
-                   limits_.longestGapBlocks);
+          std::clamp(static_cast<double>(gap_ns) / static_cast<double>(previousBlock_ns_),
+                     1.0 - limits_.gapRange, 1.0 + limits_.gapRange);
       pace_ += (measured - pace_) / paceSamples_;
     }
   }

@@ -12,7 +12,7 @@
 // So the sound follows the device's own pace: `RateFollower` measures how much wall time the
 // device takes per block of samples (an average over seconds, which the jitter of the callback's
 // timing hardly moves) and renders that much game time into each block, plus a gentle correction
-// (at most 1 %) that draws the remaining drift back to zero over about half a second.
+// (at most 2 %) that draws the remaining drift back to zero over about half a second.
 // `StretchedRender` renders the synthesiser's wave at that rate: the synthesiser renders game time
 // sample by sample with its phase continuous, and a four-point interpolation reads it at the
 // stretched spacing, so the wave never breaks; a device 2 % slow plays the tones 2 % higher, which
@@ -109,13 +109,18 @@ struct RateLimits {
   int64_t goodDrift_ns = 2'000'000;
   // A gap between two callbacks longer than this is a stall or a pause, not the device's pace.
   int64_t stall_ns = 100'000'000;
-  // A shorter gap counts for at most this many blocks: a sleeping driver's late wake-ups are
-  // part of its pace, a longer hold-up is not (and breaks the sound: see goodDrift_ns).
-  double longestGapBlocks = 6.0;
+  // A shorter gap counts as 1 +- this many blocks at most: a sleeping driver's late wake-ups
+  // are part of its pace, a longer hold-up is not (and breaks the sound: see goodDrift_ns). A
+  // burst of them on a busy machine (SDL's disk driver sleeping late, 20-60 ms now and then)
+  // learnt in full ran the pace 5-8 % slow for seconds after the gaps were back to a block's
+  // length, and the sound ahead into a jump a second; what is left out of the pace is drift,
+  // which the correction draws back.
+  double gapRange = 0.5;
   // The remaining drift is drawn back over about this long...
   int64_t correction_ns = 500'000'000;
-  // ...by a rate change of at most this much.
-  double correctionRange = 0.01;
+  // ...by a rate change of at most this much (2 %: a third of a semitone, while a burst of late
+  // callbacks is made up for; a sound card's drift needs a few parts in ten thousand).
+  double correctionRange = 0.02;
   // The drift the correction sees is averaged over this long, so that one late callback does not
   // shake the pitch...
   int64_t driftWindow_ns = 160'000'000;

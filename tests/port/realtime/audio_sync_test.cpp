@@ -199,8 +199,8 @@ TEST(RateFollower, DrawsDriftBackGentlyAndBoundedly) {
       {0, 1.0},           // no drift: the pace alone
       {2 * kMs, 0.996},   // ahead: a little less game time per block
       {-2 * kMs, 1.004},  // behind: a little more
-      {50 * kMs, 0.99},   // never more than 1 %
-      {-50 * kMs, 1.01},
+      {50 * kMs, 0.98},   // never more than 2 %
+      {-50 * kMs, 1.02},
   };
   for (const Case& c : cases) {
     RateFollower follower;
