@@ -17,7 +17,13 @@ paused_box="$(at 124 100)=00AAAA"
 focus_elsewhere() { xdotool windowfocus --sync "$(xdotool search --maxdepth 0 --name '' | head -n 1)"; }
 focus_back() { xdotool windowfocus --sync "$window"; }
 away_s=0
-looked_away() { away_s=$(plus_since "$away_s" "$1"); }  # FROM: when the game was seen paused
+# FROM: when the game was seen paused; UNTIL: just before the window was given back, while it
+# surely still was (the X server's answer, and on a busy machine the slow start of a program
+# after it, may have let the game run on already: not counted as away).
+looked_away() {  # FROM UNTIL
+  away_s=$(python3 -c 'import sys; a, f, u = map(float, sys.argv[1:]); print(a + u - f)' \
+    "$away_s" "$1" "$2")
+}
 
 record_a_step_left run.vxs
 before=$(date +%s.%N)
@@ -27,9 +33,10 @@ xdotool windowunmap --sync "$window"
 wait_until 20 "the game did not pause when its window was hidden" title_has "paused"
 from=$(date +%s.%N)
 sleep 1.5  # the player looks away
+until=$(date +%s.%N)
 xdotool windowmap --sync "$window"
 focus_back  # an unmapped window loses the focus as well
-looked_away "$from"
+looked_away "$from" "$until"
 wait_until 20 "the game did not go on when its window was shown" eval '! title_has paused'
 
 # The focus elsewhere: "Paused" over the picture.
@@ -39,8 +46,9 @@ wait_until 20 "the title does not say the game is paused" title_has "paused"
 from=$(date +%s.%N)
 python3 "$here/xwd_to_png.py" "$out/Xvfb_screen0" "$out/focus-lost.png" $(window_rect | tr , ' ')
 sleep 1.5  # the player looks away
+until=$(date +%s.%N)
 focus_back
-looked_away "$from"
+looked_away "$from" "$until"
 wait_window 20 "Paused stayed when the focus came back" "$(at 124 100)!=00AAAA"
 wait_until 20 "the title still says paused" eval '! title_has paused'
 after=$(date +%s.%N)
