@@ -17,13 +17,15 @@ constexpr int64_t kLateWake_ns = 5'000'000;
 
 PacerOptions aheadOfPulledSound(PacerOptions options) {
   options.runsPastPictures = true;
-  // A busy machine wakes the game's thread up to about 14 ms late (every core kept busy at
-  // normal priority, the thread at a high one); the window's sound needs what it plays no
+  // A busy machine wakes the game's thread 15-30 ms late now and then (every core kept busy
+  // at normal priority, the thread at a high one); the window's sound needs what it plays no
   // sooner than 4 ms after the host's clock (14 ms behind it, blocks of 10 ms). So the game
-  // wakes with 10 ms in hand, and a read that waits for the host's keys finds them 10 ms old.
-  options.limits.waitLead_ns = 10'000'000;
+  // wakes with 20 ms in hand; at a read that waits for the host's keys, with 10 (the keys are
+  // then 10 ms old, where the player would feel more).
+  options.limits.waitLead_ns = 20'000'000;
+  options.limits.keyWaitLead_ns = 10'000'000;
   // A play frame (55 ms) and the lead: the game wakes once a frame, at its picture's time, and
-  // is then 15-40 ms ahead.
+  // is then 25-40 ms ahead.
   options.limits.runAhead_ns = 80'000'000;
   return options;
 }
@@ -109,11 +111,12 @@ void Pacer::service() {
       syncTo(game_ns, waitLead_ns);
     }
     now_ns = clock_.now_ns();
-  } else if (keyRead && options_.typeHostKeys && lead_ns > waitLead_ns &&
+  } else if (const int64_t keyLead_ns = std::min(options_.limits.keyWaitLead_ns, waitLead_ns);
+             keyRead && options_.typeHostKeys && lead_ns > keyLead_ns &&
              hostTimeOf(game_ns) - lastWait_ns_ > options_.limits.keyLag_ns) {
     // The game reads the keyboard: the keys the host saw up to this game time (less the lead)
     // go in first.
-    syncTo(game_ns, waitLead_ns);
+    syncTo(game_ns, keyLead_ns);
     now_ns = clock_.now_ns();
   }
   followSound(now_ns);

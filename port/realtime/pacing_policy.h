@@ -29,10 +29,13 @@ struct PacingLimits {
   // When the game waits for the host's clock, the wait ends this much before game time instead
   // of level with it (0: level). A sound device that pulls what the game has reached (the
   // window's) then still finds this much queued ahead of it when the game's thread is woken
-  // late, as a busy machine wakes it now and then; at a read of the keyboard that waits, the
-  // host's keys are this old. Only worth it where the game also runs past its pictures
-  // (PacerOptions::runsPastPictures), or every picture's present brings it level again.
+  // late, as a busy machine wakes it now and then. Only worth it where the game also runs past
+  // its pictures (PacerOptions::runsPastPictures), or every picture's present brings it level
+  // again.
   int64_t waitLead_ns = 0;
+  // The same at a read of the keyboard that waits for the host's keys (no more than
+  // waitLead_ns): the read finds them this old.
+  int64_t keyWaitLead_ns = 0;
   // A changed picture is presented once it has stood still this long in game time: the game
   // draws a frame in several operations (the menu's walkers are erased, then put back one by
   // one, 5 ms apart), and a present in between would show it half drawn. Longer than any one

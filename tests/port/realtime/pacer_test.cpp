@@ -159,9 +159,9 @@ TEST(Pacer, PresentsOnlyWhenThePictureChangedAndAtMostOncePerRefresh) {
 
 TEST(Pacer, TheWindowsGameRunsPastItsPicturesAndWaitsWithALead) {
   // The window's pacing (aheadOfPulledSound): a play frame of 55 ms (a read of the keyboard,
-  // 20 ms of logic, the hero erased and drawn one pixel on, 25 ms more) is presented as it
-  // stood at its read, at that time on the host's clock, from a copy while the game runs on;
-  // the game never comes level with the host's clock at a wait. A replay's window waits once a
+  // 20 ms of logic, the hero erased and drawn one pixel on, 25 ms more) is presented when the
+  // host's clock reaches its time (once it has stood still), from a copy while the game runs
+  // on; the game never comes level with the host's clock at a wait. A replay's window waits once a
   // frame, at the frame's present; the player's waits once more, at each read, for the keys.
   for (const bool typeHostKeys : {false, true}) {
     PacerOptions options;
@@ -198,15 +198,18 @@ TEST(Pacer, TheWindowsGameRunsPastItsPicturesAndWaitsWithALead) {
       const int64_t gap_ns = m.host.presents[i].host_ns - m.host.presents[i - 1].host_ns;
       EXPECT_NEAR(static_cast<double>(gap_ns), 55e6, 1e6) << name << ": present " << i;
     }
-    // A wait ends 10 ms before game time, and may end up to a millisecond later than asked.
-    EXPECT_GE(leastLead_ns, options.limits.waitLead_ns - 1 * kMs) << name;
+    // A wait ends 20 ms before game time (10 at a read that waits for the player's keys), and
+    // may end up to a millisecond later than asked.
+    const int64_t lead_ns =
+        typeHostKeys ? options.limits.keyWaitLead_ns : options.limits.waitLead_ns;
+    EXPECT_GE(leastLead_ns, lead_ns - 1 * kMs) << name;
     EXPECT_LE(m.host.waits, (typeHostKeys ? 2 : 1) * frames + 3) << name;
     EXPECT_GE(m.host.waits, (typeHostKeys ? 2 : 1) * frames - 3) << name;
     if (typeHostKeys) {
       // Found by the first read at least 10 ms after it, on the host's clock.
       ASSERT_EQ(found.size(), 1u);
-      EXPECT_GE(found[0].second, 2 * kSecond_ns + options.limits.waitLead_ns);
-      EXPECT_LE(found[0].second, 2 * kSecond_ns + options.limits.waitLead_ns + 55 * kMs);
+      EXPECT_GE(found[0].second, 2 * kSecond_ns + options.limits.keyWaitLead_ns);
+      EXPECT_LE(found[0].second, 2 * kSecond_ns + options.limits.keyWaitLead_ns + 55 * kMs);
     }
   }
 }
