@@ -1,24 +1,13 @@
 #include "port/settings/shown_settings.h"
 
 #include <algorithm>
-#include <cctype>
 #include <optional>
 #include <string_view>
 
 #include "port/input/game_actions.h"
+#include "port/input/host_keys.h"
 
 namespace vexar::port {
-
-namespace {
-
-bool sameName(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
-}  // namespace
 
 std::vector<input::BindingEntry> bindingEntries(const Settings& settings) {
   std::vector<input::BindingEntry> entries;
@@ -47,7 +36,7 @@ std::string shownSettings(const Settings& settings) {
     ControlBinding kept{binding.name, {}};
     for (const std::string& key : binding.keys) {
       const auto found =
-          std::ranges::find_if(taken, [&](const std::string& name) { return sameName(name, key); });
+          std::ranges::find_if(taken, [&](const std::string& name) { return input::sameIgnoringCase(name, key); });
       if (found == taken.end()) continue;
       kept.keys.push_back(key);
       taken.erase(found);
