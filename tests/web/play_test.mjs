@@ -11,7 +11,7 @@ import {readFileSync, writeFileSync} from 'node:fs';
 import {join} from 'node:path';
 import {deflateSync} from 'node:zlib';
 
-import {check, clickToStart, routeAsBest, finish, gameState, headlessReference, kWidth, launchBrowser, menuShown, pageReady, parseArguments, pressKeys, readCanvas, root, scene, serve, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
+import {check, clickToStart, routeAsBest, finish, gameState, headlessReference, kWidth, inBrowser, menuShown, pageReady, parseArguments, pressKeys, readCanvas, root, scene, sleep, waitFor, waitForCreditsPrompt, watchPage} from './harness.mjs';
 
 const {site, binary, out} =
     parseArguments('node play_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR [scores | practice]');
@@ -229,17 +229,10 @@ async function practice(browser, server, reference, errors) {
 
 async function main() {
   const reference = headlessReference(binary, out);
-  const server = await serve(site);
-  const browser = await launchBrowser();
-  const errors = [];
-  try {
+  await inBrowser(site, async (browser, server, errors) => {
     if (part === 'all' || part === 'scores') await scores(browser, server, reference, errors);
     if (part === 'all' || part === 'practice') await practice(browser, server, reference, errors);
-    check(errors.length === 0, `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  });
 }
 
 finish(main);

@@ -14,7 +14,7 @@
 import {readFileSync} from 'node:fs';
 import {join} from 'node:path';
 
-import {check, finish, gameState, headlessReference, launchBrowser, menuShown, parseArguments, root, scene, serve, waitFor, waitForCreditsPrompt, watchPage, touchpad, centre} from './harness.mjs';
+import {check, finish, gameState, headlessReference, inBrowser, menuShown, parseArguments, root, scene, waitFor, waitForCreditsPrompt, watchPage, touchpad, centre} from './harness.mjs';
 
 const {site, binary, out} = parseArguments('node touch_route_test.mjs SITE_DIR VEXAR_BINARY OUT_DIR');
 const kRoute = join(root, 'tests/e2e/route_fast_win.vxs');
@@ -234,16 +234,7 @@ async function playRoute(browser, url, reference, errors) {
 
 async function main() {
   const reference = headlessReference(binary, out);
-  const server = await serve(site);
-  const browser = await launchBrowser();
-  const errors = [];
-  try {
-    await playRoute(browser, server.url, reference, errors);
-    check(errors.length === 0, `no errors in the page${errors.length ? ': ' + errors.join('; ') : ''}`);
-  } finally {
-    await browser.close();
-    server.close();
-  }
+  await inBrowser(site, (browser, server, errors) => playRoute(browser, server.url, reference, errors));
 }
 
 finish(main);
