@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "port/display/output_geometry.h"
 #include "port/display/palette.h"
 #include "port/files/same_file.h"
 #include "port/script/tokens.h"
@@ -90,7 +91,8 @@ const Flag kFlags[] = {
      .help = "open the window at N times 320 x 240 (1-10; default 3)",
      .runs = kSettingRuns,
      .take = [](Options& o, std::string_view n,
-                std::string_view v) { o.windowScale = wholeNumber(n, v, 1, 10); }},
+                std::string_view v) { o.windowScale = wholeNumber(n, v, port::kWindowScaleMinimum,
+                                                              port::kWindowScaleMaximum); }},
     {.name = "--palette",
      .value = "NAME",
      .help = "cga1 (default), cga0, mode5, *-bright, green, amber, white",

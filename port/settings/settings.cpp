@@ -4,6 +4,7 @@
 #include <charconv>
 #include <filesystem>
 
+#include "port/display/output_geometry.h"
 #include "port/display/palette.h"
 #include "port/settings/private/setting_rules.h"
 #include "port/settings/private/toml_text.h"
@@ -49,8 +50,8 @@ const Rule kRules[] = {
      .load = [](const Settings& s) { return Value(std::string(scalingName(s.display.scaling))); }},
     {.name = "display.window_scale",
      .kind = Kind::Integer,
-     .min = 1,
-     .max = 10,
+     .min = kWindowScaleMinimum,
+     .max = kWindowScaleMaximum,
      .store = [](Settings& s, const Value& v) { s.display.windowScale = integer(v); },
      .load = [](const Settings& s) { return Value(int64_t(s.display.windowScale)); }},
     {.name = "display.palette",
