@@ -181,8 +181,7 @@ void WebBackend::followSound(const port::SoundTimeline& timeline) {
   synth_->setSpeed(speed);
   const int64_t span_ns = timeline.now_ns - timeline.origin_ns;
   const int64_t target_ns =
-      std::min(speed == 1.0 ? span_ns : std::llround(static_cast<double>(span_ns) * speed),
-               timeline.reached_ns);
+      std::min(port::gameSpanAt(span_ns, speed), timeline.reached_ns);
   if (!audioStarted_) {
     synth_->seek(target_ns);
     resetAudio();

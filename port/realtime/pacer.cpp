@@ -36,17 +36,11 @@ Pacer::Pacer(pc::Pc& pc, HostClock& clock, PacerOutput& output, PacerOptions opt
   speed_ = options_.speed;
 }
 
-int64_t Pacer::hostSpan_ns(int64_t game_ns) const {
-  if (speed_ == 1.0) return game_ns;
-  return std::llround(static_cast<double>(game_ns) / speed_);
-}
+int64_t Pacer::hostSpan_ns(int64_t game_ns) const { return hostSpanAt(game_ns, speed_); }
 
 int64_t Pacer::hostTimeOf(int64_t game_ns) const { return origin_ns_ + hostSpan_ns(game_ns); }
 
-int64_t Pacer::gameTimeAt(int64_t now_ns) const {
-  if (speed_ == 1.0) return now_ns - origin_ns_;
-  return std::llround(static_cast<double>(now_ns - origin_ns_) * speed_);
-}
+int64_t Pacer::gameTimeAt(int64_t now_ns) const { return gameSpanAt(now_ns - origin_ns_, speed_); }
 
 void Pacer::start(int64_t game_ns, int64_t now_ns) {
   // Game time starts with the game's first operation: what came before (opening the window,

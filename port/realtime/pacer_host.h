@@ -4,6 +4,7 @@
 // (backends/sdl) and the page (backends/web) implement these; the tests implement them with a
 // clock of their own.
 
+#include <cmath>
 #include <cstdint>
 
 #include "game/pc/screen.h"
@@ -51,5 +52,14 @@ class PacerOutput {
   // What holds the game changed (hold.h); the host may say so (the window's title, "Paused").
   virtual void holdChanged(const HoldState& /*state*/) {}
 };
+
+// Slow motion: game time runs at `speed` x the host's clock. A span of host time as game time,
+// and a span of game time as host time (at real time exactly the same span).
+inline int64_t gameSpanAt(int64_t host_ns, double speed) {
+  return speed == 1.0 ? host_ns : std::llround(static_cast<double>(host_ns) * speed);
+}
+inline int64_t hostSpanAt(int64_t game_ns, double speed) {
+  return speed == 1.0 ? game_ns : std::llround(static_cast<double>(game_ns) / speed);
+}
 
 }  // namespace vexar::port

@@ -1,7 +1,6 @@
 #include "port/realtime/sound_follower.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace vexar::port {
 
@@ -30,15 +29,10 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
   const int64_t headroom_ns = headroom_.headroom_ns();
   const int64_t wantedHost_ns =
       now_ns - origin_ns_.load(std::memory_order_relaxed) - latency_ns_ - headroom_ns;
-  const int64_t wanted_ns =
-      stretched_.speed() == 1.0
-          ? wantedHost_ns
-          : std::llround(static_cast<double>(wantedHost_ns) * stretched_.speed());
+  const int64_t wanted_ns = gameSpanAt(wantedHost_ns, stretched_.speed());
   // The drift in host time, which the limits and the rate are about.
   const int64_t driftGame_ns = stretched_.position_ns() - wanted_ns;
-  int64_t drift_ns = stretched_.speed() == 1.0
-                         ? driftGame_ns
-                         : std::llround(static_cast<double>(driftGame_ns) / stretched_.speed());
+  int64_t drift_ns = hostSpanAt(driftGame_ns, stretched_.speed());
   const auto block_ns = static_cast<int64_t>(count) * 1'000'000'000 / kRate_hz;
   // Moved back by the headroom, the sound may be that much ahead of `wanted` while it glides
   // there: it is no nearer to the game's time than without it. Behind, the latency's bound
@@ -77,10 +71,7 @@ void SoundFollower::fill(float* out, std::size_t count, int64_t now_ns) {
       reached_ns_.load(std::memory_order_acquire) - stretched_.position_ns();
   if (marginGame_ns < 0) overruns_.fetch_add(1, std::memory_order_relaxed);
   // The headroom is host time, as the game thread's lateness is.
-  const int64_t margin_ns =
-      stretched_.speed() == 1.0
-          ? marginGame_ns
-          : std::llround(static_cast<double>(marginGame_ns) / stretched_.speed());
+  const int64_t margin_ns = hostSpanAt(marginGame_ns, stretched_.speed());
   headroom_.update(margin_ns, now_ns);
   if (margin_ns < leastMargin_ns_.load(std::memory_order_relaxed)) {
     leastMargin_ns_.store(margin_ns, std::memory_order_relaxed);
